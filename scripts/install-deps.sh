@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every package needed to build, run and test Kelvaronix on Debian 12.
+# Safe to run again: apt-get skips what is already there. Works as root; uses sudo otherwise.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools
+  libhidapi-dev libsqlite3-dev libminizip-dev zlib1g-dev libcurl4-openssl-dev
+  libudev-dev libpulse-dev libusb-1.0-0-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth pulseaudio pulseaudio-utils imagemagick fonts-noto-cjk
+)
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  echo "All dependencies are installed."
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

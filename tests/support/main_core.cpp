@@ -1,0 +1,10 @@
+// Test entry for code that needs at most QtCore: a QCoreApplication for event loops and paths.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
