@@ -1,0 +1,17 @@
+// Converts Windows virtual-key codes (recorded strokes, key test, key pickers) to HID usages.
+#pragma once
+
+namespace kx {
+
+// Virtual keys the key pickers use for keys that have no Windows virtual key.
+inline constexpr int kVirtualKeyFn = 254;
+inline constexpr int kVirtualKeyInternational6 = 301;
+inline constexpr int kVirtualKeyInternational5Alt = 302;
+inline constexpr int kVirtualKeyNonUsHash = 666;
+
+// The HID usage of a virtual key: a keyboard-page usage for ordinary keys, a consumer-page
+// usage for the media keys (the caller that encodes it knows the page); 0 when the virtual
+// key has no usage.
+int VirtualKeyToUsage(int virtualKey);
+
+} // namespace kx
