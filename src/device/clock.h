@@ -26,4 +26,4 @@ public:
     static SteadyClock& Instance();
 };
 
-}  // namespace kx
+} // namespace kx

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,7 +22,7 @@ struct HidInterfaceInfo
     QString productString;
     std::uint16_t usagePage = 0;
     std::uint16_t usage = 0;
-    int interfaceNumber = -1;  // from "&mi_" in the path (or the bus), -1 when unknown
+    int interfaceNumber = -1; // from "&mi_" in the path (or the bus), -1 when unknown
 };
 
 // An opened interface. Closed when destroyed.
@@ -73,4 +72,4 @@ public:
     virtual std::vector<HidInterfaceInfo> EnumerateWchDevices() = 0;
 };
 
-}  // namespace kx
+} // namespace kx
