@@ -1,6 +1,8 @@
 // The names the key pictures show for mouse, media and keyboard-function entries.
 #include "keys/key_action_codec.h"
 
+#include "app/core/text_ids.h"
+
 #include <array>
 
 namespace kx {
@@ -15,14 +17,14 @@ struct MouseActionInfo
 };
 
 constexpr std::array<MouseActionInfo, 8> kMouseActions = {{
-    {mouse_action::kLeftButton, 151, {0x20, 0x01, 0x00}},
-    {mouse_action::kMiddleButton, 152, {0x20, 0x04, 0x00}},
-    {mouse_action::kRightButton, 153, {0x20, 0x02, 0x00}},
-    {mouse_action::kLeftDoubleClick, 154, {0x20, 0x01, 0x01}},
-    {mouse_action::kWheelUp, 157, {0x21, 0x00, 0x01}},
-    {mouse_action::kWheelDown, 158, {0x21, 0x00, 0xFF}},
-    {mouse_action::kForwardButton, 155, {0x20, 0x10, 0x00}},
-    {mouse_action::kBackButton, 156, {0x20, 0x08, 0x00}},
+    {mouse_action::kLeftButton, text_id::kMouseLeft, {0x20, 0x01, 0x00}},
+    {mouse_action::kMiddleButton, text_id::kMouseMiddle, {0x20, 0x04, 0x00}},
+    {mouse_action::kRightButton, text_id::kMouseRight, {0x20, 0x02, 0x00}},
+    {mouse_action::kLeftDoubleClick, text_id::kMouseDoubleClick, {0x20, 0x01, 0x01}},
+    {mouse_action::kWheelUp, text_id::kMouseWheelUp, {0x21, 0x00, 0x01}},
+    {mouse_action::kWheelDown, text_id::kMouseWheelDown, {0x21, 0x00, 0xFF}},
+    {mouse_action::kForwardButton, text_id::kMouseForward, {0x20, 0x10, 0x00}},
+    {mouse_action::kBackButton, text_id::kMouseBack, {0x20, 0x08, 0x00}},
 }};
 
 struct LabelEntry
