@@ -70,6 +70,7 @@ LayoutState LayoutLoader::State() const
 
 bool LayoutLoader::LoadLayout(int modelId)
 {
+    std::lock_guard<std::mutex> loadLock(m_loadLock);
     const LayoutModel* model = nullptr;
     for (const LayoutModel& candidate : m_models) {
         if (candidate.modelId == modelId) {

@@ -91,6 +91,8 @@ private:
     std::vector<LayoutModel> m_models;
     std::vector<KeyboardModel*> m_keyboards;
     LayoutHooks m_hooks;
+    // The worker and the database reset on the UI thread may both load; one load at a time.
+    std::mutex m_loadLock;
     mutable std::mutex m_stateLock;
     LayoutState m_state;
 };

@@ -39,7 +39,7 @@ TEST(VirtualKeyToUsage, KeysOutsideTheTableGiveZero)
 {
     // Shift/Ctrl/Alt without side, the mouse buttons, the edges of each run and far-off values.
     for (int virtualKey :
-         {-1, 0, 1, 16, 17, 18, 0x2F, 0x3A, 0x40, 0x5B + 2, 140, 184, 255, 300, 303, 665, 667}) {
+         {-1, 0, 1, 16, 17, 18, 0x2F, 0x3A, 0x40, 0x5E, 140, 184, 255, 300, 303, 665, 667}) {
         EXPECT_EQ(VirtualKeyToUsage(virtualKey), 0) << "virtual key " << virtualKey;
     }
 }
