@@ -88,10 +88,29 @@ QStringList Placeholders(const QString& value)
         if (next == u's' || next == u'd' || next == u'%') {
             found << QString(u'%') + next;
             ++i;
+        } else if (next >= u'1' && next <= u'9') {
+            ++i;
         } else {
             found << QStringLiteral("%?");
         }
     }
+    return found;
+}
+
+QStringList NumberedMarkers(const QString& value)
+{
+    QStringList found;
+    for (qsizetype i = 0; i + 1 < value.size(); ++i) {
+        if (value[i] != u'%')
+            continue;
+        const QChar next = value[i + 1];
+        if (next >= u'1' && next <= u'9')
+            found << QString(u'%') + next;
+        if (next == u'%' || (next >= u'1' && next <= u'9'))
+            ++i;
+    }
+    found.sort();
+    found.removeDuplicates();
     return found;
 }
 
@@ -108,7 +127,7 @@ QStringList ValueProblems(const QString& value)
         value.back() == value.front())
         problems << QStringLiteral("wrapped in quotes");
     if (Placeholders(value).contains(QStringLiteral("%?")))
-        problems << QStringLiteral("a '%' that is not %s, %d or %%");
+        problems << QStringLiteral("a '%' that is not %s, %d, %% or %1 .. %9");
     return problems;
 }
 

@@ -9,6 +9,7 @@ namespace kx {
 namespace {
 
 using testing::LanguageFile;
+using testing::NumberedMarkers;
 using testing::Placeholders;
 using testing::ReadLanguageFile;
 using testing::ValueProblems;
@@ -92,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageFile, ::testing::ValuesIn(kLa
                              return std::to_string(info.param);
                          });
 
-// Callers format these texts with printf directives; every language must take the same arguments
-// in the same order, or a translation would read the wrong argument.
+// Callers fill these texts with arguments; every language must take the same arguments (printf
+// directives also in the same order), or a translation would show the wrong value or none.
 TEST(ShippedLanguageFiles, PlaceholdersAreTheSameInEveryLanguage)
 {
     const LanguageFile english = LoadShipped(1033);
@@ -101,10 +102,13 @@ TEST(ShippedLanguageFiles, PlaceholdersAreTheSameInEveryLanguage)
         const LanguageFile other = LoadShipped(language);
         for (const QString& section : {kDialog, kCaption}) {
             const QMap<int, QString> reference = english.sections.value(section);
-            for (auto text = reference.cbegin(); text != reference.cend(); ++text)
-                EXPECT_EQ(Placeholders(other.sections.value(section).value(text.key())),
-                          Placeholders(text.value()))
+            for (auto text = reference.cbegin(); text != reference.cend(); ++text) {
+                const QString translated = other.sections.value(section).value(text.key());
+                EXPECT_EQ(Placeholders(translated), Placeholders(text.value()))
                     << language << " [" << section.toStdString() << "] " << text.key();
+                EXPECT_EQ(NumberedMarkers(translated), NumberedMarkers(text.value()))
+                    << language << " [" << section.toStdString() << "] " << text.key();
+            }
         }
     }
 }

@@ -7,6 +7,7 @@ namespace kx {
 namespace {
 
 using testing::LanguageFile;
+using testing::NumberedMarkers;
 using testing::Placeholders;
 using testing::ReadLanguageFile;
 using testing::ValueProblems;
@@ -74,6 +75,8 @@ TEST(LanguageFileReader, ReportsValueFaults)
         {QStringLiteral("50% done"), false},
         {QStringLiteral("ends in %"), false},
         {QStringLiteral("%s: %d%%"), true},
+        {QStringLiteral("because %2 (%1)"), true},
+        {QStringLiteral("%0 or %a"), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValueProblems(c.value).isEmpty(), c.fine) << c.value.toStdString();
@@ -86,6 +89,15 @@ TEST(LanguageFileReader, ListsPlaceholdersInOrder)
     EXPECT_EQ(Placeholders(QStringLiteral("%d then %s")), (QStringList{"%d", "%s"}));
     EXPECT_EQ(Placeholders(QStringLiteral("%x")), (QStringList{"%?"}));
     EXPECT_TRUE(Placeholders(QStringLiteral("no directives")).isEmpty());
+    EXPECT_TRUE(Placeholders(QStringLiteral("%2 before %1")).isEmpty());
+}
+
+TEST(LanguageFileReader, ListsNumberedMarkersInAnyOrder)
+{
+    EXPECT_EQ(NumberedMarkers(QStringLiteral("%2 before %1, %2 again")), (QStringList{"%1", "%2"}));
+    EXPECT_EQ(NumberedMarkers(QStringLiteral("%1 then %2")), NumberedMarkers(QStringLiteral("%2 then %1")));
+    EXPECT_NE(NumberedMarkers(QStringLiteral("%1 only")), NumberedMarkers(QStringLiteral("%1 and %2")));
+    EXPECT_TRUE(NumberedMarkers(QStringLiteral("100%% sure, %s")).isEmpty());
 }
 
 } // namespace

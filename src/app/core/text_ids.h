@@ -217,8 +217,16 @@ inline constexpr int kRecoveryHidPrompt = 1057;
 inline constexpr int kFlashPhaseFirst = 1058;
 inline constexpr int kFlashPhaseCount = 11; // phases 0 .. 10
 
-// Settings database that cannot be written.
+// Settings database that cannot be written: "%1" is the settings file, "%2" one of the reasons,
+// filled in one QString::arg call so that a file name holding "%2" stays as it is.
 inline constexpr int kStoreCannotSave = 2001;
+inline constexpr int kStoreReasonCannotOpen = 2002;
+inline constexpr int kStoreReasonNotADatabase = 2003;
+inline constexpr int kStoreReasonDamaged = 2004;
+inline constexpr int kStoreReasonReadOnly = 2005;
+inline constexpr int kStoreReasonMissingTable = 2006;
+inline constexpr int kStoreReasonDiskFull = 2007;
+inline constexpr int kStoreReasonWriteFailed = 2008;
 
 namespace detail {
 
@@ -296,7 +304,10 @@ inline constexpr auto kAll = detail::Join(
     std::array{kKeyTestTitle, kStatusNoKeyboard, kStatusReadingKeyboard},
     std::array{kUpdateTitleSoftware, kUpdateTitleFirmware, kUpdateUpToDate, kUpdateNewVersion, kUpdateAskNow,
                kRecoveryCh375Prompt, kRecoveryHidPrompt},
-    detail::Range<kFlashPhaseFirst, kFlashPhaseCount>(), std::array{kStoreCannotSave});
+    detail::Range<kFlashPhaseFirst, kFlashPhaseCount>(),
+    std::array{kStoreCannotSave, kStoreReasonCannotOpen, kStoreReasonNotADatabase, kStoreReasonDamaged,
+               kStoreReasonReadOnly, kStoreReasonMissingTable, kStoreReasonDiskFull,
+               kStoreReasonWriteFailed});
 
 // Two constants of one id would make one of two texts silently win.
 static_assert(detail::AllDifferent(kAll), "a text id is listed twice");
