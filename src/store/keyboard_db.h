@@ -1,0 +1,178 @@
+// The settings database of the current keyboard model: its file, its lock and every table operation.
+#pragma once
+
+#include "store/records.h"
+#include "store/sqlite_db.h"
+#include "store/store_failure.h"
+
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace kx {
+
+class SQLiteStatement;
+
+// Every operation holds one lock from before its first statement until after its last, so the
+// window and the device worker can use the same object. Reads that find nothing return false,
+// 0 or an empty list; writes return false; inserts return the new id, or 0 when nothing was
+// inserted (0 is never an id). Nothing throws.
+class KeyboardDB
+{
+public:
+    KeyboardDB() = default;
+    ~KeyboardDB();
+    KeyboardDB(const KeyboardDB&) = delete;
+    KeyboardDB& operator=(const KeyboardDB&) = delete;
+
+    // The program's one object; only its wiring uses this, everyone else receives a reference.
+    static KeyboardDB& Instance();
+
+    // --- The file -----------------------------------------------------------------------
+    // "<data folder>/db/<display name>_datav4.db"
+    static QString ModelDatabasePath(const QString& dataFolder, const QString& displayName);
+    // Opens the model's file, creating it with the default configuration when it does not exist.
+    bool OpenModelDatabase(const QString& dataFolder, const QString& displayName);
+    // Removes the model's file (closing it first when it is the open one).
+    bool DeleteModelDatabase(const QString& dataFolder, const QString& displayName);
+    // Creates the file at Path() with every table and the default configuration of profile 0.
+    bool CreateDatabase();
+    void CloseDatabase();
+    // The factory reset: close, delete and create the model's file again, as one step.
+    bool ResetModelDatabase(const QString& dataFolder, const QString& displayName);
+    bool IsOpen() const;
+    QString Path() const;
+    // The current keyboard model id (101, 102, 103); kept for information only.
+    void SetModelId(int modelId);
+    int ModelId() const;
+
+    // --- Telling the user that settings cannot be saved -----------------------------------
+    // Called once, on the thread where the problem showed, outside the lock, with the first
+    // problem of the file in use (a bad or unwritable file, a failed write). A new file (another
+    // model, or after a reset) may report again. Without a handler the notice waits to be taken.
+    using FailureHandler = std::function<void(const StoreFailure&)>;
+    void SetFailureHandler(FailureHandler handler);
+    std::optional<StoreFailure> TakeFailureNotice();
+    // The most recent problem of the file in use, if any.
+    std::optional<StoreFailure> LastFailure() const;
+
+    // --- Configuration and profiles --------------------------------------------------------
+    void InsertDefaultConfig(int profile);
+    bool SetConfig(int profile, const QString& key, const QString& value);
+    bool SetConfig(int profile, const QString& key, int value);
+    bool GetConfig(int profile, const QString& key, QString& value);
+    // The stored number, 0 when the row is missing or not numeric.
+    int GetConfigNumber(int profile, const QString& key);
+    int AddProfile(const ProfileRecord& record);
+    bool DeleteProfile(int profile);
+    bool RenameProfile(int profile, const QString& name);
+    bool GetProfileName(int profile, QString& name);
+    int ListProfiles(std::vector<ProfileRecord>& list);
+    bool SetActiveProfile(int profile);
+    int GetActiveProfile();
+
+    // --- Key assignments ------------------------------------------------------------------
+    int CountKeyAssignments(int profile);
+    bool InsertKeyAssignments(const std::vector<KeyAssignmentRecord>& list);
+    bool UpdateKeyAssignment(const KeyAssignmentRecord& record);
+    bool UpdateKeyAssignments(const std::vector<KeyAssignmentRecord>& list);
+    bool GetKeyAssignment(int profile, int fnLayer, int keyCode, KeyAssignmentRecord& record);
+    int ListKeyAssignments(int profile, int fnLayer, std::vector<KeyAssignmentRecord>& list);
+    int ListProfileKeyAssignments(int profile, std::vector<KeyAssignmentRecord>& list);
+    int ListAllKeyAssignments(std::vector<KeyAssignmentRecord>& list);
+
+    // --- Per-key performance ----------------------------------------------------------------
+    int CountKeyPerf(int profile);
+    bool InsertKeyPerf(const std::vector<KeyPerfRecord>& list);
+    // Rows are found by (profile, key code); a key without a row is skipped.
+    bool UpdateKeyPerf(const std::vector<KeyPerfRecord>& list);
+    int ListKeyPerf(int profile, std::vector<KeyPerfRecord>& list);
+
+    // --- Advanced keys and their key items ----------------------------------------------------
+    int AddAdvancedKey(const AdvancedKeyRecord& record);
+    int ListAdvancedKeys(int profile, std::vector<AdvancedKeyRecord>& list);
+    bool GetAdvancedKey(int id, AdvancedKeyRecord& record);
+    bool UpdateAdvancedKey(int id, const AdvancedKeyRecord& record);
+    // Removes the key and its items; the result reports the key's own row.
+    bool DeleteAdvancedKey(int id);
+    int AddKeyItem(const KeyItemRecord& record);
+    bool DeleteKeyItems(int id);
+    int ListKeyItems(int id, std::vector<KeyItemRecord>& list);
+
+    // --- Macros and their events ------------------------------------------------------------
+    int NewMacro(const QString& name);
+    int AddMacro(const MacroRecord& record);
+    bool UpdateMacro(const MacroRecord& record);
+    // Removes the macro, then its events and every key assignment that plays it.
+    bool DeleteMacro(int id);
+    bool GetMacro(int id, MacroRecord& record);
+    int ListMacros(std::vector<MacroRecord>& list);
+    int AddMacroEvent(const MacroEventRecord& record);
+    bool AddMacroEvents(const std::vector<MacroEventRecord>& list);
+    // Sorted by record index.
+    int ListMacroEvents(int id, std::vector<MacroEventRecord>& list);
+    bool DeleteMacroEvents(int id);
+    int CountAllMacroEvents();
+    int CountMacroEvents(int id);
+
+    // --- Light modes and per-key colours --------------------------------------------------------
+    int CountLights(int profile);
+    int AddLight(const LightRecord& record);
+    bool UpdateLight(int mode, const LightRecord& record);
+    bool SetActiveLightMode(int profile, int mode);
+    int GetActiveLightMode(int profile);
+    bool GetLight(int profile, int mode, LightRecord& record);
+    int ListLights(int profile, std::vector<LightRecord>& list);
+    int AddUserLightColours(const std::vector<UserLightColourRecord>& list);
+    bool DeleteUserLightColours(int userlightId);
+    int ListUserLightColours(int userlightId, std::vector<UserLightColourRecord>& list);
+
+    // --- Music layer ------------------------------------------------------------------------
+    int CountMusicLayers(int profile);
+    int AddMusicLayer(int profile, const QString& name, int foremode);
+    bool GetMusicLayer(int profile, MusicLayerRecord& record);
+    bool UpdateMusicLayer(int profile, const MusicLayerRecord& record);
+
+private:
+    class Lock;
+    using SqlValue = std::variant<int, QString>;
+    using SqlValues = std::vector<SqlValue>;
+
+    // Everything below runs with the lock held.
+    bool OpenLocked(const QString& path);
+    bool CreateLocked();
+    void CloseLocked();
+    bool DeleteLocked(const QString& path);
+    void InsertDefaultConfigLocked(int profile);
+    void CheckOpenedFile();
+    void NoteFailure(int resultCode);
+    void NoteFailure(StoreProblem problem, const QString& detail);
+    void ForgetFailures();
+
+    static void Bind(SQLiteStatement& statement, const SqlValues& values);
+    int Prepare(SQLiteStatement& statement, const char* sql, const SqlValues& values);
+    int Step(SQLiteStatement& statement);
+    bool Write(const char* sql, const SqlValues& values);
+    int Insert(const char* sql, const SqlValues& values);
+    int Count(const char* sql, const SqlValues& values);
+    template <class Record> bool ReadOne(const char* sql, const SqlValues& values, Record& record);
+    template <class Record> int ReadList(const char* sql, const SqlValues& values, std::vector<Record>& list);
+    template <class Record, class ToValues>
+    bool BulkWrite(const char* sql, const std::vector<Record>& list, ToValues toValues);
+
+    mutable std::mutex m_mutex;
+    SQLiteDB m_db;
+    QString m_path;
+    int m_modelId = 0;
+    bool m_open = false;
+
+    FailureHandler m_failureHandler;
+    std::optional<StoreFailure> m_lastFailure;
+    std::optional<StoreFailure> m_notice; // the first problem, until told
+    bool m_noticeGiven = false;
+};
+
+} // namespace kx

@@ -1,0 +1,35 @@
+// Why the settings file cannot keep the user's settings, in terms the window can show.
+#pragma once
+
+#include <QString>
+
+namespace kx {
+
+// Language text shown once when settings cannot be saved; "%1" is the file, "%2" the reason.
+inline constexpr int kTextSettingsCannotBeSaved = 2001;
+
+enum class StoreProblem
+{
+    None,
+    CannotOpen,   // the file or its folder cannot be opened or created
+    NotADatabase, // the file is not a settings database
+    Damaged,      // the file is damaged (truncated, overwritten)
+    ReadOnly,     // the file refuses writes
+    MissingTable, // the file lacks part of the settings
+    DiskFull,     // the disk has no room left
+    WriteFailed,  // any other refusal
+};
+
+struct StoreFailure
+{
+    StoreProblem problem = StoreProblem::None;
+    QString path;   // the settings file
+    QString detail; // the database library's own words, for diagnostics
+};
+
+// Maps a SQLite result code (and its message, which tells a missing table apart) to a problem.
+StoreProblem ClassifyStoreResult(int resultCode, const QString& message);
+// The reason in plain words, to fill the "%2" of the language text.
+QString StoreProblemText(StoreProblem problem);
+
+} // namespace kx

@@ -1,0 +1,225 @@
+// Settings files that cannot keep settings: the program keeps running, operations fail, the user
+// is told once.
+#include "store_test_util.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace kx::test {
+namespace {
+
+// Makes a file refuse writes even for root (immutable flag); undone when it goes out of scope.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString& path) : m_path(path.toLocal8Bit()) { m_set = SetFlag(true); }
+    ~ImmutableFile()
+    {
+        if (m_set)
+            SetFlag(false);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    bool SetFlag(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    QByteArray m_path;
+    bool m_set = false;
+};
+
+// Creates a healthy file for the model, then lets the case spoil it.
+QString CreateHealthyFile(const TempFolder& folder)
+{
+    KeyboardDB db;
+    db.OpenModelDatabase(folder.Path(), kModelName);
+    for (int p = 1; p <= 8; ++p) {
+        db.InsertDefaultConfig(db.AddProfile({0, 1, QStringLiteral("Profile %1").arg(p), 0}));
+        std::vector<KeyAssignmentRecord> keys;
+        for (int k = 0; k < 128; ++k)
+            keys.push_back({0, p, 0, k, 2, k, 0, 0, QStringLiteral("key %1").arg(k)});
+        db.InsertKeyAssignments(keys);
+    }
+    db.CloseDatabase();
+    return KeyboardDB::ModelDatabasePath(folder.Path(), kModelName);
+}
+
+struct BadFileCase
+{
+    const char* name;
+    // Spoils the model's file (or its folder); returns false when this machine cannot do it.
+    std::function<bool(const TempFolder&, std::unique_ptr<ImmutableFile>&)> spoil;
+    bool opens;
+    StoreProblem problem;
+    bool readsWork;
+    bool writesWork; // to the tables the file still has
+};
+
+const BadFileCase kBadFiles[] = {
+    {"NotADatabase",
+     [](const TempFolder& f, auto&) {
+         return !f.WriteFile(QStringLiteral("db/KELVARONIX-VX20-ULTRA_datav4.db"),
+                             QByteArray("these are not settings\n").repeated(400))
+                     .isEmpty();
+     },
+     true, StoreProblem::NotADatabase, false, false},
+    {"Truncated",
+     [](const TempFolder& f, auto&) {
+         QFile file(CreateHealthyFile(f));
+         return file.resize(file.size() / 3);
+     },
+     true, StoreProblem::Damaged, false, false},
+    {"LacksATable",
+     [](const TempFolder& f, auto&) {
+         return RawFile(CreateHealthyFile(f)).Exec("DROP TABLE t_macro_data; DROP TABLE t_musiclayer_data") ==
+                0;
+     },
+     true, StoreProblem::MissingTable, true, true},
+    {"ReadOnly",
+     [](const TempFolder& f, std::unique_ptr<ImmutableFile>& guard) {
+         guard = std::make_unique<ImmutableFile>(CreateHealthyFile(f));
+         return guard->IsSet();
+     },
+     true, StoreProblem::ReadOnly, true, false},
+    {"FolderCannotBeCreated",
+     [](const TempFolder& f, auto&) {
+         return !f.WriteFile(QStringLiteral("db"), "a file, not a folder").isEmpty();
+     },
+     false, StoreProblem::CannotOpen, false, false},
+};
+
+class StoreBadFile : public ::testing::TestWithParam<BadFileCase>
+{
+};
+
+TEST_P(StoreBadFile, OperationsFailAndTheUserIsToldOnce)
+{
+    const BadFileCase& c = GetParam();
+    TempFolder folder;
+    std::unique_ptr<ImmutableFile> guard;
+    if (!c.spoil(folder, guard))
+        GTEST_SKIP() << "this machine cannot prepare the file";
+
+    KeyboardDB db;
+    std::vector<StoreFailure> told;
+    // The handler may use the database: it is called outside the lock.
+    db.SetFailureHandler([&](const StoreFailure& failure) {
+        told.push_back(failure);
+        EXPECT_TRUE(db.LastFailure().has_value());
+    });
+    EXPECT_EQ(db.OpenModelDatabase(folder.Path(), kModelName), c.opens);
+
+    QString value;
+    EXPECT_EQ(db.GetConfig(0, QStringLiteral("switch_type"), value), c.readsWork);
+    std::vector<ProfileRecord> profiles;
+    EXPECT_EQ(db.ListProfiles(profiles), c.readsWork ? 8 : 0);
+
+    // Inserts that fail never return something that could pass for a new id.
+    EXPECT_EQ(db.NewMacro(QStringLiteral("M 1")), 0);
+    EXPECT_EQ(db.AddMusicLayer(1, QStringLiteral("music"), 1), 0);
+    EXPECT_EQ(db.SetConfig(0, QStringLiteral("tick_rate"), 3), c.writesWork);
+    EXPECT_EQ(db.AddProfile({0, 1, QStringLiteral("new"), 0}) > 0, c.writesWork);
+    EXPECT_EQ(db.AddMacroEvent({0, 1, 1, 0, QStringLiteral("A"), 4, 0}) > 0, c.writesWork);
+    EXPECT_EQ(db.UpdateKeyAssignments({{0, 1, 0, 4, 3, 1, 0, 0, QStringLiteral("M1")}}), c.writesWork);
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].problem, c.problem) << told[0].detail.toStdString();
+    EXPECT_EQ(told[0].path, KeyboardDB::ModelDatabasePath(folder.Path(), kModelName));
+    EXPECT_FALSE(StoreProblemText(told[0].problem).isEmpty());
+    EXPECT_FALSE(db.TakeFailureNotice().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreBadFile, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreFailureNotice, WaitsToBeTakenWhenNoOneListens)
+{
+    TempFolder folder;
+    folder.WriteFile(QStringLiteral("db/KELVARONIX-VX20-ULTRA_datav4.db"), QByteArray(4096, 'z'));
+    KeyboardDB db;
+    db.OpenModelDatabase(folder.Path(), kModelName);
+    db.SetConfig(0, QStringLiteral("tick_rate"), 1);
+
+    const auto notice = db.TakeFailureNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->problem, StoreProblem::NotADatabase);
+    EXPECT_FALSE(db.TakeFailureNotice().has_value());
+    int calls = 0;
+    db.SetFailureHandler([&](const StoreFailure&) { ++calls; });
+    db.SetConfig(0, QStringLiteral("tick_rate"), 2);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(StoreFailureNotice, AFreshFileAfterAResetStartsClean)
+{
+    TempFolder folder;
+    folder.WriteFile(QStringLiteral("db/KELVARONIX-VX20-ULTRA_datav4.db"), QByteArray(4096, 'z'));
+    KeyboardDB db;
+    int calls = 0;
+    db.SetFailureHandler([&](const StoreFailure&) { ++calls; });
+    db.OpenModelDatabase(folder.Path(), kModelName);
+    ASSERT_EQ(calls, 1);
+
+    ASSERT_TRUE(db.ResetModelDatabase(folder.Path(), kModelName));
+    EXPECT_FALSE(db.LastFailure().has_value());
+    EXPECT_TRUE(db.SetConfig(0, QStringLiteral("tick_rate"), 1));
+    EXPECT_EQ(db.GetConfigNumber(0, QStringLiteral("tick_rate")), 1);
+    EXPECT_EQ(calls, 1);
+}
+
+using StoreHealthyFile = StoreTest;
+
+TEST_F(StoreHealthyFile, NotFindingARowIsNoProblem)
+{
+    QString value;
+    EXPECT_FALSE(m_db.GetConfig(7, QStringLiteral("no_such_key"), value));
+    EXPECT_TRUE(m_db.SetConfig(7, QStringLiteral("no_such_key"), 1));
+    EXPECT_TRUE(m_db.DeleteMacro(99));
+    EXPECT_TRUE(m_db.UpdateKeyPerf({KeyPerfRecord{0, 9, 4, 3, 1, 75, 5, 5, 0, 0, 0}}));
+    MusicLayerRecord layer;
+    EXPECT_FALSE(m_db.GetMusicLayer(9, layer));
+    EXPECT_FALSE(m_db.TakeFailureNotice().has_value());
+    EXPECT_FALSE(m_db.LastFailure().has_value());
+}
+
+TEST(StoreProblemClassification, ResultCodesMapToWhatTheUserIsTold)
+{
+    const struct
+    {
+        int code;
+        const char* message;
+        StoreProblem problem;
+    } cases[] = {
+        {0, "", StoreProblem::None},
+        {101, "", StoreProblem::None},
+        {26, "file is not a database", StoreProblem::NotADatabase},
+        {11, "database disk image is malformed", StoreProblem::Damaged},
+        {8, "attempt to write a readonly database", StoreProblem::ReadOnly},
+        {8 | (1 << 8), "attempt to write a readonly database", StoreProblem::ReadOnly},
+        {13, "database or disk is full", StoreProblem::DiskFull},
+        {14, "unable to open database file", StoreProblem::CannotOpen},
+        {1, "no such table: t_macro_data", StoreProblem::MissingTable},
+        {1, "table t_light_data has no column named status", StoreProblem::MissingTable},
+        {1, "near \"x\": syntax error", StoreProblem::WriteFailed},
+        {10, "disk I/O error", StoreProblem::WriteFailed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassifyStoreResult(c.code, QString::fromLatin1(c.message)), c.problem) << c.message;
+}
+
+} // namespace
+} // namespace kx::test
