@@ -1,0 +1,83 @@
+// The worker thread loop: tick, then sleep for what is left of the period.
+#include "device/thread_basic.h"
+
+#include <chrono>
+
+namespace kx {
+
+CThreadBasic::~CThreadBasic()
+{
+    Stop();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+int CThreadBasic::Start(int periodMs, bool loop)
+{
+    if (m_running) {
+        return 0;
+    }
+    if (m_thread.joinable()) {
+        m_thread.join(); // a thread that outlived its stop wait
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = false;
+    }
+    m_periodMs = periodMs;
+    m_loop = loop;
+    m_running = true;
+    m_thread = std::thread([this] { ThreadMain(); });
+    return 1;
+}
+
+bool CThreadBasic::Stop()
+{
+    m_running = false;
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.notify_all();
+        done = m_wake.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [this] { return m_done; });
+    }
+    if (done) {
+        JoinIfDone();
+    }
+    return done;
+}
+
+void CThreadBasic::Join()
+{
+    JoinIfDone();
+}
+
+void CThreadBasic::JoinIfDone()
+{
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        m_thread.join();
+    }
+}
+
+void CThreadBasic::ThreadMain()
+{
+    using Clock = std::chrono::steady_clock;
+    if (!m_loop) {
+        Tick();
+    } else {
+        while (m_running) {
+            const auto started = Clock::now();
+            Tick();
+            const auto next = started + std::chrono::milliseconds(m_periodMs);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Stop wakes the sleep at once.
+            m_wake.wait_until(lock, next, [this] { return !m_running; });
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_done = true;
+    m_running = false;
+    m_wake.notify_all();
+}
+
+} // namespace kx

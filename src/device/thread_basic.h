@@ -1,0 +1,52 @@
+// The device worker's thread: calls Tick every period until stopped.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace kx {
+
+class CThreadBasic
+{
+public:
+    static constexpr int kDefaultPeriodMs = 10;
+    static constexpr int kStopWaitMs = 1000;
+
+    CThreadBasic() = default;
+    // Stops the thread; waits for the running tick to finish if it outlasts the stop wait.
+    virtual ~CThreadBasic();
+    CThreadBasic(const CThreadBasic&) = delete;
+    CThreadBasic& operator=(const CThreadBasic&) = delete;
+
+    // 0 when already running; otherwise starts ticking every period ms and returns 1.
+    int Start(int periodMs = kDefaultPeriodMs, bool loop = true);
+    // Clears the running flag and waits up to 1000 ms for the thread to end. True when it
+    // ended in time. A thread still inside a long tick is joined later (by the next Start or
+    // the destructor) rather than left running on objects that are going away.
+    bool Stop();
+    // Waits for the thread to end however long its tick takes (after Stop).
+    void Join();
+    bool IsRunning() const { return m_running; }
+    int Period() const { return m_periodMs; }
+
+protected:
+    // One tick. Derived classes call Stop() and Join() in their destructor, before their
+    // members go.
+    virtual void Tick() = 0;
+
+private:
+    void ThreadMain();
+    void JoinIfDone();
+
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    bool m_loop = true;
+    int m_periodMs = kDefaultPeriodMs;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = true; // the done event
+};
+
+} // namespace kx

@@ -1,0 +1,308 @@
+// The device worker: dispatch through the two tables, the built-in discovery and
+// synchronisation tasks, the wait dialog, idle work, and the thread's start and stop.
+#include "device/device_discovery.h"
+#include "device/device_state.h"
+#include "device/device_worker.h"
+#include "device/task_queue.h"
+#include "device_fakes.h"
+#include "frame_fixture.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace kx::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class WorkerTest : public FrameFixture
+{
+protected:
+    WorkerTest()
+        : discovery(link, deviceType, views, dispatcher, tasks, state),
+          worker(tasks, state, link, discovery, views, dispatcher, clock)
+    {
+        discovery.BuildModelTable();
+        dispatcher.Flush();
+        views.Take();
+        worker.SetReadEverything([this](ReadEverythingScope scope) {
+            ran.push_back(scope == ReadEverythingScope::Full ? "read everything" : "read after reset");
+        });
+        worker.RegisterSecondLevel(DeviceTask::SendDeviceOptions, [this] { ran.push_back("send options"); });
+    }
+
+    void PlugKeyboard() { transport.AddInterface(KeyboardInterface(kVendorPath)); }
+    // Runs ticks until the queue is empty, then lets the UI thread catch up.
+    void Drain()
+    {
+        while (!tasks.IsEmpty()) {
+            worker.RunTick();
+        }
+        dispatcher.Flush();
+    }
+    void ConnectThroughStartup()
+    {
+        PlugKeyboard();
+        ExpectVersionQuery(kVendorPath, "K,Jan  1 2025,r");
+        worker.QueueTask(DeviceTask::Startup);
+        Drain();
+        views.Take();
+        ran.clear();
+        clock.ClearSleeps();
+    }
+
+    RecordingViews views;
+    QueuedDispatcher dispatcher;
+    FakeDeviceTypeStore deviceType;
+    TaskQueue tasks;
+    DeviceState state;
+    DeviceDiscovery discovery;
+    DeviceWorker worker;
+    Lines ran;
+};
+
+TEST_F(WorkerTest, ArrivalRefreshesAndShowsThePagesThenRemovalShowsTheHomeView)
+{
+    worker.QueueTask(DeviceTask::Startup);
+    Drain();
+    EXPECT_EQ(views.Take(), (Lines{"close tools", "home", "status 820"}));
+
+    PlugKeyboard();
+    discovery.OnDeviceChange({DeviceChange::Arrival, "\\\\?\\HID#VID_3F4C&PID_6E70&MI_01#1", kVendorPath});
+    ASSERT_EQ(tasks.Snapshot(), std::deque<int>{2});
+    ExpectVersionQuery(kVendorPath, "K,Jan  1 2025,r");
+    state.rememberedPage = 2;
+    const std::int64_t before = clock.NowMs();
+    worker.RunTick(); // task 2: settle, refresh, update views
+    EXPECT_EQ(clock.Sleeps().front(), 1000);
+    EXPECT_GE(clock.NowMs() - before, 1000);
+    EXPECT_EQ(tasks.Snapshot(), std::deque<int>{5});
+    worker.RunTick(); // task 5: full synchronisation
+    dispatcher.Flush();
+    EXPECT_EQ(views.Take(), (Lines{"name KELVARONIX-VX20-ULTRA", "close tools", "model KELVARONIX-VX20-ULTRA",
+                                   "status 821", "pages 2", "status 820"}));
+    EXPECT_EQ(ran, (Lines{"read everything", "send options"}));
+    EXPECT_EQ(link.CurrentModel(), 101);
+
+    transport.RemoveInterface(kVendorPath);
+    discovery.OnDeviceChange({DeviceChange::RemovalComplete, "\\\\?\\HID#VID_3F4C&PID_6E70&MI_01#1", ""});
+    ASSERT_EQ(tasks.Snapshot(), std::deque<int>{3});
+    clock.ClearSleeps();
+    Drain();
+    EXPECT_EQ(clock.Sleeps().front(), 1000);
+    EXPECT_EQ(views.Take(), (Lines{"close tools", "home", "status 820"}));
+    EXPECT_FALSE(state.devicePresent);
+    EXPECT_EQ(transport.OpenHandles(), 0);
+}
+
+TEST_F(WorkerTest, StartupRunsOncePerProcess)
+{
+    worker.QueueTask(DeviceTask::Startup);
+    worker.QueueTask(DeviceTask::Startup);
+    int extra = 0;
+    worker.SetStartupExtra([&] { ++extra; });
+    Drain();
+    EXPECT_EQ(extra, 1);
+    EXPECT_EQ(views.Take(), (Lines{"close tools", "home", "status 820"}));
+    EXPECT_TRUE(clock.Sleeps().empty()); // no settle wait at start-up
+}
+
+TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDropped)
+{
+    worker.RegisterSecondLevel(DeviceTask::SendKeyAssignments, [this] { ran.push_back("keys"); });
+    worker.RegisterSecondLevel(DeviceTask::SendLightMode, [this] { ran.push_back("light"); });
+    worker.RegisterFirstLevel(DeviceTask::CheckSoftwareVersion, [this] { ran.push_back("check"); });
+
+    struct Case
+    {
+        const char* name;
+        bool connected;
+        DeviceTask task;
+        Lines ran;
+        Lines views;
+        std::vector<int> sleeps;
+    };
+    const Case cases[] = {
+        {"key table without a keyboard: dropped, wait dialog still closed",
+         false,
+         DeviceTask::SendKeyAssignments,
+         {},
+         {"close wait"},
+         {100}},
+        {"key table with a keyboard", true, DeviceTask::SendKeyAssignments, {"keys"}, {"close wait"}, {100}},
+        {"light mode: no wait dialog", true, DeviceTask::SendLightMode, {"light"}, {}, {}},
+        {"first level runs without a keyboard", false, DeviceTask::CheckSoftwareVersion, {"check"}, {}, {}},
+        {"code without an action", true, DeviceTask::NoAction21, {}, {}, {}},
+        {"code without a registered operation yet",
+         true,
+         DeviceTask::SendMacroTable,
+         {},
+         {"close wait"},
+         {100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.devicePresent = c.connected;
+        state.keyboardConnected = c.connected;
+        ran.clear();
+        clock.ClearSleeps();
+        worker.QueueTask(c.task);
+        Drain();
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(views.Take(), c.views);
+        EXPECT_EQ(clock.Sleeps(), c.sleeps);
+    }
+}
+
+TEST_F(WorkerTest, TwoTasksRunInTwoTicks)
+{
+    state.devicePresent = true;
+    state.keyboardConnected = true;
+    worker.RegisterSecondLevel(DeviceTask::SendLightMode, [this] { ran.push_back("light"); });
+    worker.QueueTask(DeviceTask::SendLightMode);
+    worker.QueueTask(DeviceTask::SendLightMode);
+    worker.RunTick();
+    EXPECT_EQ(ran.size(), 1u);
+    worker.RunTick();
+    EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(WorkerTest, FactoryResetSendsItsFrameWaitsSixSecondsAndRereads)
+{
+    ConnectThroughStartup();
+    int code = 0;
+    ASSERT_TRUE(tasks.IsEmpty()) << tasks.TakeFront(code);
+    ExpectExchange(HostReport(0xEE), Ack(0xEE));
+    worker.QueueTask(DeviceTask::FactoryReset);
+    Drain();
+    EXPECT_EQ(clock.Sleeps(), (std::vector<int>{2, 2, 1000, 5000, 100}));
+    EXPECT_EQ(ran, Lines{"read after reset"});
+    EXPECT_EQ(views.Take(), Lines{"close wait"});
+}
+
+TEST_F(WorkerTest, IdleWorkFollowsThePageTheWindowAndTheLightMode)
+{
+    Lines idle;
+    worker.SetIdleMusic([&] { idle.push_back("music"); });
+    worker.SetIdleLiveColours([&] { idle.push_back("colours"); });
+    worker.SetIdleLiveReportTick([&] { idle.push_back("reports"); });
+
+    struct Case
+    {
+        const char* name;
+        bool present;
+        int page;
+        std::uint32_t config;
+        bool visible, minimised, inFront;
+        int coverWidth, coverHeight;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"no keyboard: nothing", false, 1, 0x200, true, false, true, 0, 0, {}},
+        {"other page: live reports", true, 1, 0, true, false, true, 0, 0, {"reports"}},
+        {"music lighting on another page", true, 1, 0x200, true, false, true, 0, 0, {"music", "reports"}},
+        {"hidden in the tray: music only", true, 4, 0x200, false, false, true, 0, 0, {"music"}},
+        {"lighting page in front", true, 4, 0, true, false, true, 5000, 9000, {"colours"}},
+        {"lighting page, mirror off", true, 4, 0x100, true, false, true, 0, 0, {}},
+        {"lighting page minimised", true, 4, 0, true, true, true, 0, 0, {}},
+        {"covered 1000 wide: still read", true, 4, 0, true, false, false, 1000, 8000, {"colours"}},
+        {"covered 1001 wide: skipped", true, 4, 0, true, false, false, 1001, 10, {}},
+        {"covered 8001 high: skipped", true, 4, 0, true, false, false, 10, 8001, {}},
+        {"covered 900 high: read", true, 4, 0, true, false, false, 10, 900, {"colours"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        idle.clear();
+        state.devicePresent = c.present;
+        state.currentPage = c.page;
+        state.lightModeConfig = c.config;
+        state.windowVisible = c.visible;
+        state.windowMinimised = c.minimised;
+        state.windowInFront = c.inFront;
+        state.coverWidth = c.coverWidth;
+        state.coverHeight = c.coverHeight;
+        worker.RunTick();
+        EXPECT_EQ(idle, c.expected);
+    }
+}
+
+TEST_F(WorkerTest, ProgressCloseDownStopsTheTimerWaitsAndClosesTheDialog)
+{
+    bool timerStopped = false;
+    worker.ProgressCloseDown(1000, [&] { timerStopped = true; });
+    dispatcher.Flush();
+    EXPECT_TRUE(timerStopped);
+    EXPECT_EQ(clock.Sleeps(), (std::vector<int>{1000, 100}));
+    EXPECT_EQ(views.Take(), Lines{"close progress"});
+}
+
+// A thread whose tick can be held, to see the stop wait end on time.
+class HeldThread final : public CThreadBasic
+{
+public:
+    ~HeldThread() override
+    {
+        Release();
+        Stop();
+        Join();
+    }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hold = true;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hold = false;
+        m_changed.notify_all();
+    }
+    void WaitForTicks(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_ticks >= count; });
+    }
+
+protected:
+    void Tick() override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_ticks;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_hold; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_hold = false;
+    int m_ticks = 0;
+};
+
+TEST(ThreadBasic, StartsOnceTicksAndStops)
+{
+    HeldThread thread;
+    EXPECT_EQ(thread.Start(), 1);
+    EXPECT_EQ(thread.Start(), 0);
+    EXPECT_EQ(thread.Period(), 10);
+    thread.WaitForTicks(3);
+    EXPECT_TRUE(thread.Stop());
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(thread.Start(), 1); // may be started again
+    EXPECT_TRUE(thread.Stop());
+}
+
+TEST(ThreadBasic, StopGivesUpAfterItsWaitWhileATickIsBusy)
+{
+    HeldThread thread;
+    thread.Hold();
+    thread.Start();
+    thread.WaitForTicks(1);
+    EXPECT_FALSE(thread.Stop()); // the tick is still held after 1000 ms
+    thread.Release();
+    thread.Join();
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+} // namespace
+} // namespace kx::test
