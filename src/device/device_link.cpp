@@ -18,8 +18,6 @@ constexpr std::uint16_t kBootloaderUsage = 1;
 constexpr int kBootloaderRetryWaitMs = 2;
 constexpr int kBootloaderReadTimeoutMs = 100;
 
-DeviceLink* g_installed = nullptr;
-
 } // namespace
 
 DeviceLink::DeviceLink(HidTransport& transport, Clock& clock) : m_transport(transport), m_clock(clock)
@@ -31,9 +29,7 @@ DeviceLink::~DeviceLink()
     m_currentHandle = nullptr;
     m_entries.clear();
     m_bootloaderHandle.reset();
-    if (g_installed == this) {
-        g_installed = nullptr;
-    }
+    ForgetInstance(this);
 }
 
 void DeviceLink::AddModelFilter(int vendorId, int productId, const QString& productName, int modelId,

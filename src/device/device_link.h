@@ -92,6 +92,9 @@ private:
         std::unique_ptr<HidHandle> handle;
     };
 
+    // Uninstalls link when it is the installed instance.
+    static void ForgetInstance(DeviceLink* link);
+
     const ModelFilter* MatchFilter(std::uint16_t vendorId, std::uint16_t productId,
                                    const QString& productString) const;
 

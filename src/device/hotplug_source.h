@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kx {
@@ -33,5 +34,11 @@ public:
     virtual bool Start(Handler handler) = 0;
     virtual void Stop() = 0;
 };
+
+class HidTransport;
+
+// The system's hot-plug source when one can be had, else a slow re-scan of the transport.
+// Started with handler; nullptr only when neither starts.
+std::unique_ptr<HotplugSource> StartSystemHotplug(HidTransport& transport, HotplugSource::Handler handler);
 
 } // namespace kx
