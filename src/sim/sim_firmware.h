@@ -1,0 +1,112 @@
+// The keyboard firmware's state and its answers to host frames, without threads or timing.
+#pragma once
+
+#include "sim/sim_block_table.h"
+#include "sim/sim_key_layout.h"
+#include "sim/sim_models.h"
+#include "sim/sim_protocol.h"
+#include "sim/sim_settings_block.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+namespace sim {
+inline constexpr std::size_t kMacroTableSize = 3584;
+inline constexpr std::size_t kDksTableSize = 768;
+inline constexpr std::size_t kPairTableSize = 256;
+inline constexpr std::size_t kToggleTableSize = 128;
+} // namespace sim
+
+// Counters a test can read to see what the firmware made of the host's frames.
+struct SimFirmwareCounters
+{
+    int framesAnswered = 0;
+    int framesRejected = 0;  // wrong marker or checksum: dropped without an answer
+    int unknownCommands = 0; // dropped without an answer
+    int begins = 0;
+    int ends = 0;
+    int bytesDropped = 0; // chunk bytes that would have landed past the end of a table
+};
+
+class SimFirmware
+{
+public:
+    SimFirmware(const SimModel& model, SimKeyLayout layout);
+
+    // Handles one host frame (report id first); returns the input reports it answers with.
+    std::vector<sim::InputReport> HandleFrame(const sim::HostFrame& frame);
+
+    // Everything back to the factory state (what command 0xEE does).
+    void FactoryReset();
+
+    // Presses a key (by key code) to a depth in hundredths of a millimetre; 0 releases it.
+    // Returns the travel report to send when the host asked for live travel (performance page
+    // shown or calibration running). Nothing for a key the layout does not have.
+    std::optional<sim::InputReport> SetKeyDepth(int code, int depth, bool* known = nullptr);
+    // Switches the keyboard's layer (0 .. 7) and performance bank (0 .. 3); returns the layer
+    // report when either changed.
+    std::optional<sim::InputReport> SetLayer(int layer, int bank);
+    // A travel report of the first key at its current depth (what a keyboard may send at any time).
+    sim::InputReport AnyTravelReport() const;
+
+    const SimModel& Model() const { return m_model; }
+    const SimKeyLayout& Layout() const { return m_layout; }
+    const sim::SettingsBlock& Settings() const { return m_settings; }
+    const std::vector<std::uint8_t>& DefaultKeyTable() const { return m_defaultKeys.Bytes(); }
+    const std::vector<std::uint8_t>& AssignmentTable() const { return m_assignments.Bytes(); }
+    const std::vector<std::uint8_t>& PerformanceTable() const { return m_performance.Bytes(); }
+    const std::vector<std::uint8_t>& ColourTable() const { return m_colours.Bytes(); }
+    const std::vector<std::uint8_t>& MusicFrame() const { return m_music.Bytes(); }
+    const std::vector<std::uint8_t>& MacroTable() const { return m_macros.Bytes(); }
+    const std::vector<std::uint8_t>& DksTable() const { return m_dks.Bytes(); }
+    const std::vector<std::uint8_t>& PairTable() const { return m_pairs.Bytes(); }
+    const std::vector<std::uint8_t>& ToggleTable() const { return m_toggles.Bytes(); }
+    std::vector<std::uint8_t> LiveColourTable() const;
+    bool Calibrating() const { return m_calibrating; }
+    bool TransferOpen() const { return m_transferOpen; }
+    int Layer() const { return m_layer; }
+    int Bank() const { return m_bank; }
+    const SimFirmwareCounters& Counters() const { return m_counters; }
+
+    const std::string& VersionText() const { return m_versionText; }
+    void SetVersionText(std::string text) { m_versionText = std::move(text); }
+
+private:
+    struct HeldKey
+    {
+        int depth = 0;   // 0 .. travel bottom
+        int deepest = 0; // deepest depth since the calibration started
+    };
+
+    std::optional<sim::InputReport> Answer(const sim::HostFrame& frame);
+    sim::InputReport VersionReply(const sim::HostFrame& frame) const;
+    sim::InputReport TravelReportOf(int position) const;
+    bool LiveTravelWanted() const;
+
+    SimModel m_model;
+    SimKeyLayout m_layout;
+    std::string m_versionText;
+    sim::SettingsBlock m_settings;
+    sim::BlockTable m_defaultKeys;
+    sim::BlockTable m_assignments;
+    sim::BlockTable m_performance;
+    sim::BlockTable m_colours;
+    sim::BlockTable m_music;
+    sim::BlockTable m_macros;
+    sim::BlockTable m_dks;
+    sim::BlockTable m_pairs;
+    sim::BlockTable m_toggles;
+    std::map<int, HeldKey> m_keys; // by position
+    bool m_calibrating = false;
+    bool m_transferOpen = false;
+    int m_layer = 0;
+    int m_bank = 0;
+    SimFirmwareCounters m_counters;
+};
+
+} // namespace kx
