@@ -16,6 +16,11 @@ struct ShippedLayout
     int maxKeys;
 };
 
+void PrintTo(const ShippedLayout& layout, std::ostream* out)
+{
+    *out << layout.modelKey;
+}
+
 class ShippedLayoutTest : public ::testing::TestWithParam<ShippedLayout>
 {
 protected:
