@@ -1,8 +1,9 @@
 // XmlDocument: the reader and writer of every XML file the program touches.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-
+#include <QStringList>
 #include <memory>
 
 namespace kx {
@@ -34,6 +35,14 @@ public:
     bool EnterElement();
     // Makes the parent the current element again.
     bool LeaveElement();
+    // Puts the cursor back at the top, keeping the index as it is (no new parse).
+    void Rewind();
+    // Moves to the next sibling element whatever its name (for tools that walk a whole document).
+    bool NextElement();
+    // The current element's name; empty when there is none.
+    QString ElementName() const;
+    // The names of the current element's attributes, in the order they are written.
+    QStringList AttributeNames() const;
 
     // The current element's attribute, unescaped; empty when missing.
     QString GetAttribute(const QString& name) const;
@@ -55,4 +64,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace kx
+} // namespace kx
