@@ -31,7 +31,7 @@ inline constexpr std::uint8_t kSocd = 0x94;
 inline constexpr std::uint8_t kOks = 0x95;
 inline constexpr std::uint8_t kExtendedKey = 0xE0;
 inline constexpr std::uint8_t kFunction = 0xF0;
-}  // namespace key_action_kind
+} // namespace key_action_kind
 
 // The kinds of assignment stored per key ("macro_type" of an assignment row).
 namespace assignment_kind {
@@ -48,7 +48,7 @@ inline constexpr int kTgl = 16;
 inline constexpr int kRs = 17;
 inline constexpr int kSocd = 18;
 inline constexpr int kOks = 19;
-}  // namespace assignment_kind
+} // namespace assignment_kind
 
 // Mouse actions ("macro_value" of a mouse assignment).
 namespace mouse_action {
@@ -60,6 +60,6 @@ inline constexpr int kWheelUp = 5;
 inline constexpr int kWheelDown = 6;
 inline constexpr int kForwardButton = 7;
 inline constexpr int kBackButton = 8;
-}  // namespace mouse_action
+} // namespace mouse_action
 
-}  // namespace kx
+} // namespace kx

@@ -37,8 +37,8 @@ bool EncodeSlot(std::uint8_t kind, const QHash<int, int>& slots, int keyCode, Ke
     return true;
 }
 
-void EncodePairKey(std::uint8_t kind, const AssignmentValues& row, int keyCode, const KeyEncodeContext& context,
-                   KeyAction& entry)
+void EncodePairKey(std::uint8_t kind, const AssignmentValues& row, int keyCode,
+                   const KeyEncodeContext& context, KeyAction& entry)
 {
     if (!EncodeSlot(kind, context.pairSlots, keyCode, entry))
         return;
@@ -48,9 +48,10 @@ void EncodePairKey(std::uint8_t kind, const AssignmentValues& row, int keyCode, 
         entry.value2 = LowByte(partner);
 }
 
-}  // namespace
+} // namespace
 
-void EncodeKeyAction(const AssignmentValues& row, int keyCode, const KeyEncodeContext& context, KeyAction& entry)
+void EncodeKeyAction(const AssignmentValues& row, int keyCode, const KeyEncodeContext& context,
+                     KeyAction& entry)
 {
     using namespace key_action_kind;
     switch (row.macroType) {
@@ -98,7 +99,7 @@ void EncodeKeyAction(const AssignmentValues& row, int keyCode, const KeyEncodeCo
         EncodePairKey(kOks, row, keyCode, context, entry);
         break;
     default:
-        break;  // kinds the keyboard cannot hold leave the entry as it was
+        break; // kinds the keyboard cannot hold leave the entry as it was
     }
 }
 
@@ -126,7 +127,8 @@ DecodedKeyAction DecodeKeyAction(const KeyAction& entry, const TextLookup& text)
             setValue(entry.value2);
             setValue2(entry.value1);
         } else if (entry.value1 != 0) {
-            setValue(std::has_single_bit(entry.value1) ? kUsageLeftControl + std::countr_zero(entry.value1) : 0);
+            setValue(std::has_single_bit(entry.value1) ? kUsageLeftControl + std::countr_zero(entry.value1)
+                                                       : 0);
         } else {
             setValue(entry.value2);
         }
@@ -180,8 +182,9 @@ DecodedKeyAction DecodeKeyAction(const KeyAction& entry, const TextLookup& text)
         // the program's store.
         setValue(entry.value1 + 1);
         setValue2(entry.value2);
-        out.label = entry.kind == kDks ? QStringLiteral("DKS") : entry.kind == kTgl ? QStringLiteral("TGL")
-                                                                                     : QStringLiteral("MT");
+        out.label = entry.kind == kDks   ? QStringLiteral("DKS")
+                    : entry.kind == kTgl ? QStringLiteral("TGL")
+                                         : QStringLiteral("MT");
         break;
     case kFunction:
         out.macroType = assignment_kind::kFunction;
@@ -194,4 +197,4 @@ DecodedKeyAction DecodeKeyAction(const KeyAction& entry, const TextLookup& text)
     return out;
 }
 
-}  // namespace kx
+} // namespace kx

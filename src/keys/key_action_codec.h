@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <functional>
 
 namespace kx {
@@ -39,7 +38,8 @@ struct KeyEncodeContext
 
 // Writes the entry of one assignment into entry. Whatever a rule does not set keeps what the
 // entry held (the factory entry on the standard layer, zero elsewhere).
-void EncodeKeyAction(const AssignmentValues& row, int keyCode, const KeyEncodeContext& context, KeyAction& entry);
+void EncodeKeyAction(const AssignmentValues& row, int keyCode, const KeyEncodeContext& context,
+                     KeyAction& entry);
 
 // A decoded entry. macroType stays 0 for entries that are not imported (unknown kinds, and
 // advanced keys, which live in the program's store only). Fields whose has* flag is false are
@@ -67,4 +67,4 @@ KeyAction MouseActionEntry(int mouseAction);
 QString MediaLabel(std::uint8_t low, std::uint8_t high);
 QString FunctionLabel(std::uint8_t low, std::uint8_t high);
 
-}  // namespace kx
+} // namespace kx

@@ -18,7 +18,7 @@ constexpr std::uint8_t kScrollLockFunction = 0x53;
 constexpr int kScrollLockCode = 0x46;
 constexpr int kFirstExtendedCode = 0xF1;
 
-}  // namespace
+} // namespace
 
 int KeyPositionMap::KeyCodeOfDefaultEntry(std::uint8_t kind, std::uint8_t value1, std::uint8_t value2)
 {
@@ -56,7 +56,7 @@ void KeyPositionMap::Build(const std::uint8_t* table, std::size_t length)
         if (code == 0)
             continue;
         m_codeByPosition[p] = code;
-        m_positionByCode[code] = p;  // a later position of the same code wins
+        m_positionByCode[code] = p; // a later position of the same code wins
     }
 }
 
@@ -73,4 +73,4 @@ int KeyPositionMap::PositionOf(int keyCode) const
     return it == m_positionByCode.end() ? -1 : it->second;
 }
 
-}  // namespace kx
+} // namespace kx

@@ -33,4 +33,4 @@ private:
     std::unordered_map<int, int> m_positionByCode;
 };
 
-}  // namespace kx
+} // namespace kx

@@ -62,12 +62,11 @@ QString SingleLine(QString text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 AutostartEntry::AutostartEntry(const QString& productName, const QString& folder)
-    : m_productName(productName),
-      m_filePath((folder.isEmpty() ? DefaultAutostartFolder() : folder) + u'/' + SafeFileStem(productName) +
-                 QStringLiteral(".desktop"))
+    : m_productName(productName), m_filePath((folder.isEmpty() ? DefaultAutostartFolder() : folder) + u'/' +
+                                             SafeFileStem(productName) + QStringLiteral(".desktop"))
 {
 }
 
@@ -116,4 +115,4 @@ bool AutostartEntry::Remove() const
     return !QFileInfo::exists(m_filePath) || QFile::remove(m_filePath);
 }
 
-}  // namespace kx
+} // namespace kx

@@ -27,4 +27,4 @@ private:
     QString m_filePath;
 };
 
-}  // namespace kx
+} // namespace kx

@@ -32,4 +32,4 @@ int DecimalTextToInt(QStringView text)
     return value == kMin ? std::numeric_limits<int>::max() : -value;
 }
 
-}  // namespace kx
+} // namespace kx

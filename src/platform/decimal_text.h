@@ -8,4 +8,4 @@ namespace kx {
 
 int DecimalTextToInt(QStringView text);
 
-}  // namespace kx
+} // namespace kx

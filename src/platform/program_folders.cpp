@@ -28,7 +28,7 @@ QString FindProgramFolder()
     return besideProgram;
 }
 
-}  // namespace
+} // namespace
 
 QString ProgramFolder()
 {
@@ -58,4 +58,4 @@ void PrepareDataFolder(const QString& dataFolder)
     QDir().mkpath(scratch);
 }
 
-}  // namespace kx
+} // namespace kx

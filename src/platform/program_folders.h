@@ -18,4 +18,4 @@ QString DataFolder(const QString& productName);
 // ignored, as the program can run without them.
 void PrepareDataFolder(const QString& dataFolder);
 
-}  // namespace kx
+} // namespace kx

@@ -19,7 +19,7 @@ QString DefaultSettingsPath(const QString& productName)
            QStringLiteral(".ini");
 }
 
-}  // namespace
+} // namespace
 
 UserSettings::UserSettings(const QString& productName, const QString& filePath)
     : m_group(productName), m_filePath(filePath.isEmpty() ? DefaultSettingsPath(productName) : filePath)
@@ -90,4 +90,4 @@ void UserSettings::WriteDeviceType(int modelId)
     WriteSetting(QLatin1String(setting_name::kDeviceType), QString::number(modelId));
 }
 
-}  // namespace kx
+} // namespace kx

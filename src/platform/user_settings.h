@@ -43,6 +43,6 @@ inline constexpr char kLanguage[] = "LCID";
 inline constexpr char kDeviceType[] = "DeviceType";
 inline constexpr char kAutorunMinimize[] = "autorun_minimize";
 inline constexpr char kExitMode[] = "exit_mode";
-}  // namespace setting_name
+} // namespace setting_name
 
-}  // namespace kx
+} // namespace kx

@@ -1,6 +1,5 @@
 // Assignments become the keyboard's 3-byte key entries and come back from them.
 #include "keys/key_action_codec.h"
-
 #include "keys/key_position_map.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +86,7 @@ struct DecodeCase
     KeyAction entry;
     int macroType;
     int macroValue;  // -1: not set
-    int macroValue2;  // -1: not set
+    int macroValue2; // -1: not set
     const char16_t* label;
 };
 
@@ -115,7 +114,11 @@ TEST(KeyActionDecode, EveryKind)
     const TextLookup text = [](int id) { return QStringLiteral("text%1").arg(id); };
     for (const DecodeCase& c : cases) {
         const DecodedKeyAction d = DecodeKeyAction(c.entry, text);
-        const std::string what = QStringLiteral("%1 %2 %3").arg(c.entry.kind, 0, 16).arg(c.entry.value1).arg(c.entry.value2).toStdString();
+        const std::string what = QStringLiteral("%1 %2 %3")
+                                     .arg(c.entry.kind, 0, 16)
+                                     .arg(c.entry.value1)
+                                     .arg(c.entry.value2)
+                                     .toStdString();
         EXPECT_EQ(d.macroType, c.macroType) << what;
         EXPECT_EQ(d.hasValue ? d.macroValue : -1, c.macroValue) << what;
         EXPECT_EQ(d.hasValue2 ? d.macroValue2 : -1, c.macroValue2) << what;
@@ -142,5 +145,5 @@ TEST(KeyActionDecode, EncodedAssignmentsComeBackUnchanged)
     }
 }
 
-}  // namespace
-}  // namespace kx
+} // namespace
+} // namespace kx

@@ -2,7 +2,6 @@
 #include "keys/key_position_map.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace kx {
@@ -17,18 +16,16 @@ struct EntryCase
 TEST(KeyPositionMap, WhichEntriesNameAKey)
 {
     const EntryCase cases[] = {
-        {0x10, 0x00, 0x04, 0x04},  // plain key
-        {0x10, 0x00, 0x00, 0},     // empty
-        {0x10, 0x00, 0xFF, 0},     // no key
-        {0x10, 0x02, 0x00, 0xE1},  // Left Shift
-        {0x10, 0x80, 0x2C, 0xE7},  // one modifier bit wins over byte 2
-        {0x10, 0x03, 0x00, 0},     // two modifier bits, no key code
-        {0x10, 0x03, 0x2C, 0x2C},  // two modifier bits, a key code
-        {0xF0, 0xFF, 0x01, 0xFF},  // Fn
-        {0xF0, 0x53, 0x00, 0x46},  // Scroll Lock stand-in
-        {0xF0, 0x01, 0x00, 0},
-        {0xE0, 0x02, 0x00, 0xF3},
-        {0x20, 0x01, 0x00, 0},
+        {0x10, 0x00, 0x04, 0x04}, // plain key
+        {0x10, 0x00, 0x00, 0},    // empty
+        {0x10, 0x00, 0xFF, 0},    // no key
+        {0x10, 0x02, 0x00, 0xE1}, // Left Shift
+        {0x10, 0x80, 0x2C, 0xE7}, // one modifier bit wins over byte 2
+        {0x10, 0x03, 0x00, 0},    // two modifier bits, no key code
+        {0x10, 0x03, 0x2C, 0x2C}, // two modifier bits, a key code
+        {0xF0, 0xFF, 0x01, 0xFF}, // Fn
+        {0xF0, 0x53, 0x00, 0x46}, // Scroll Lock stand-in
+        {0xF0, 0x01, 0x00, 0},    {0xE0, 0x02, 0x00, 0xF3}, {0x20, 0x01, 0x00, 0},
     };
     for (const EntryCase& c : cases)
         EXPECT_EQ(KeyPositionMap::KeyCodeOfDefaultEntry(c.kind, c.value1, c.value2), c.code)
@@ -57,10 +54,10 @@ TEST(KeyPositionMap, BothDirectionsAndTheLaterDuplicateWins)
     EXPECT_EQ(map.CodeAt(144), 0);
     EXPECT_EQ(map.CodeAt(-1), 0);
 
-    map.Build(table.data(), 6 * 3);  // a short table maps only what it holds
+    map.Build(table.data(), 6 * 3); // a short table maps only what it holds
     EXPECT_EQ(map.KeyCount(), 2);
     EXPECT_EQ(map.PositionOf(0x04), 5);
 }
 
-}  // namespace
-}  // namespace kx
+} // namespace
+} // namespace kx

@@ -1,6 +1,5 @@
 // The session autostart entry starts the program with "-autorun".
 #include "platform/autostart_entry.h"
-
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -49,5 +48,5 @@ TEST_F(AutostartEntryTest, ProductNameCannotLeaveTheFolder)
     EXPECT_FALSE(QFileInfo(entry.FilePath()).fileName().startsWith(u'.'));
 }
 
-}  // namespace
-}  // namespace kx
+} // namespace
+} // namespace kx

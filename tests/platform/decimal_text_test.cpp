@@ -2,9 +2,7 @@
 #include "platform/decimal_text.h"
 
 #include <QString>
-
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace kx {
@@ -33,8 +31,9 @@ TEST(DecimalText, ReadsLikeTheStoredSettingsExpect)
         {u"-2147483648", std::numeric_limits<int>::min()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecimalTextToInt(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(DecimalTextToInt(QStringView(c.text)), c.expected)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
-}  // namespace
-}  // namespace kx
+} // namespace
+} // namespace kx

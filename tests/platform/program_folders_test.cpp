@@ -1,6 +1,5 @@
 // The data folder keeps the database folder and empties the scratch folder at each start.
 #include "platform/program_folders.h"
-
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -38,5 +37,5 @@ TEST(ProgramFolders, DataFolderIsNamedAfterTheProduct)
     EXPECT_TRUE(DataFolder(QStringLiteral("Kelvaronix")).endsWith(QStringLiteral("/Kelvaronix Files")));
 }
 
-}  // namespace
-}  // namespace kx
+} // namespace
+} // namespace kx

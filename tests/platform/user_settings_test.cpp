@@ -1,6 +1,5 @@
 // Per-user settings: the key is created by the first read, and values are decimal text.
 #include "platform/user_settings.h"
-
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -15,7 +14,8 @@ class UserSettingsTest : public ::testing::Test
 {
 protected:
     test::TempFolder m_folder;
-    UserSettings m_settings{QStringLiteral("Kelvaronix"), m_folder.FilePath(QStringLiteral("cfg/Kelvaronix.ini"))};
+    UserSettings m_settings{QStringLiteral("Kelvaronix"),
+                            m_folder.FilePath(QStringLiteral("cfg/Kelvaronix.ini"))};
 };
 
 TEST_F(UserSettingsTest, FirstReadCreatesTheKeyAndReadsZero)
@@ -74,5 +74,5 @@ TEST_F(UserSettingsTest, ProductsKeepSeparateValues)
     EXPECT_EQ(other.ReadSetting(QStringLiteral("exit_mode")), 0);
 }
 
-}  // namespace
-}  // namespace kx
+} // namespace
+} // namespace kx

@@ -1,0 +1,72 @@
+// Key tables on the keyboard: reading the factory and live tables into the store, and writing
+// a layer's assignments back. Runs on the device worker only.
+#pragma once
+
+#include "keys/key_action_codec.h"
+#include "keys/key_position_map.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kx {
+
+class DeviceLink;
+class KeyboardDB;
+struct KeyAssignmentRecord;
+
+// Sends the advanced-key tables for the given rows and fills the slot maps of the context
+// that the key entries then refer to.
+using AdvancedKeyTableSender =
+    std::function<void(const std::vector<KeyAssignmentRecord>& rows, KeyEncodeContext& context)>;
+
+class KeyTableDevice
+{
+public:
+    static constexpr int kLayerCount = 8;
+    static constexpr int kLayerStride = 512;        // layer L starts at offset 512 * L
+    static constexpr int kLayerChunks = 10;         // ten 56-byte chunks a layer
+    static constexpr int kLastChunkLengthField = 8; // what byte 5 announces for the last chunk
+    static constexpr int kKeysForImport = 60;       // fewer mapped keys: the table is not trusted
+    static constexpr int kImportedPositions = 128;
+    // The factory defaults of layers 1 .. 7 are kept under profile 1 as layers 101 .. 107.
+    static constexpr int kDefaultsProfile = 1;
+    static constexpr int kDefaultsLayerBase = 100;
+
+    KeyTableDevice(DeviceLink& link, KeyboardDB& db, TextLookup text);
+
+    // Reads the factory table (and learns the key position map), imports the factory defaults
+    // of layers 1 .. 7 once per store and the keyboard's live assignments into profile.
+    // Returns the number of mapped keys.
+    int ReadKeyTables(int profile);
+    // Reads the eight live assignment tables into the existing rows of profile.
+    void ReadLayerAssignments(int profile);
+    // Task 7: advanced-key tables of the whole profile, then the layer's assignment table.
+    void SendKeyAssignments(int profile, int layer);
+    // Task 25: as task 7, with the advanced-key tables built from the layer's rows only.
+    void SendLayerKeyAssignments(int profile, int layer);
+
+    void SetAdvancedKeyTableSender(AdvancedKeyTableSender sender)
+    {
+        m_sendAdvancedKeyTables = std::move(sender);
+    }
+    const KeyPositionMap& Positions() const { return m_positions; }
+
+private:
+    using LayerBuffer = std::array<std::uint8_t, 768>;
+
+    void ReadLayer(std::uint8_t command, int layer, std::uint8_t* buffer);
+    void ImportFactoryLayers();
+    void SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows);
+
+    DeviceLink& m_link;
+    KeyboardDB& m_db;
+    TextLookup m_text;
+    AdvancedKeyTableSender m_sendAdvancedKeyTables;
+    // The standard layer's factory table, the start of every write of that layer.
+    std::array<std::uint8_t, 800> m_layer0Defaults{};
+    KeyPositionMap m_positions;
+};
+
+} // namespace kx

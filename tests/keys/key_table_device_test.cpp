@@ -1,0 +1,174 @@
+// Key tables against the simulated keyboard: what lands in the store and on the keyboard.
+#include "device/device_link.h"
+#include "device/manual_clock.h"
+#include "keys/key_table_device.h"
+#include "sim/sim_key_layout.h"
+#include "sim/sim_transport.h"
+#include "store/keyboard_db.h"
+#include "store/records.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+constexpr int kProfile = 1;
+constexpr int kModel = 101;
+constexpr int kKeyA = 0x04;
+constexpr int kKeyC = 0x06;
+constexpr int kKeyD = 0x07;
+constexpr int kLeftCtrl = 0xE0;
+
+class KeyTableDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_keyboard = m_transport.AddKeyboard(kModel);
+        ASSERT_TRUE(m_keyboard);
+        m_transport.Plug(m_keyboard);
+        m_link.AddModelFilter(0x3F4C, 0x6E70, QString(), kModel, 0);
+        m_link.Scan();
+        m_link.SetOpen(true);
+        m_link.SetCurrentModel(kModel);
+        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
+    }
+
+    // A row for every key of the layout on the layer, assigned to nothing, as a new profile has.
+    void AddEmptyRows(int layer)
+    {
+        std::vector<KeyAssignmentRecord> rows;
+        for (const SimKey& key : BuiltInSimKeyLayout(kModel).keys) {
+            KeyAssignmentRecord row;
+            row.profile = kProfile;
+            row.fnLayer = layer;
+            row.keyCode = key.code;
+            rows.push_back(row);
+        }
+        ASSERT_TRUE(m_db.InsertKeyAssignments(rows));
+    }
+
+    void Assign(int layer, int keyCode, int type, int value, int value2 = 0)
+    {
+        KeyAssignmentRecord row;
+        ASSERT_TRUE(m_db.GetKeyAssignment(kProfile, layer, keyCode, row));
+        row.macroType = type;
+        row.macroValue = value;
+        row.macroValue2 = value2;
+        ASSERT_TRUE(m_db.UpdateKeyAssignment(row));
+    }
+
+    std::vector<std::uint8_t> LiveEntry(int layer, int keyCode) const
+    {
+        const std::vector<std::uint8_t> table = m_keyboard->AssignmentTable();
+        const std::size_t offset =
+            KeyTableDevice::kLayerStride * layer + 3 * m_keys.Positions().PositionOf(keyCode);
+        return {table.begin() + offset, table.begin() + offset + 3};
+    }
+
+    test::TempFolder m_folder;
+    ManualClock m_clock;
+    SimTransport m_transport{m_clock, SimTiming{}};
+    std::shared_ptr<SimKeyboard> m_keyboard;
+    DeviceLink m_link{m_transport, m_clock};
+    KeyboardDB m_db;
+    KeyTableDevice m_keys{m_link, m_db, [](int id) { return QStringLiteral("text %1").arg(id); }};
+};
+
+TEST_F(KeyTableDeviceTest, ReadingLearnsEveryKeyOfTheLayout)
+{
+    const int keyCount = static_cast<int>(BuiltInSimKeyLayout(kModel).keys.size());
+    EXPECT_EQ(m_keys.ReadKeyTables(kProfile), keyCount);
+    for (const SimKey& key : BuiltInSimKeyLayout(kModel).keys)
+        EXPECT_GE(m_keys.Positions().PositionOf(key.code), 0) << key.code;
+}
+
+TEST_F(KeyTableDeviceTest, FactoryLayersAreImportedOncePerStore)
+{
+    m_keys.ReadKeyTables(kProfile);
+    std::vector<KeyAssignmentRecord> first;
+    ASSERT_GT(m_db.ListKeyAssignments(KeyTableDevice::kDefaultsProfile, 101, first), 0);
+
+    m_keys.ReadKeyTables(kProfile);
+    std::vector<KeyAssignmentRecord> again;
+    EXPECT_EQ(m_db.ListKeyAssignments(KeyTableDevice::kDefaultsProfile, 101, again),
+              static_cast<int>(first.size()));
+}
+
+TEST_F(KeyTableDeviceTest, CtrlCOnLayerOneReachesTheKeyboardAndNothingElseDoes)
+{
+    // The rows are added after the read, so the keyboard's own layer-1 keys are not imported.
+    m_keys.ReadKeyTables(kProfile);
+    AddEmptyRows(1);
+    Assign(1, kKeyA, 2, kKeyC, kLeftCtrl);
+
+    m_keys.SendKeyAssignments(kProfile, 1);
+
+    EXPECT_EQ(LiveEntry(1, kKeyA), (std::vector<std::uint8_t>{0x10, 0x01, 0x06}));
+    const std::vector<std::uint8_t> table = m_keyboard->AssignmentTable();
+    int nonZero = 0;
+    for (int i = 0; i < KeyTableDevice::kLayerStride; ++i)
+        nonZero += table[KeyTableDevice::kLayerStride + i] != 0;
+    EXPECT_EQ(nonZero, 3) << "every other position of layer 1 stays zero";
+}
+
+TEST_F(KeyTableDeviceTest, StandardLayerStartsFromTheFactoryTable)
+{
+    AddEmptyRows(0);
+    m_keys.ReadKeyTables(kProfile);
+    Assign(0, kKeyA, 2, kKeyD);
+
+    m_keys.SendKeyAssignments(kProfile, 0);
+
+    EXPECT_EQ(LiveEntry(0, kKeyA), (std::vector<std::uint8_t>{0x10, 0x00, kKeyD}));
+    EXPECT_EQ(LiveEntry(0, kKeyD), (std::vector<std::uint8_t>{0x10, 0x00, kKeyD})) << "factory entry kept";
+}
+
+TEST_F(KeyTableDeviceTest, AssignmentsComeBackFromTheKeyboard)
+{
+    AddEmptyRows(0);
+    AddEmptyRows(2);
+    m_keys.ReadKeyTables(kProfile);
+    Assign(2, kKeyA, 6, 0x223);
+    Assign(0, kKeyD, 5, 8);
+    m_keys.SendKeyAssignments(kProfile, 2);
+    m_keys.SendKeyAssignments(kProfile, 0);
+
+    // Forget the rows' contents, then read the keyboard again.
+    Assign(2, kKeyA, 0, 0);
+    Assign(0, kKeyD, 0, 0);
+    m_keys.ReadKeyTables(kProfile);
+
+    KeyAssignmentRecord media;
+    ASSERT_TRUE(m_db.GetKeyAssignment(kProfile, 2, kKeyA, media));
+    EXPECT_EQ(media.macroType, 6);
+    EXPECT_EQ(media.macroValue, 0x223);
+    EXPECT_EQ(media.macroDesc, QStringLiteral("Web Home"));
+    KeyAssignmentRecord mouse;
+    ASSERT_TRUE(m_db.GetKeyAssignment(kProfile, 0, kKeyD, mouse));
+    EXPECT_EQ(mouse.macroType, 5);
+    EXPECT_EQ(mouse.macroValue, 8);
+    EXPECT_EQ(mouse.macroDesc, QStringLiteral("text 156"));
+}
+
+TEST_F(KeyTableDeviceTest, LayerFramesAreTenChunksInsideABracket)
+{
+    m_keys.ReadKeyTables(kProfile);
+    m_keyboard->ClearReceivedFrames();
+    m_keys.SendKeyAssignments(kProfile, 3);
+
+    const std::vector<sim::HostFrame> frames = m_keyboard->ReceivedFrames();
+    ASSERT_EQ(frames.size(), 12u);
+    EXPECT_EQ(frames.front()[2], 0x01);
+    EXPECT_EQ(frames.back()[2], 0x02);
+    for (int i = 0; i < 10; ++i) {
+        const sim::HostFrame& f = frames[1 + i];
+        EXPECT_EQ(f[2], 0x09);
+        EXPECT_EQ(f[5], i == 9 ? 8 : 56) << "the last chunk announces 8 bytes";
+        EXPECT_EQ(f[6] + 256 * f[7], 512 * 3 + 56 * i);
+    }
+}
+
+} // namespace
+} // namespace kx
