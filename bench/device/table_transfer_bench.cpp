@@ -1,0 +1,168 @@
+// Wall time of one 19-chunk table write and one 19-chunk table read through the running device
+// worker, on a simulated keyboard that moves one report per millisecond each way, beside the
+// floor the protocol itself sets.
+#include "device/block_transfer.h"
+#include "device/clock.h"
+#include "device/device_discovery.h"
+#include "device/device_link.h"
+#include "device/device_state.h"
+#include "device/device_type_store.h"
+#include "device/device_views.h"
+#include "device/device_worker.h"
+#include "device/task_queue.h"
+#include "sim/sim_transport.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+
+namespace kx {
+namespace {
+
+constexpr std::size_t kTableSize = 1024; // the performance table: 19 chunks, 16 bytes in the last
+constexpr int kTransferFrames = 19;
+constexpr int kReportMs = 1; // the simulated link's report interval
+
+// The protocol's own waits plus one report each way per frame.
+constexpr double kExchangeFloorMs = 2 + 2 + 2 * kReportMs;
+constexpr double kQueryFloorMs = 2 * kReportMs;
+constexpr double kWriteFloorMs = (kTransferFrames + 2) * kExchangeFloorMs;
+constexpr double kReadFloorMs = 2 * kExchangeFloorMs + kTransferFrames * kQueryFloorMs;
+
+class NoViews final : public DeviceViews
+{
+public:
+    void FillModelSelector(const std::vector<QString>&, const std::vector<int>&, int) override {}
+    void SelectModel(int) override {}
+    void SetKeyboardName(const QString&) override {}
+    void SetModelName(const QString&) override {}
+    void SetStatusText(int) override {}
+    void ShowHomeView() override {}
+    void ShowPages(int) override {}
+    void CloseToolWindows() override {}
+    void CloseWaitDialog() override {}
+    void CloseProgressDialog() override {}
+    void ShowAccessDenied() override {}
+    void OnBootloaderFound(int, int) override {}
+};
+
+class DirectDispatcher final : public UiDispatcher
+{
+public:
+    void Post(std::function<void()> call) override { call(); }
+};
+
+class MemoryDeviceType final : public DeviceTypeStore
+{
+public:
+    int ReadDeviceType() override { return 0; }
+    void WriteDeviceType(int) override {}
+};
+
+// The program's device side on one simulated VX20-ULTRA, with the worker running.
+struct Rig
+{
+    Rig()
+        : sim(SteadyClock::Instance(), SimTiming{kReportMs, SimWaits::Blocking}),
+          link(sim, SteadyClock::Instance()), discovery(link, deviceType, views, dispatcher, tasks, state),
+          worker(tasks, state, link, discovery, views, dispatcher, SteadyClock::Instance())
+    {
+        table.resize(kTableSize);
+        std::iota(table.begin(), table.end(), std::uint8_t{0});
+        readBack.resize(kTableSize);
+        worker.RegisterSecondLevel(kWriteTask,
+                                   [this] { Finish(WriteTable(link, command::kWritePerformance, table)); });
+        worker.RegisterSecondLevel(kReadTask,
+                                   [this] { Finish(ReadTable(link, command::kReadPerformance, readBack)); });
+        discovery.BuildModelTable();
+        sim.Plug(sim.AddKeyboard(101));
+        worker.Start();
+        worker.QueueTask(DeviceTask::Startup);
+        // Wait for the start-up refresh and the full synchronisation it queues.
+        while (!state.keyboardConnected || !tasks.IsEmpty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~Rig() { worker.Stop(); }
+
+    // Queues the task and waits until the worker has run it; the wall time in seconds.
+    double Run(int task, bool& ok)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done = false;
+        const auto start = std::chrono::steady_clock::now();
+        worker.QueueTask(task);
+        finished.wait(lock, [this] { return done; });
+        ok = succeeded;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void Finish(bool ok)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        succeeded = ok;
+        done = true;
+        finished.notify_all();
+    }
+
+    static constexpr int kWriteTask = TaskCode(DeviceTask::SendKeyPerformance);
+    static constexpr int kReadTask = 200; // a bench-only code
+
+    SimTransport sim;
+    DeviceLink link;
+    NoViews views;
+    DirectDispatcher dispatcher;
+    MemoryDeviceType deviceType;
+    TaskQueue tasks;
+    DeviceState state;
+    DeviceDiscovery discovery;
+    DeviceWorker worker;
+    std::vector<std::uint8_t> table;
+    std::vector<std::uint8_t> readBack;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool succeeded = false;
+};
+
+void Transfer(benchmark::State& state, int task, double floorMs)
+{
+    Rig rig;
+    double totalSeconds = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        const double seconds = rig.Run(task, ok);
+        state.SetIterationTime(seconds);
+        totalSeconds += seconds;
+        if (!ok) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+    }
+    const double meanMs =
+        state.iterations() > 0 ? totalSeconds * 1000.0 / static_cast<double>(state.iterations()) : 0;
+    state.counters["mean_ms"] = meanMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["ratio"] = meanMs / floorMs;
+}
+
+void BM_PerformanceTableWrite19Chunks(benchmark::State& state)
+{
+    Transfer(state, Rig::kWriteTask, kWriteFloorMs);
+}
+
+void BM_PerformanceTableRead19Chunks(benchmark::State& state)
+{
+    Transfer(state, Rig::kReadTask, kReadFloorMs);
+}
+
+BENCHMARK(BM_PerformanceTableWrite19Chunks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PerformanceTableRead19Chunks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+} // namespace kx
+
+BENCHMARK_MAIN();
