@@ -67,6 +67,7 @@ struct LayoutHooks
 
 // Runs on the device worker after a device refresh and on the UI thread when the database is
 // reset; its state is read from the UI thread, so it is kept behind a lock and handed out as a copy.
+// Models, pictures and hooks are set up by the program's wiring before the first load.
 class LayoutLoader
 {
 public:
