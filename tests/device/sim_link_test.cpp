@@ -11,7 +11,6 @@
 #include "sim/sim_transport.h"
 
 #include <gtest/gtest.h>
-
 #include <numeric>
 
 namespace kx::test {
@@ -66,7 +65,7 @@ TEST_F(SimLinkTest, PlugInShowsThePagesTablesRoundTripAndUnplugShowsTheHomeView)
     auto keyboard = sim.AddKeyboard(101);
     ASSERT_NE(keyboard, nullptr);
     sim.Plug(keyboard);
-    EXPECT_EQ(tasks.Snapshot(), std::deque<int>{2});  // only the vendor interface counts
+    EXPECT_EQ(tasks.Snapshot(), std::deque<int>{2}); // only the vendor interface counts
     Drain();
     const Lines shown = views.Take();
     EXPECT_EQ(shown.back(), "status 820");
@@ -75,7 +74,7 @@ TEST_F(SimLinkTest, PlugInShowsThePagesTablesRoundTripAndUnplugShowsTheHomeView)
     EXPECT_EQ(link.CurrentModel(), 101);
     std::vector<DeviceEntry> entries;
     ASSERT_TRUE(link.ListDevices(entries));
-    EXPECT_EQ(entries.size(), 1u);  // boot and media interfaces are skipped
+    EXPECT_EQ(entries.size(), 1u); // boot and media interfaces are skipped
     // The version needs the handle a first frame chooses.
     EXPECT_EQ(link.FirmwareVersionText(), QStringLiteral("0.0"));
 
@@ -142,7 +141,7 @@ TEST_F(SimLinkTest, FramesGetThroughFaultsTheProtocolToleratesAndFailOnSilence)
         {"bad echo on a query", SimFault::BadEcho, true, false},
         {"garbage instead of an acknowledgement", SimFault::Garbage, false, true},
         {"silence on a query", SimFault::Silence, true, false},
-        {"silence on an exchange", SimFault::Silence, false, true},  // the last-chance repeat is answered
+        {"silence on an exchange", SimFault::Silence, false, true}, // the last-chance repeat is answered
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,9 +166,9 @@ TEST_F(SimLinkTest, UnpluggedKeyboardMakesFramesFailUntilTheRefresh)
     keyboard->UnplugAfterFrames(0);
     Frame frame = MakeFrame(command::kBegin);
     EXPECT_FALSE(link.ExchangeFrame(frame));
-    Drain();  // the removal the unplug announced
+    Drain(); // the removal the unplug announced
     EXPECT_FALSE(state.devicePresent);
 }
 
-}  // namespace
-}  // namespace kx::test
+} // namespace
+} // namespace kx::test
