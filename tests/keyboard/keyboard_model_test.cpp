@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -225,6 +226,28 @@ TEST(KeyboardModelLock, HeldLockLetsTheSameThreadReadAndChangeEveryKey)
     model.LeaveCriSec();
     EXPECT_GT(model.Revision(), before);
     EXPECT_EQ(model.GetKeyPerfInfo(kFn)->actuation, 100);
+}
+
+TEST(KeyboardModelLock, AReaderNeverSeesHalfALayoutWhileTheWorkerReloadsIt)
+{
+    KeyboardModel model;
+    AddRow(model);
+    std::thread worker([&model] {
+        for (int round = 0; round < 2000; ++round) {
+            model.EnterCriSec();
+            model.ClearItem();
+            AddRow(model);
+            model.LeaveCriSec();
+            model.SetKeyActuation(kB, round);
+        }
+    });
+    int partial = 0;
+    for (int read = 0; read < 2000; ++read) {
+        const std::size_t count = model.Keys().size();
+        partial += count == 4 ? 0 : 1;
+    }
+    worker.join();
+    EXPECT_EQ(partial, 0);
 }
 
 TEST(KeyboardModelHover, OnlyAnExistingKeyCanBeHovered)
