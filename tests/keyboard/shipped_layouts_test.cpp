@@ -1,5 +1,6 @@
 // Every shipped layout file describes a real board the program and the simulated keyboard can use.
 #include "keyboard/key_name.h"
+#include "keyboard/keyboard_model.h"
 #include "keyboard/layout_file.h"
 #include "keyboard/layout_loader.h"
 
@@ -103,6 +104,29 @@ TEST_P(ShippedLayoutTest, KeysAreInsideTheDrawingAndDoNotOverlap)
             EXPECT_FALSE(rect.Intersects(other)) << "code " << key.code;
         }
         rects.push_back(rect);
+    }
+}
+
+TEST(ShippedLayouts, EachModelLoadsItsKeysOnceAndFillsTheKeyMatrix)
+{
+    LayoutLoader loader(QStringLiteral(KX_SOURCE_DATA_DIR));
+    loader.SetModels({{101, "KELVARONIX-VX20-ULTRA", "vx20_ultra"},
+                      {102, "KELVARONIX-VX20-CORE", "vx20_core"},
+                      {103, "KELVARONIX-VX28", "vx28"}});
+    KeyboardModel picture;
+    loader.AddKeyboard(&picture);
+    const std::pair<int, int> models[] = {{101, 84}, {102, 83}, {103, 68}, {101, 84}, {101, 84}};
+    for (const auto& [modelId, keyCount] : models) {
+        ASSERT_TRUE(loader.LoadLayout(modelId)) << modelId;
+        EXPECT_EQ(picture.KeyCount(), keyCount) << modelId;
+        int cells = 0;
+        for (const auto& row : loader.State().keyMatrix) {
+            for (std::uint8_t code : row) {
+                cells += code != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(cells, keyCount) << modelId;
+        EXPECT_TRUE(loader.State().rgbKeyboard);
     }
 }
 
