@@ -44,6 +44,9 @@ public:
     void CloseToolWindows() override {}
     void CloseWaitDialog() override {}
     void CloseProgressDialog() override {}
+    void StartProgressTimer(int) override {}
+    void StopProgressTimer() override {}
+    void EnableMainWindow(bool) override {}
     void ShowAccessDenied() override {}
     void OnBootloaderFound(int, int) override {}
 };

@@ -53,6 +53,10 @@ public:
     // Close the wait dialog / progress dialog with an OK result when one is open.
     virtual void CloseWaitDialog() = 0;
     virtual void CloseProgressDialog() = 0;
+    // Timer 300 drives the progress display of firmware updates.
+    virtual void StartProgressTimer(int intervalMs) = 0;
+    virtual void StopProgressTimer() = 0;
+    virtual void EnableMainWindow(bool enabled) = 0;
     // A keyboard is there but the user may not open it: show kHidAccessHelp.
     virtual void ShowAccessDenied() = 0;
     // A keyboard waits in its bootloader (message 1692 with these values).

@@ -78,12 +78,21 @@ void DeviceWorker::QueueTask(int code)
 
 void DeviceWorker::RegisterFirstLevel(int code, Operation operation)
 {
+    std::lock_guard<std::mutex> lock(m_tableMutex);
     m_firstLevel[code] = std::move(operation);
 }
 
 void DeviceWorker::RegisterSecondLevel(int code, Operation operation)
 {
+    std::lock_guard<std::mutex> lock(m_tableMutex);
     m_secondLevel[code] = std::move(operation);
+}
+
+DeviceWorker::Operation DeviceWorker::Lookup(const std::map<int, Operation>& table, int code) const
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    const auto found = table.find(code);
+    return found != table.end() ? found->second : Operation();
 }
 
 void DeviceWorker::SetReadEverything(std::function<void(ReadEverythingScope)> readEverything)
@@ -131,12 +140,12 @@ void DeviceWorker::Tick()
 
 void DeviceWorker::RunTask(int code)
 {
-    if (auto first = m_firstLevel.find(code); first != m_firstLevel.end() && first->second) {
-        first->second();
+    if (const Operation first = Lookup(m_firstLevel, code)) {
+        first();
     }
     if (m_state.devicePresent && m_state.keyboardConnected) {
-        if (auto second = m_secondLevel.find(code); second != m_secondLevel.end() && second->second) {
-            second->second();
+        if (const Operation second = Lookup(m_secondLevel, code)) {
+            second();
         }
     }
     // The handler that queued one of these showed the wait dialog; it is closed even when the
@@ -160,9 +169,8 @@ void DeviceWorker::FullSync()
         m_readEverything(ReadEverythingScope::Full);
     }
     // Device options are written back after reading, as task 14 does.
-    if (auto options = m_secondLevel.find(TaskCode(DeviceTask::SendDeviceOptions));
-        options != m_secondLevel.end() && options->second) {
-        options->second();
+    if (const Operation sendOptions = Lookup(m_secondLevel, TaskCode(DeviceTask::SendDeviceOptions))) {
+        sendOptions();
     }
     const int page = m_state.rememberedPage;
     PostToViews([page](DeviceViews& v) {
@@ -182,14 +190,26 @@ void DeviceWorker::FactoryReset()
     }
 }
 
-void DeviceWorker::ProgressCloseDown(int pauseMs, Operation stopProgressTimer)
+DeviceWorker::Operation DeviceWorker::ProgressTask(ProgressSteps steps, Operation operation)
 {
-    if (stopProgressTimer) {
-        m_dispatcher.Post(std::move(stopProgressTimer));
-    }
-    m_clock.SleepMs(pauseMs);
-    PostToViews([](DeviceViews& v) { v.CloseProgressDialog(); });
-    m_clock.SleepMs(kDialogCloseWaitMs);
+    return [this, steps, operation = std::move(operation)] {
+        PostToViews([steps](DeviceViews& v) {
+            v.StartProgressTimer(steps.timerMs);
+            if (steps.disableWindow) {
+                v.EnableMainWindow(false);
+            }
+        });
+        if (operation) {
+            operation();
+        }
+        PostToViews([](DeviceViews& v) { v.StopProgressTimer(); });
+        m_clock.SleepMs(steps.pauseMs);
+        PostToViews([](DeviceViews& v) { v.CloseProgressDialog(); });
+        m_clock.SleepMs(kDialogCloseWaitMs);
+        if (steps.disableWindow) {
+            PostToViews([](DeviceViews& v) { v.EnableMainWindow(true); });
+        }
+    };
 }
 
 void DeviceWorker::IdleWork()

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 
 namespace kx {
 
@@ -40,7 +41,7 @@ public:
 
     // Table 1 runs whatever the device state; table 2 only with a keyboard present and
     // connected. Each feature registers its operation when it lands; a later registration
-    // replaces an earlier one.
+    // replaces an earlier one. Registration is safe while the worker runs.
     void RegisterFirstLevel(int code, Operation operation);
     void RegisterSecondLevel(int code, Operation operation);
     void RegisterFirstLevel(DeviceTask task, Operation operation)
@@ -59,10 +60,16 @@ public:
     void SetIdleLiveColours(Operation readLiveColours);
     void SetIdleLiveReportTick(Operation liveReportTick);
 
-    // The close-down after a progress task (firmware update and recovery): stop timer 300,
-    // wait pauseMs, close the progress dialog, wait 100 ms. stopProgressTimer runs on the UI
-    // thread.
-    void ProgressCloseDown(int pauseMs, Operation stopProgressTimer = {});
+    // The firmware tasks' frame: start timer 300 with timerMs, (disable the main window,) run
+    // the operation, stop the timer, wait pauseMs, close the progress dialog, wait 100 ms,
+    // (enable the main window). Register the result as a first-level operation.
+    struct ProgressSteps
+    {
+        int timerMs = 200;
+        int pauseMs = 100;
+        bool disableWindow = false;
+    };
+    Operation ProgressTask(ProgressSteps steps, Operation operation);
 
     // One tick, as the thread runs it (tests call it directly).
     void RunTick() { Tick(); }
@@ -86,6 +93,9 @@ private:
     UiDispatcher& m_dispatcher;
     Clock& m_clock;
 
+    Operation Lookup(const std::map<int, Operation>& table, int code) const;
+
+    mutable std::mutex m_tableMutex; // held only to look up or register, never while running
     std::map<int, Operation> m_firstLevel;
     std::map<int, Operation> m_secondLevel;
     std::function<void(ReadEverythingScope)> m_readEverything;

@@ -49,6 +49,9 @@ public:
     void CloseToolWindows() override { Add("close tools"); }
     void CloseWaitDialog() override { Add("close wait"); }
     void CloseProgressDialog() override { Add("close progress"); }
+    void StartProgressTimer(int intervalMs) override { Add("start timer " + std::to_string(intervalMs)); }
+    void StopProgressTimer() override { Add("stop timer"); }
+    void EnableMainWindow(bool enabled) override { Add(enabled ? "enable window" : "disable window"); }
     void ShowAccessDenied() override { Add("access denied"); }
     void OnBootloaderFound(int kind, int which) override
     {

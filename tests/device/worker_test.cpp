@@ -226,14 +226,37 @@ TEST_F(WorkerTest, IdleWorkFollowsThePageTheWindowAndTheLightMode)
     }
 }
 
-TEST_F(WorkerTest, ProgressCloseDownStopsTheTimerWaitsAndClosesTheDialog)
+TEST_F(WorkerTest, FirmwareTasksRunInsideTheProgressFrame)
 {
-    bool timerStopped = false;
-    worker.ProgressCloseDown(1000, [&] { timerStopped = true; });
-    dispatcher.Flush();
-    EXPECT_TRUE(timerStopped);
-    EXPECT_EQ(clock.Sleeps(), (std::vector<int>{1000, 100}));
-    EXPECT_EQ(views.Take(), Lines{"close progress"});
+    struct Case
+    {
+        const char* name;
+        DeviceWorker::ProgressSteps steps;
+        Lines views;
+        std::vector<int> sleeps;
+    };
+    const Case cases[] = {
+        {"update (task 19)",
+         {200, 100, false},
+         {"start timer 200", "stop timer", "close progress"},
+         {100, 100}},
+        {"recovery over HID (task 24)",
+         {100, 1000, true},
+         {"start timer 100", "disable window", "stop timer", "close progress", "enable window"},
+         {1000, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.ClearSleeps();
+        ran.clear();
+        worker.RegisterFirstLevel(DeviceTask::UpdateFirmware,
+                                  worker.ProgressTask(c.steps, [this] { ran.push_back("flash"); }));
+        worker.QueueTask(DeviceTask::UpdateFirmware); // runs without a keyboard
+        Drain();
+        EXPECT_EQ(ran, Lines{"flash"});
+        EXPECT_EQ(views.Take(), c.views);
+        EXPECT_EQ(clock.Sleeps(), c.sleeps);
+    }
 }
 
 // A thread whose tick can be held, to see the stop wait end on time.
