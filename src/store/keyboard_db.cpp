@@ -79,8 +79,10 @@ bool KeyboardDB::ResetModelDatabase(const QString& dataFolder, const QString& di
     Lock lock(*this);
     const QString path = ModelDatabasePath(dataFolder, displayName);
     CloseLocked();
-    DeleteLocked(path);
-    return OpenLocked(path);
+    // A file that cannot be removed is opened again as it is, but the reset did not happen.
+    const bool deleted = DeleteLocked(path);
+    const bool opened = OpenLocked(path);
+    return deleted && opened;
 }
 
 bool KeyboardDB::IsOpen() const

@@ -35,6 +35,29 @@ StoreProblem ClassifyStoreResult(int resultCode, const QString& message)
     }
 }
 
+int StoreProblemTextId(StoreProblem problem)
+{
+    switch (problem) {
+    case StoreProblem::None:
+        return 0;
+    case StoreProblem::CannotOpen:
+        return 2002;
+    case StoreProblem::NotADatabase:
+        return 2003;
+    case StoreProblem::Damaged:
+        return 2004;
+    case StoreProblem::ReadOnly:
+        return 2005;
+    case StoreProblem::MissingTable:
+        return 2006;
+    case StoreProblem::DiskFull:
+        return 2007;
+    case StoreProblem::WriteFailed:
+        return 2008;
+    }
+    return 0;
+}
+
 QString StoreProblemText(StoreProblem problem)
 {
     switch (problem) {

@@ -5,7 +5,8 @@
 
 namespace kx {
 
-// Language text shown once when settings cannot be saved; "%1" is the file, "%2" the reason.
+// Language text shown once when settings cannot be saved; "%1" is the file, "%2" the reason,
+// which is itself the language text StoreProblemTextId names.
 inline constexpr int kTextSettingsCannotBeSaved = 2001;
 
 enum class StoreProblem
@@ -29,7 +30,9 @@ struct StoreFailure
 
 // Maps a SQLite result code (and its message, which tells a missing table apart) to a problem.
 StoreProblem ClassifyStoreResult(int resultCode, const QString& message);
-// The reason in plain words, to fill the "%2" of the language text.
+// The language text that gives the reason in plain words (0 for None).
+int StoreProblemTextId(StoreProblem problem);
+// The same reason in English, for diagnostics and where no language file is loaded.
 QString StoreProblemText(StoreProblem problem);
 
 } // namespace kx

@@ -102,6 +102,11 @@ const BadFileCase kBadFiles[] = {
      false, StoreProblem::CannotOpen, false, false},
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StoreBadFile : public ::testing::TestWithParam<BadFileCase>
 {
 };
@@ -139,7 +144,7 @@ TEST_P(StoreBadFile, OperationsFailAndTheUserIsToldOnce)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].problem, c.problem) << told[0].detail.toStdString();
     EXPECT_EQ(told[0].path, KeyboardDB::ModelDatabasePath(folder.Path(), kModelName));
-    EXPECT_FALSE(StoreProblemText(told[0].problem).isEmpty());
+    EXPECT_NE(StoreProblemTextId(told[0].problem), 0);
     EXPECT_FALSE(db.TakeFailureNotice().has_value());
 }
 
@@ -181,6 +186,19 @@ TEST(StoreFailureNotice, AFreshFileAfterAResetStartsClean)
     EXPECT_EQ(calls, 1);
 }
 
+TEST(StoreFailureNotice, AResetThatCannotRemoveTheFileIsNoSuccess)
+{
+    TempFolder folder;
+    ImmutableFile guard(CreateHealthyFile(folder));
+    if (!guard.IsSet())
+        GTEST_SKIP() << "this machine cannot make a file immutable";
+    KeyboardDB db;
+    EXPECT_FALSE(db.ResetModelDatabase(folder.Path(), kModelName));
+    // The old settings are still there to read.
+    std::vector<ProfileRecord> profiles;
+    EXPECT_EQ(db.ListProfiles(profiles), 8);
+}
+
 using StoreHealthyFile = StoreTest;
 
 TEST_F(StoreHealthyFile, NotFindingARowIsNoProblem)
@@ -219,6 +237,24 @@ TEST(StoreProblemClassification, ResultCodesMapToWhatTheUserIsTold)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyStoreResult(c.code, QString::fromLatin1(c.message)), c.problem) << c.message;
+}
+
+TEST(StoreProblemClassification, EveryReasonIsInEveryLanguageFile)
+{
+    const StoreProblem problems[] = {StoreProblem::CannotOpen,   StoreProblem::NotADatabase,
+                                     StoreProblem::Damaged,      StoreProblem::ReadOnly,
+                                     StoreProblem::MissingTable, StoreProblem::DiskFull,
+                                     StoreProblem::WriteFailed};
+    for (const char* language : {"1033", "2052", "1041"}) {
+        const QString text = QString::fromUtf8(
+            TempFolder::ReadFile(QStringLiteral(KX_SOURCE_DATA_DIR "/language/%1.lan").arg(language)));
+        ASSERT_FALSE(text.isEmpty()) << language;
+        auto has = [&](int id) { return text.contains(QStringLiteral("\n%1=").arg(id)); };
+        EXPECT_TRUE(has(kTextSettingsCannotBeSaved)) << language;
+        for (StoreProblem problem : problems)
+            EXPECT_TRUE(has(StoreProblemTextId(problem))) << language << " " << StoreProblemTextId(problem);
+    }
+    EXPECT_EQ(StoreProblemTextId(StoreProblem::None), 0);
 }
 
 } // namespace
