@@ -2,11 +2,16 @@
 #include "xml/xml_attributes.h"
 #include "xml/xml_index.h"
 
-#include <QHash>
-#include <QList>
+#include <string_view>
+#include <unordered_map>
 
 namespace kx {
 namespace {
+
+std::u16string_view Key(QStringView name)
+{
+    return {name.utf16(), std::size_t(name.size())};
+}
 
 class XmlParser
 {
@@ -24,6 +29,7 @@ private:
     qsizetype ParseDoctype(qsizetype s);
     void CloseOpen(int id, qsizetype end, qsizetype endTagStart);
     void MarkUnended(int id);
+    void PopOpen(int id);
     void LinkTree();
     void Error(const char* event, qsizetype at);
     bool StartsWith(qsizetype at, QStringView what, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
@@ -37,7 +43,8 @@ private:
     // Open elements, innermost last, and for each name the open elements that carry it, so an
     // end tag finds its element without walking the whole stack.
     std::vector<int> m_open;
-    QHash<QStringView, QList<int>> m_openByName;
+    std::unordered_map<std::u16string_view, int> m_openByName; // name -> innermost open element
+    std::vector<int> m_openBelow; // per element: the next open element further out with its name
     // The element that was innermost open when each element started, and whether each one was
     // properly ended; the tree is linked from these once the scan is done.
     std::vector<int> m_enclosing;
@@ -46,6 +53,10 @@ private:
 
 void XmlParser::Error(const char* event, qsizetype at)
 {
+    if (m_log.IsFull()) {
+        m_log.Add({}); // only counted
+        return;
+    }
     m_log.Add(QString::fromLatin1(event), QStringLiteral("at %1").arg(at));
 }
 
@@ -55,6 +66,7 @@ bool XmlParser::Run()
     m_index.push_back(XmlElement{});
     m_index[0].length = m_text.size();
     m_enclosing.assign(1, 0);
+    m_openBelow.assign(1, 0);
     m_ended.assign(1, 1);
 
     const qsizetype n = m_text.size();
@@ -86,8 +98,12 @@ bool XmlParser::Run()
             pos = s + 1;
         }
     }
-    while (!m_open.empty())
-        MarkUnended(m_open.back());
+    // Whatever is still open at the end was never ended; no end tag will look for it any more.
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        Error("unended_start_tag", m_index[*it].start);
+        m_index[0].illFormed = true;
+    }
+    m_open.clear();
     LinkTree();
 
     const XmlElement& document = m_index[0];
@@ -116,9 +132,14 @@ qsizetype XmlParser::ParseStartTag(qsizetype s)
     m_index.push_back(element);
     m_enclosing.push_back(m_open.empty() ? 0 : m_open.back());
     m_ended.push_back(element.emptyElementTag ? 1 : 0);
+    m_openBelow.push_back(0);
     if (!element.emptyElementTag) {
         m_open.push_back(id);
-        m_openByName[ElementName(m_text, m_index, id)].append(id);
+        const auto [it, added] = m_openByName.try_emplace(Key(ElementName(m_text, m_index, id)), id);
+        if (!added) {
+            m_openBelow[id] = it->second;
+            it->second = id;
+        }
     }
     return tag.end;
 }
@@ -139,9 +160,9 @@ qsizetype XmlParser::ParseEndTag(qsizetype s)
     if (!m_open.empty() && ElementName(m_text, m_index, m_open.back()) == name) {
         target = m_open.back();
     } else {
-        const auto it = m_openByName.constFind(name);
-        if (it != m_openByName.cend() && !it->isEmpty())
-            target = it->last();
+        const auto it = m_openByName.find(Key(name));
+        if (it != m_openByName.end())
+            target = it->second;
     }
     if (target == 0) {
         Error("lone_end_tag", s);
@@ -160,8 +181,7 @@ void XmlParser::CloseOpen(int id, qsizetype end, qsizetype endTagStart)
     element.length = end - element.start;
     element.endLength = end - endTagStart;
     m_ended[id] = 1;
-    m_open.pop_back();
-    m_openByName[ElementName(m_text, m_index, id)].removeLast();
+    PopOpen(id);
 }
 
 void XmlParser::MarkUnended(int id)
@@ -169,8 +189,17 @@ void XmlParser::MarkUnended(int id)
     // The element keeps no content: what followed its start tag belongs to its parent.
     Error("unended_start_tag", m_index[id].start);
     m_index[0].illFormed = true;
+    PopOpen(id);
+}
+
+void XmlParser::PopOpen(int id)
+{
     m_open.pop_back();
-    m_openByName[ElementName(m_text, m_index, id)].removeLast();
+    const auto it = m_openByName.find(Key(ElementName(m_text, m_index, id)));
+    if (m_openBelow[id] != 0)
+        it->second = m_openBelow[id];
+    else
+        m_openByName.erase(it);
 }
 
 qsizetype XmlParser::ParseExclamation(qsizetype s)

@@ -16,6 +16,8 @@ public:
     void Clear();
     // One record: the event name, then an optional detail.
     void Add(const QString& event, const QString& detail = {});
+    // True once further records are only counted.
+    bool IsFull() const { return m_records.size() >= kMaxRecords; }
     // True when a record with this event name was kept.
     bool Has(const QString& event) const;
     QString Text() const;
