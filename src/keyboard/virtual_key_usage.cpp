@@ -79,8 +79,8 @@ constexpr VirtualKeyUsage kSingles[] = {
     {165, 230}, // right Alt
     {92, 231},  // right Win
     {kVirtualKeyFn, 255},
-    {kVirtualKeyInternational6, 236},
-    {kVirtualKeyInternational5Alt, 235},
+    {kPseudoVirtualKey301, 236},
+    {kPseudoVirtualKey302, 235},
     // Media keys give consumer-page usages.
     {166, 0x224}, // browser back
     {167, 0x225}, // browser forward

@@ -5,8 +5,8 @@ namespace kx {
 
 // Virtual keys the key pickers use for keys that have no Windows virtual key.
 inline constexpr int kVirtualKeyFn = 254;
-inline constexpr int kVirtualKeyInternational6 = 301;
-inline constexpr int kVirtualKeyInternational5Alt = 302;
+inline constexpr int kPseudoVirtualKey301 = 301; // gives usage 236
+inline constexpr int kPseudoVirtualKey302 = 302; // gives usage 235
 inline constexpr int kVirtualKeyNonUsHash = 666;
 
 // The HID usage of a virtual key: a keyboard-page usage for ordinary keys, a consumer-page
