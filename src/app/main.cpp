@@ -1,8 +1,10 @@
 // Process entry of the Kelvaronix configurator.
+#include "app/app_startup.h"
+#include "app/keyboard_dlg.h"
+#include "app/screenshots.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QWidget>
-
 #include <memory>
 
 namespace {
@@ -17,10 +19,11 @@ bool AsksOnlyForInformation(int argc, char** argv)
     return false;
 }
 
+const QString kScreenshotOption = QStringLiteral("screenshot-dir");
+
 void DescribeCommandLine(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("Configurator for Kelvaronix magnetic-switch keyboards"));
+    parser.setApplicationDescription(QStringLiteral("Configurator for Kelvaronix magnetic-switch keyboards"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(
@@ -28,9 +31,24 @@ void DescribeCommandLine(QCommandLineParser& parser)
         QStringLiteral("Run against simulated keyboards instead of real ones (comma-separated models: "
                        "vx20_ultra, vx20_core, vx28)."),
         QStringLiteral("models")));
+    QCommandLineOption screenshots(kScreenshotOption, QStringLiteral("Save pictures of every view and end."),
+                                   QStringLiteral("folder"));
+    screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(screenshots);
 }
 
-}  // namespace
+// The session starts the program with "-autorun", which is not an option of the parser.
+QStringList WithoutAutorunSwitch(const QStringList& arguments)
+{
+    QStringList kept;
+    for (const QString& argument : arguments) {
+        if (kept.isEmpty() || !argument.contains(QStringLiteral("autorun")))
+            kept << argument;
+    }
+    return kept;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,10 +61,24 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    parser.process(*app);
+    const QStringList arguments = QCoreApplication::arguments();
+    parser.process(WithoutAutorunSwitch(arguments));
 
-    QWidget window;
-    window.resize(1600, 970);
-    window.show();
-    return app->exec();
+    auto* gui = qobject_cast<QApplication*>(app.get());
+    if (gui == nullptr)
+        return 0;
+    // The program decides itself when it ends: hiding the window to the tray must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    kx::StartupEnvironment environment;
+    environment.arguments = arguments.mid(1);
+    environment.programPath = QCoreApplication::applicationFilePath();
+    // ---- The device worker is wired in here (environment.tasks / environment.worker) ----
+    if (parser.isSet(kScreenshotOption)) {
+        const QString folder = parser.value(kScreenshotOption);
+        environment.beforeRun = [folder](kx::KeyboardDlg& window) {
+            kx::ScheduleScreenshots(window, folder);
+        };
+    }
+    return kx::RunProgram(*gui, environment);
 }

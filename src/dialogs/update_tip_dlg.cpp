@@ -42,6 +42,7 @@ void UpdateTipDlg::InitUI()
 void UpdateTipDlg::Update(int percent, const QString& text)
 {
     m_line = ComposeProgressLine(text, percent);
+    m_percent = percent;
     if (auto* label = GetControlAs<MText>(update_tip_id::kText))
         label->SetTitle(m_line);
     if (auto* bar = GetControlAs<MProgress>(update_tip_id::kBar))

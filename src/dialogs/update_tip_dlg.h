@@ -32,6 +32,7 @@ protected:
 
 private:
     QString m_line;
+    int m_percent = 0;
 };
 
 // Centres the window on the screen and runs it until its owner ends it with DoOK.

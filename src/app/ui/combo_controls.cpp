@@ -12,7 +12,6 @@ MComboBox::MComboBox(int id, QWidget* parent) : QComboBox(parent), MControlFont(
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, &QComboBox::activated, this,
             [this](int index) { Notify(kNotifyActivated, index, itemText(index)); });
 }

@@ -23,7 +23,14 @@ MDialog::MDialog(QWidget* parent) : MWindow(parent), m_backColor(theme::kWindow)
 {
 }
 
-MDialog::~MDialog() = default;
+MDialog::~MDialog()
+{
+    // The controls report their end to this dialog, so they go while its id table still exists.
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        delete child;
+    m_controls.clear();
+}
 
 MControl* MDialog::CreateControl(const QString& kind, int id, const QRect& designRect, MControl* parent,
                                  bool visible, bool enabled)

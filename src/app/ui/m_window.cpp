@@ -64,6 +64,17 @@ int MWindow::ShowModal(int showCommand)
     return result;
 }
 
+void MWindow::ShowModeless(int showCommand)
+{
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+    if (parentWidget() != nullptr)
+        setWindowModality(Qt::ApplicationModal);
+    ShowWindow(showCommand);
+}
+
 void MWindow::EndModal(int result)
 {
     m_result = result;

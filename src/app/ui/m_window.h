@@ -44,6 +44,8 @@ public:
     int ShowModal(int showCommand = kShow);
     int ShowModal2(int showCommand = kShow) { return ShowModal(showCommand); }
     bool IsInModalRun() const { return m_loop != nullptr; }
+    // Shows the window without waiting: modal to its owner's windows, ended like a modal run.
+    void ShowModeless(int showCommand = kShow);
     // Ends the modal run with a result (also when called before the run started).
     void EndModal(int result);
     int ModalResult() const { return m_result; }

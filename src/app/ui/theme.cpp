@@ -50,10 +50,10 @@ QString StyleSheet()
     css += QStringLiteral("QComboBox:hover { border-color: %1; }\n").arg(Rgb(kAccent));
     css += QStringLiteral("QComboBox:disabled { color: %1; }\n").arg(Rgb(kTextDim));
     css += QStringLiteral("QComboBox::drop-down { border: none; width: %1; }\n").arg(Px(22));
-    css += QStringLiteral("QComboBox::down-arrow { image: none; width: 0; height: 0;"
-                          " border-left: %1 solid transparent; border-right: %1 solid transparent;"
-                          " border-top: %2 solid %3; }\n")
-               .arg(Px(5), Px(6), Rgb(kTextDim));
+    const QString arrow = Manager::SkinFile(QStringLiteral("combo_arrow.svg"));
+    if (!arrow.isEmpty())
+        css += QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: %2; height: %2; }\n")
+                   .arg(arrow, Px(12));
     css += QStringLiteral("QComboBox QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
                           " selection-background-color: %4; selection-color: %5; outline: 0; }\n")
                .arg(Rgb(kText), Rgb(kRaised), Rgb(kBorder), Rgb(kAccent), Rgb(kAccentText));

@@ -1,0 +1,398 @@
+// The main window's handlers: control notifications by id, page changes, window messages, the
+// tray, tool windows, the progress timer and every way the program ends.
+#include "app/control_ids.h"
+#include "app/core/language_texts.h"
+#include "app/core/text_ids.h"
+#include "app/keyboard_dlg.h"
+#include "app/pages/advanced_key_page.h"
+#include "app/pages/custom_key_page.h"
+#include "app/pages/lighting_page.h"
+#include "app/pages/macro_page.h"
+#include "app/pages/performance_page.h"
+#include "app/pages/settings_page.h"
+#include "app/tray_icon.h"
+#include "app/ui/button_controls.h"
+#include "app/ui/menu_wnd.h"
+#include "app/ui/tab_controls.h"
+#include "dialogs/message_box.h"
+#include "dialogs/update_tip_dlg.h"
+#include "dialogs/wait_dlg.h"
+#include "platform/user_settings.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace kx {
+
+namespace {
+
+constexpr int kWorkerStopWaitMs = 1000;
+constexpr int kUpdateButtonPauseMs = 100;
+constexpr int kExitModeHide = 1;
+
+// Tool windows closed before the views are rebuilt and before the tray exit.
+const char* const kToolWindowTitles[] = {"CloseWindowTipDlg",  "CustomKeyDKSDlg", "CustomKeyDKSTipsDlg",
+                                         "CustomKeyStrokeDlg", "StrokeCheckDlg",  "StrokeTestDlg",
+                                         "CustomKeyDlg",       "WaitDlg",         "Menu Window",
+                                         "SystemSettingDlg",   "UpdateTipDlg"};
+// Tool windows that are only hidden.
+const char* const kHiddenToolWindowTitles[] = {"KeyboardTip Window", "ComboWnd"};
+
+bool TitleIn(const QString& title, const auto& titles)
+{
+    for (const char* candidate : titles) {
+        if (title == QLatin1String(candidate))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Control notifications ----
+
+void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
+{
+    if (id == control_id::kPageTabs) {
+        ChangePage(value);
+        return;
+    }
+    if (ShellPage* page = PageOwning(id)) {
+        page->OnMessage(id, code, value, text);
+        return;
+    }
+    if (code != kNotifyActivated)
+        return;
+    switch (id) {
+    case control_id::kClose:
+        OnCloseButton();
+        break;
+    case control_id::kMaximise:
+        OnMaximize();
+        break;
+    case control_id::kMinimise:
+        OnMinimize();
+        break;
+    case control_id::kStore:
+        OpenWebAddress(m_services.config.storeUrl);
+        break;
+    case control_id::kTickRate:
+    case control_id::kDebounce:
+    case control_id::kReportRate:
+    case control_id::kTachyonMode:
+        // The device options are handled by their own page logic once it is wired in.
+        break;
+    default:
+        break;
+    }
+}
+
+ShellPage* KeyboardDlg::PageOwning(int id) const
+{
+    ShellPage* const pages[] = {m_customKeyPage.get(), m_advancedKeyPage.get(), m_performancePage.get(),
+                                m_lightingPage.get(),  m_macroPage.get(),       m_settingsPage.get()};
+    for (ShellPage* page : pages) {
+        if (page != nullptr && page->OwnsControl(id))
+            return page;
+    }
+    return nullptr;
+}
+
+void KeyboardDlg::OpenWebAddress(const QString& url)
+{
+    // Only web addresses are handed to the desktop: the configuration must not start programs.
+    const QUrl address(url);
+    if (!address.isValid() ||
+        (address.scheme() != QStringLiteral("https") && address.scheme() != QStringLiteral("http")))
+        return;
+    if (m_services.openUrl)
+        m_services.openUrl(address.toString());
+}
+
+void KeyboardDlg::OnUpdateCheckButton(int buttonId, int task)
+{
+    MControl* button = GetControl(buttonId);
+    if (button != nullptr)
+        button->SetEnabled(false);
+    if (m_services.tasks != nullptr)
+        m_services.tasks->AddTask(task);
+    // A short pause against double clicks, without holding up the window.
+    QPointer<KeyboardDlg> self(this);
+    QTimer::singleShot(kUpdateButtonPauseMs, this, [self, buttonId] {
+        if (self.isNull())
+            return;
+        if (MControl* again = self->GetControl(buttonId))
+            again->SetEnabled(true);
+    });
+}
+
+// ---- Pages ----
+
+void KeyboardDlg::ChangePage(int tabIndex)
+{
+    MTabCtrl* tabs = Tabs();
+    if (tabs == nullptr)
+        return;
+    const int newItem = tabs->GetItemId(tabIndex);
+    if (newItem < 0)
+        return;
+
+    // Leaving.
+    if (m_currentItem == page_item::kAdvancedKeys) {
+        m_advancedKeyPage->EndKeyCheck();
+        m_advancedKeyPage->ResetPage();
+    } else if (m_currentItem == page_item::kPerformance && m_services.tasks != nullptr) {
+        m_services.tasks->AddTask(shell_task::kDeviceOptions);
+    }
+
+    // Entering.
+    switch (newItem) {
+    case page_item::kHome:
+        tabs->SetVisible(false);
+        LoadBKImage(QStringLiteral("home_bkg.png"));
+        break;
+    case page_item::kAdvancedKeys:
+        m_rememberedTab = tabIndex;
+        m_advancedKeyPage->BeginKeyCheck();
+        m_advancedKeyPage->ResetPage();
+        break;
+    case page_item::kLighting:
+        m_lightingPage->ReapplyLightMode();
+        m_rememberedTab = tabIndex;
+        break;
+    case page_item::kPerformance:
+        m_rememberedTab = tabIndex;
+        if (m_services.tasks != nullptr)
+            m_services.tasks->AddTask(shell_task::kDeviceOptions);
+        break;
+    default:
+        m_rememberedTab = tabIndex;
+        break;
+    }
+    m_currentItem = newItem;
+}
+
+// ---- Window messages ----
+
+void KeyboardDlg::PostWindowMessage(int message, long long wParam, long long lParam)
+{
+    QMetaObject::invokeMethod(
+        this, [this, message, wParam, lParam] { OnWindowMessage(message, wParam, lParam); },
+        Qt::QueuedConnection);
+}
+
+bool KeyboardDlg::OnWindowMessage(int message, long long wParam, long long lParam)
+{
+    switch (message) {
+    case window_message::kCommand:
+        if (wParam == tray_command::kExit) {
+            CloseToolWindows();
+            ExitProcess(0);
+            return true;
+        }
+        return false;
+    case window_message::kTray:
+        OnTrayEvent(lParam);
+        return true;
+    case window_message::kExitRequest:
+        if (lParam == window_message::kExitRequestKey)
+            ExitProcess(0);
+        return true;
+    case window_message::kProgress:
+        m_progressValue = static_cast<int>(wParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Tray ----
+
+bool KeyboardDlg::IsTrayIconPresent() const
+{
+    return m_tray->IsPresent();
+}
+
+void KeyboardDlg::OnTrayEvent(long long event)
+{
+    switch (event) {
+    case tray_event::kLeftButtonDown:
+    case tray_event::kLeftButtonDoubleClick:
+        RestoreFromTray();
+        break;
+    case tray_event::kRightButtonDown:
+        activateWindow();
+        ShowTrayMenu();
+        break;
+    default:
+        break; // the download progress shares this message and is not ours
+    }
+}
+
+void KeyboardDlg::ShowTrayMenu()
+{
+    MenuWnd menu;
+    menu.Create(nullptr);
+    menu.AddMenu(tray_command::kExit, GetText(text_id::kTrayMenuExit));
+    const int command = menu.TrackPopupMenu(QCursor::pos());
+    if (command != 0)
+        OnWindowMessage(window_message::kCommand, command, 0);
+}
+
+void KeyboardDlg::HideToTray()
+{
+    // Without a notification area a hidden window could never be brought back.
+    if (!m_tray->IsPresent()) {
+        showMinimized();
+        return;
+    }
+    hide();
+}
+
+void KeyboardDlg::RestoreFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void KeyboardDlg::OnCloseButton()
+{
+    const int exitMode =
+        m_services.settings != nullptr ? m_services.settings->ReadSetting(setting_name::kExitMode) : 0;
+    if (exitMode == kExitModeHide) {
+        HideToTray();
+        return;
+    }
+    ExitProcess(0);
+}
+
+// ---- Tool windows ----
+
+void KeyboardDlg::CloseToolWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == this)
+            continue;
+        const QString title = widget->windowTitle();
+        auto* window = qobject_cast<MWindow*>(widget);
+        if (window != nullptr && window->ClassName() == QLatin1String(kMessageBoxClassName)) {
+            if (m_keyboardConnected)
+                QMetaObject::invokeMethod(
+                    window,
+                    [window] {
+                        window->EndModal(kModalCancel);
+                        window->DestroyWindow();
+                    },
+                    Qt::QueuedConnection);
+            continue;
+        }
+        if (TitleIn(title, kToolWindowTitles) && widget->isVisible()) {
+            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+        } else if (TitleIn(title, kHiddenToolWindowTitles)) {
+            widget->hide();
+        }
+    }
+    CloseProgressDlg();
+    m_advancedKeyPage->CloseEditor();
+    if (m_performancePage->IsCalibrating())
+        m_performancePage->EndCalibration();
+}
+
+// ---- Progress and wait windows ----
+
+void KeyboardDlg::StartProgressTimer(int intervalMs)
+{
+    m_shownProgress = 0;
+    SetTimer(timer_id::kProgress, intervalMs);
+}
+
+void KeyboardDlg::OnTimer(int timerId)
+{
+    if (timerId != timer_id::kProgress)
+        return;
+    m_progressText = GetText(text_id::kFlashPhaseFirst + m_progressStage);
+    if (m_progressValue >= m_shownProgress)
+        m_shownProgress = std::min(m_shownProgress + 1, 100);
+    if (m_progressDlg != nullptr)
+        m_progressDlg->Update(m_shownProgress, m_progressText);
+}
+
+void KeyboardDlg::OpenWaitDlg()
+{
+    CloseWaitDlg();
+    m_waitDlg = std::make_unique<WaitDlg>(this);
+    m_waitDlg->CenterWindow(this);
+    m_waitDlg->ShowModeless();
+}
+
+void KeyboardDlg::CloseWaitDlg()
+{
+    if (m_waitDlg == nullptr)
+        return;
+    m_waitDlg->DoOK();
+    m_waitDlg.reset();
+}
+
+void KeyboardDlg::OpenProgressDlg()
+{
+    CloseProgressDlg();
+    m_progressDlg = std::make_unique<UpdateTipDlg>();
+    m_progressDlg->CenterWindow();
+    m_progressDlg->ShowModeless();
+}
+
+void KeyboardDlg::CloseProgressDlg()
+{
+    if (m_progressDlg == nullptr)
+        return;
+    m_progressDlg->DoOK();
+    m_progressDlg.reset();
+}
+
+// ---- Window dragging ----
+
+void KeyboardDlg::OnLButtonDown(const QPoint& pos)
+{
+    StartWindowDrag(mapToGlobal(pos));
+}
+
+// ---- Ending ----
+
+void KeyboardDlg::StopWorker()
+{
+    if (m_workerStopped)
+        return;
+    m_workerStopped = true;
+    if (m_services.worker != nullptr)
+        m_services.worker->StopWorker(kWorkerStopWaitMs);
+}
+
+void KeyboardDlg::ExitProcess(int code)
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    m_tray->Remove();
+    // The worker is stopped here as well: a thread still running while the process ends would
+    // take the process down with it.
+    StopWorker();
+    KillTimer(timer_id::kProgress);
+    if (m_services.exitProcess)
+        m_services.exitProcess(code);
+}
+
+void KeyboardDlg::CloseWindow()
+{
+    StopWorker();
+    m_tray->Remove();
+    MDialog::CloseWindow();
+}
+
+} // namespace kx

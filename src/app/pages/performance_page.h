@@ -1,0 +1,26 @@
+// The performance page: actuation, rapid trigger, dead zones, live travel and calibration.
+#pragma once
+
+#include "app/pages/shell_page.h"
+
+namespace kx {
+
+class PerformancePage : public ShellPage
+{
+public:
+    using ShellPage::ShellPage;
+
+    void InitUI(MTabLayout& layout) override;
+    bool OwnsControl(int id) const override;
+    void OnMessage(int id, int code, int value, const QString& text) override;
+
+    bool IsCalibrating() const { return m_calibrating; }
+    void SetCalibrating(bool calibrating) { m_calibrating = calibrating; }
+    // Ends a running calibration: the keyboard leaves calibration mode.
+    void EndCalibration();
+
+private:
+    bool m_calibrating = false;
+};
+
+} // namespace kx

@@ -1,0 +1,245 @@
+// The system settings page: language selector, autorun, start minimised and close behaviour.
+#include "app/pages/settings_page.h"
+
+#include "app/control_ids.h"
+#include "app/core/language_texts.h"
+#include "app/core/text_ids.h"
+#include "app/keyboard_dlg.h"
+#include "app/task_sink.h"
+#include "app/ui/check_controls.h"
+#include "app/ui/combo_controls.h"
+#include "app/ui/tab_controls.h"
+#include "app/ui/text_controls.h"
+#include "platform/autostart_entry.h"
+#include "platform/user_settings.h"
+
+#include <array>
+
+namespace kx {
+
+namespace {
+
+struct LanguageItem
+{
+    const char16_t* name;
+    int languageId;
+};
+
+// The selector's fixed items, each in its own language.
+constexpr std::array<LanguageItem, 3> kLanguageItems = {{
+    {u"简体中文", kLanguageChinese},
+    {u"English", kLanguageEnglish},
+    {u"日本語", kLanguageJapanese},
+}};
+
+// Labels of the program-settings group, by label id and language.
+enum LabelId : int
+{
+    kLabelLanguage,
+    kLabelStartup,
+    kLabelAutorun,
+    kLabelStartMinimised,
+    kLabelClose,
+    kLabelCloseHides,
+    kLabelCloseExits,
+    kLabelCount
+};
+
+struct LabelTexts
+{
+    const char16_t* english;
+    const char16_t* chinese;
+    const char16_t* japanese;
+};
+
+constexpr std::array<LabelTexts, kLabelCount> kLabels = {{
+    {u"Language", u"语言", u"言語"},
+    {u"Start-up", u"启动", u"起動"},
+    {u"Start with the system", u"开机自动启动", u"システム起動時に開始"},
+    {u"Start minimised to the tray", u"启动时最小化到托盘", u"起動時にトレイへ最小化"},
+    {u"Close button", u"关闭按钮", u"閉じるボタン"},
+    {u"Hide to the tray", u"最小化到托盘", u"トレイに隠す"},
+    {u"Exit the program", u"退出程序", u"プログラムを終了"},
+}};
+
+constexpr int kAutorunGroup = 1;
+constexpr int kExitModeHide = 1;
+
+} // namespace
+
+QString ProgramSettingsLabel(int languageId, int labelId)
+{
+    if (labelId < 0 || labelId >= kLabelCount)
+        return {};
+    const LabelTexts& texts = kLabels[labelId];
+    switch (languageId) {
+    case kLanguageChinese:
+        return QString::fromUtf16(texts.chinese);
+    case kLanguageJapanese:
+        return QString::fromUtf16(texts.japanese);
+    default:
+        return QString::fromUtf16(texts.english);
+    }
+}
+
+void SettingsPage::InitUI(MTabLayout& layout)
+{
+    KeyboardDlg& window = Window();
+    window.CreateControl(QStringLiteral("CRoundArea"), 0, QRect(0, 0, 760, 360), &layout);
+    auto label = [&](int id, const QRect& rect) {
+        auto* text = dynamic_cast<MText*>(window.CreateControl(QStringLiteral("MText"), id, rect, &layout));
+        text->SetFont({}, 16, kFontBold);
+        return text;
+    };
+    label(control_id::kLanguageLabel, QRect(28, 24, 300, 32));
+    auto* languages = dynamic_cast<MComboBox*>(window.CreateControl(
+        QStringLiteral("MComboBox2"), control_id::kLanguageSelector, QRect(28, 64, 300, 36), &layout));
+    for (const LanguageItem& item : kLanguageItems)
+        languages->AddItem(QString::fromUtf16(item.name), item.languageId);
+
+    label(control_id::kStartupLabel, QRect(28, 124, 700, 32));
+    window.CreateControl(QStringLiteral("CCheckButton"), control_id::kAutorun, QRect(28, 164, 700, 30),
+                         &layout);
+    window.CreateControl(QStringLiteral("CCheckButton"), control_id::kStartMinimised, QRect(28, 202, 700, 30),
+                         &layout);
+
+    label(control_id::kCloseLabel, QRect(28, 252, 700, 32));
+    for (const int id : {control_id::kCloseHidesToTray, control_id::kCloseExits}) {
+        auto* option = dynamic_cast<CCheckButton*>(window.CreateControl(
+            QStringLiteral("CRadioButton"), id,
+            QRect(id == control_id::kCloseHidesToTray ? 28 : 380, 292, 340, 30), &layout));
+        option->SetGroup(kAutorunGroup);
+    }
+    LoadState();
+}
+
+bool SettingsPage::OwnsControl(int id) const
+{
+    // From the first update-check button to the last label of the program settings.
+    return IdInRanges(id, {{control_id::kSoftwareCheck, control_id::kCloseLabel}});
+}
+
+void SettingsPage::LoadState()
+{
+    KeyboardDlg& window = Window();
+    if (auto* languages = window.GetControlAs<MComboBox>(control_id::kLanguageSelector))
+        languages->SetCurSel(languages->FindData(CurrentLanguage()));
+    const bool autorun = window.Autostart().Exists();
+    auto* autorunBox = window.GetControlAs<CCheckButton>(control_id::kAutorun);
+    auto* minimised = window.GetControlAs<CCheckButton>(control_id::kStartMinimised);
+    if (autorunBox != nullptr && minimised != nullptr) {
+        autorunBox->SetCheck(autorun);
+        minimised->SetEnabled(autorun);
+        minimised->SetCheck(window.Settings().ReadSetting(setting_name::kAutorunMinimize) == 1);
+    }
+    const bool hides = window.Settings().ReadSetting(setting_name::kExitMode) == kExitModeHide;
+    if (auto* option = window.GetControlAs<CCheckButton>(hides ? control_id::kCloseHidesToTray
+                                                               : control_id::kCloseExits))
+        option->SetCheck(true);
+}
+
+void SettingsPage::ApplyTexts()
+{
+    KeyboardDlg& window = Window();
+    const int language = CurrentLanguage();
+    const std::pair<int, int> labels[] = {
+        {control_id::kLanguageLabel, kLabelLanguage}, {control_id::kStartupLabel, kLabelStartup},
+        {control_id::kAutorun, kLabelAutorun},        {control_id::kStartMinimised, kLabelStartMinimised},
+        {control_id::kCloseLabel, kLabelClose},       {control_id::kCloseHidesToTray, kLabelCloseHides},
+        {control_id::kCloseExits, kLabelCloseExits},
+    };
+    for (const auto& [id, labelId] : labels) {
+        if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
+            control->SetTitle(ProgramSettingsLabel(language, labelId));
+    }
+    if (auto* languages = window.GetControlAs<MComboBox>(control_id::kLanguageSelector))
+        languages->SetCurSel(languages->FindData(language));
+}
+
+void SettingsPage::OnMessage(int id, int code, int value, const QString&)
+{
+    if (code != kNotifyActivated)
+        return;
+    switch (id) {
+    case control_id::kLanguageSelector:
+        OnLanguageChosen(value);
+        break;
+    case control_id::kAutorun:
+        OnAutorunChanged(value != 0);
+        break;
+    case control_id::kStartMinimised:
+        OnStartMinimisedChanged(value != 0);
+        break;
+    case control_id::kCloseHidesToTray:
+    case control_id::kCloseExits:
+        OnCloseBehaviourChosen();
+        break;
+    case control_id::kSoftwareCheck:
+    case control_id::kSoftwareCheckAgain:
+        Window().OnUpdateCheckButton(id, shell_task::kCheckSoftwareUpdate);
+        break;
+    case control_id::kFirmwareCheck:
+    case control_id::kFirmwareCheckAgain:
+        Window().OnUpdateCheckButton(id, shell_task::kCheckFirmwareUpdate);
+        break;
+    case control_id::kWebsiteLinkFirst:
+    case control_id::kWebsiteLinkSecond:
+    case control_id::kWebsiteLinkThird:
+        Window().OpenWebAddress(Window().Services().config.websiteUrl);
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsPage::OnLanguageChosen(int index)
+{
+    auto* languages = Window().GetControlAs<MComboBox>(control_id::kLanguageSelector);
+    if (languages == nullptr)
+        return;
+    const int languageId = languages->GetItemData(index);
+    if (languageId <= 0)
+        return;
+    SetCurrentLanguage(languageId);
+    Window().Settings().WriteLanguageSetting(languageId);
+    Window().ApplyTexts();
+}
+
+void SettingsPage::OnAutorunChanged(bool on)
+{
+    KeyboardDlg& window = Window();
+    auto* minimised = window.GetControlAs<CCheckButton>(control_id::kStartMinimised);
+    if (on) {
+        // A tick that did not make an entry would claim a start-up that never happens.
+        const bool written = window.Autostart().Write(window.Services().programPath);
+        if (!written) {
+            if (auto* autorun = window.GetControlAs<CCheckButton>(control_id::kAutorun))
+                autorun->SetCheck(false);
+        }
+        if (minimised != nullptr)
+            minimised->SetEnabled(written);
+        return;
+    }
+    if (minimised != nullptr) {
+        minimised->SetCheck(false);
+        minimised->SetEnabled(false);
+    }
+    window.Settings().WriteSetting(QString::fromLatin1(setting_name::kAutorunMinimize), QStringLiteral("0"));
+    window.Autostart().Remove();
+}
+
+void SettingsPage::OnStartMinimisedChanged(bool on)
+{
+    Window().Settings().WriteSetting(QString::fromLatin1(setting_name::kAutorunMinimize),
+                                     on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsPage::OnCloseBehaviourChosen()
+{
+    auto* hides = Window().GetControlAs<CCheckButton>(control_id::kCloseHidesToTray);
+    const bool hide = hides != nullptr && hides->GetCheck();
+    Window().Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode),
+                                     hide ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace kx

@@ -1,0 +1,87 @@
+// Screenshots of the home view, the pages and the dialogs in the three languages.
+#include "app/screenshots.h"
+
+#include "app/core/language_texts.h"
+#include "app/core/text_ids.h"
+#include "app/keyboard_dlg.h"
+#include "app/ui/tab_controls.h"
+#include "dialogs/message_box.h"
+#include "dialogs/update_tip_dlg.h"
+#include "dialogs/wait_dlg.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace kx {
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool Save(QWidget& widget, const QString& folder, const QString& name)
+{
+    Settle();
+    return widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+void SaveDialog(MDialog& dialog, const QString& folder, const QString& name)
+{
+    dialog.CenterWindow();
+    dialog.ShowModeless();
+    Save(dialog, folder, name);
+    dialog.DoCancel();
+}
+
+void TakeAll(KeyboardDlg& window, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const int original = CurrentLanguage();
+    const std::pair<int, const char*> languages[] = {
+        {kLanguageEnglish, "en"}, {kLanguageChinese, "zh"}, {kLanguageJapanese, "ja"}};
+    for (const auto& [languageId, tag] : languages) {
+        const QString suffix = QStringLiteral("_") + QLatin1String(tag);
+        // Only the texts change: the stored language stays as it was.
+        SetCurrentLanguage(languageId);
+        window.ApplyTexts();
+        window.ShowHomeView();
+        Save(window, folder, QStringLiteral("home") + suffix);
+        MTabCtrl* tabs = window.Tabs();
+        for (int i = 0; tabs != nullptr && i < tabs->GetItemCount(); ++i) {
+            window.ShowPages(tabs->GetItemId(i));
+            Save(window, folder, QStringLiteral("page%1_item%2").arg(i + 1).arg(tabs->GetItemId(i)) + suffix);
+        }
+        window.ShowHomeView();
+
+        CUIMessageBox single(GetText(text_id::kStatusNoKeyboard),
+                             GetText(text_id::kSectionCaption, text_id::kCaptionMainWindow),
+                             kMessageBoxStyleOk, &window);
+        SaveDialog(single, folder, QStringLiteral("dialog_message_ok") + suffix);
+        CUIMessageBox twoButtons(GetText(text_id::kFactoryResetMessage), GetText(text_id::kFactoryResetTitle),
+                                 kMessageBoxStyleOkCancel, &window);
+        SaveDialog(twoButtons, folder, QStringLiteral("dialog_message_okcancel") + suffix);
+        WaitDlg wait(&window);
+        SaveDialog(wait, folder, QStringLiteral("dialog_wait") + suffix);
+        UpdateTipDlg progress;
+        progress.Update(42, GetText(text_id::kFlashPhaseFirst));
+        SaveDialog(progress, folder, QStringLiteral("dialog_update") + suffix);
+    }
+    SetCurrentLanguage(original);
+    window.ApplyTexts();
+}
+
+} // namespace
+
+void ScheduleScreenshots(KeyboardDlg& window, const QString& folder)
+{
+    QTimer::singleShot(200, &window, [&window, folder] {
+        TakeAll(window, folder);
+        window.ExitProcess(0);
+    });
+}
+
+} // namespace kx
