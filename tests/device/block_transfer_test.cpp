@@ -80,6 +80,7 @@ TEST_F(BlockTransferTest, ReadsChunkDataFromReplyIndexEight)
 
 TEST_F(BlockTransferTest, FailedChunkStopsTheTableButStillEndsTheBracket)
 {
+    // A read chunk that is never answered.
     std::vector<std::uint8_t> table(112, 0);
     ExpectExchange(HostReport(0x01), Ack(0x01));
     transport.ExpectWrite(kVendorPath, HostReport(0xDE, {{5, 56}}, 56));
@@ -89,6 +90,14 @@ TEST_F(BlockTransferTest, FailedChunkStopsTheTableButStillEndsTheBracket)
     ExpectExchange(HostReport(0x02), Ack(0x02));
     EXPECT_FALSE(ReadTable(link, 0xDE, table));
     EXPECT_EQ(table, std::vector<std::uint8_t>(112, 0));
+    EXPECT_TRUE(transport.Verify()) << transport.Report();
+
+    // A write chunk that cannot be written.
+    ExpectExchange(HostReport(0x01), Ack(0x01));
+    transport.ExpectWrite(kVendorPath, HostReport(0x0B, {{5, 56}}, 56), -1);
+    transport.ExpectWrite(kVendorPath, HostReport(0x0B, {{5, 56}}, 56), -1);
+    ExpectExchange(HostReport(0x02), Ack(0x02));
+    EXPECT_FALSE(WriteTable(link, 0x0B, table));
 }
 
 TEST_F(BlockTransferTest, ContinuePolicySendsEveryChunkDespiteAFailure)

@@ -36,6 +36,10 @@ TEST_F(DeviceLinkTest, ScanKeepsOnlyOpenableFullSizeInterfacesOfKnownModels)
     transport.AddInterface(first);
     transport.AddInterface(second);
     transport.AddInterface(consumer, 8, 8); // opens, but its reports are short
+    HidInterfaceInfo shortOut = KeyboardInterface("/dev/hidraw5", 0x6E70, 3);
+    HidInterfaceInfo shortIn = KeyboardInterface("/dev/hidraw6", 0x6E70, 4);
+    transport.AddInterface(shortOut, 65, 64);
+    transport.AddInterface(shortIn, 64, 65);
     transport.AddInterface(mouse);
     ExpectVersionQuery("/dev/hidraw1", "A,Jan  1 2025,B");
     ExpectVersionQuery("/dev/hidraw2", "A,Jan  1 2025,B");

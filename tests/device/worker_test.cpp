@@ -129,6 +129,12 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
          {},
          {"close wait"},
          {100}},
+        {"key table while the keyboard is not marked connected",
+         false,
+         DeviceTask::SendKeyAssignments,
+         {},
+         {"close wait"},
+         {100}},
         {"key table with a keyboard", true, DeviceTask::SendKeyAssignments, {"keys"}, {"close wait"}, {100}},
         {"light mode: no wait dialog", true, DeviceTask::SendLightMode, {"light"}, {}, {}},
         {"first level runs without a keyboard", false, DeviceTask::CheckSoftwareVersion, {"check"}, {}, {}},
@@ -142,7 +148,7 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.devicePresent = c.connected;
+        state.devicePresent = true; // present, but only connected keyboards get feature tasks
         state.keyboardConnected = c.connected;
         ran.clear();
         clock.ClearSleeps();
