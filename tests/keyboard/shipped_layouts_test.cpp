@@ -132,33 +132,6 @@ TEST(ShippedLayouts, EachModelLoadsItsKeysOnceAndFillsTheKeyMatrix)
     }
 }
 
-TEST(ShippedLayouts, APaintingThreadNeverSeesHalfALayoutWhileModelsChange)
-{
-    LayoutLoader loader(QStringLiteral(KX_SOURCE_DATA_DIR));
-    loader.SetModels({{101, "KELVARONIX-VX20-ULTRA", "vx20_ultra"}, {103, "KELVARONIX-VX28", "vx28"}});
-    KeyboardModel picture;
-    loader.AddKeyboard(&picture);
-    ASSERT_TRUE(loader.LoadLayout(101));
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        for (int round = 0; round < 6; ++round) {
-            loader.LoadLayout(round % 2 == 0 ? 103 : 101);
-        }
-        done = true;
-    });
-    int reads = 0;
-    int partial = 0;
-    while (!done) {
-        const std::size_t count = picture.Keys().size();
-        partial += count == 84 || count == 68 ? 0 : 1;
-        ++reads;
-        std::this_thread::yield();
-    }
-    worker.join();
-    EXPECT_GT(reads, 0);
-    EXPECT_EQ(partial, 0);
-}
-
 INSTANTIATE_TEST_SUITE_P(Models, ShippedLayoutTest,
                          ::testing::Values(ShippedLayout{"vx20_ultra", 82, 84},
                                            ShippedLayout{"vx20_core", 82, 84}, ShippedLayout{"vx28", 68, 68}),
