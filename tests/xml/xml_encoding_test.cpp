@@ -96,6 +96,12 @@ TEST(XmlEncoding, DetectsTheEncodingOfFilesWithoutMark)
          QStringLiteral("<html><meta http-equiv=\"Content-Type\" content=\"text/html; "
                         "charset=windows-1252\"><b n=\"\u20ac\"/></html>"),
          "windows-1252"},
+        {"meta_charset_needs_content_type",
+         QByteArray(
+             "<html><meta name=\"x\" content=\"text/html; charset=windows-1252\"><b n=\"\xC3\xA9\"/></html>"),
+         QStringLiteral(
+             "<html><meta name=\"x\" content=\"text/html; charset=windows-1252\"><b n=\"\u00e9\"/></html>"),
+         "UTF-8"},
         {"unknown_declared_name_falls_back",
          QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown\"?><r n=\"\xE9\"/>"),
          QStringLiteral("<?xml version=\"1.0\" encoding=\"x-unknown\"?><r n=\"\u00e9\"/>"), "ANSI"},
