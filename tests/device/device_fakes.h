@@ -7,6 +7,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,37 @@ public:
     std::size_t Pending() const { return m_calls.size(); }
 
 private:
+    std::deque<std::function<void()>> m_calls;
+};
+
+// The same for a worker that runs on its own thread: posts come from there, Flush runs on the
+// test's thread.
+class ThreadSafeDispatcher final : public UiDispatcher
+{
+public:
+    void Post(std::function<void()> call) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(std::move(call));
+    }
+    void Flush()
+    {
+        for (;;) {
+            std::function<void()> call;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_calls.empty()) {
+                    return;
+                }
+                call = std::move(m_calls.front());
+                m_calls.pop_front();
+            }
+            call();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
     std::deque<std::function<void()>> m_calls;
 };
 
