@@ -35,8 +35,9 @@ void UpdateTipDlg::InitUI()
     auto* text = dynamic_cast<MText*>(CreateControl(QStringLiteral("MText"), update_tip_id::kText,
                                                     QRect(QPoint(20, 10), QPoint(kWidth - 20, 30))));
     text->SetTitle(m_line.isEmpty() ? QString::fromUtf16(kInitialText) : m_line);
-    CreateControl(QStringLiteral("MProgress"), update_tip_id::kBar,
-                  QRect(QPoint(20, 30), QPoint(kWidth - 20, 56)));
+    auto* bar = dynamic_cast<MProgress*>(CreateControl(QStringLiteral("MProgress"), update_tip_id::kBar,
+                                                       QRect(QPoint(20, 30), QPoint(kWidth - 20, 56))));
+    bar->SetPos(m_percent);
 }
 
 void UpdateTipDlg::Update(int percent, const QString& text)

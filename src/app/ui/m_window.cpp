@@ -46,8 +46,8 @@ int MWindow::ShowModal(int showCommand)
         m_initialised = true;
         OnInitDialog();
     }
-    if (m_resultSet) { // ended during initialisation
-        m_resultSet = false;
+    if (m_ended) { // ended before the run started (during initialisation, for example)
+        m_ended = false;
         return m_result;
     }
     if (parentWidget() != nullptr)
@@ -60,7 +60,7 @@ int MWindow::ShowModal(int showCommand)
     if (self.isNull())
         return result;
     m_loop = nullptr;
-    m_resultSet = false;
+    m_ended = false;
     return result;
 }
 
@@ -78,10 +78,9 @@ void MWindow::ShowModeless(int showCommand)
 void MWindow::EndModal(int result)
 {
     m_result = result;
+    m_ended = true;
     if (m_loop != nullptr)
         m_loop->exit(result);
-    else
-        m_resultSet = true;
 }
 
 void MWindow::CenterWindow(QWidget* reference)
@@ -161,7 +160,7 @@ void MWindow::DestroyWindow()
     m_timers.clear();
     hide();
     if (m_loop != nullptr)
-        m_loop->exit(m_resultSet ? m_result : kModalCancel);
+        m_loop->exit(m_ended ? m_result : kModalCancel);
 }
 
 void MWindow::OnTimer(int)

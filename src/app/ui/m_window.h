@@ -83,7 +83,7 @@ private:
     QString m_className = QString::fromLatin1(kWindowClassName);
     QEventLoop* m_loop = nullptr;
     int m_result = 0;
-    bool m_resultSet = false;
+    bool m_ended = false;        // EndModal was called for the current (or coming) run
     std::map<int, int> m_timers; // our timer id -> Qt timer id
 };
 

@@ -1,0 +1,98 @@
+// Modal runs, timers and the animation tick of windows.
+#include "app/ui/picture_controls.h"
+#include "ui/recording_dialog.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+using test::RecordingDialog;
+
+TEST(ModalRun, ReturnsTheCodeItWasEndedWith)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RecordingDialog&)> end;
+        int expected;
+    };
+    const Case cases[] = {
+        {"DoOK", [](RecordingDialog& d) { d.DoOK(); }, kModalOk},
+        {"DoCancel", [](RecordingDialog& d) { d.DoCancel(); }, kModalCancel},
+        {"window closed", [](RecordingDialog& d) { d.close(); }, kModalCancel},
+        {"destroyed", [](RecordingDialog& d) { d.DestroyWindow(); }, kModalCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] { c.end(dialog); });
+        EXPECT_EQ(dialog.ShowModal(), c.expected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.IsInModalRun());
+    }
+}
+
+TEST(ModalRun, EndedBeforeItStartsReturnsAtOnce)
+{
+    RecordingDialog dialog;
+    dialog.EndModal(kModalOk);
+    EXPECT_EQ(dialog.ShowModal(), kModalOk);
+}
+
+TEST(ModalRun, HiddenShowCommandRunsWithoutShowingTheWindow)
+{
+    RecordingDialog dialog;
+    bool wasVisible = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        wasVisible = dialog.isVisible();
+        dialog.DoOK();
+    });
+    dialog.ShowModal(kShowHide);
+    EXPECT_FALSE(wasVisible);
+}
+
+TEST(WindowTimers, NumberedTimersTickUntilKilled)
+{
+    RecordingDialog dialog;
+    dialog.SetTimer(300, 1);
+    EXPECT_TRUE(dialog.HasTimer(300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.timerTicks.empty(); }, 2000));
+    EXPECT_EQ(dialog.timerTicks.front(), 300);
+    dialog.KillTimer(300);
+    EXPECT_FALSE(dialog.HasTimer(300));
+    const size_t ticks = dialog.timerTicks.size();
+    QTest::qWait(20);
+    EXPECT_EQ(dialog.timerTicks.size(), ticks);
+}
+
+TEST(WindowTimers, TheDialogTickAnimatesControlsThatAskedForIt)
+{
+    RecordingDialog dialog;
+    auto* spinner = dynamic_cast<CGifPicture*>(
+        dialog.CreateControl(QStringLiteral("CGifPicture"), 30, QRect(0, 0, 50, 50)));
+    spinner->AddMTimer();
+    spinner->Start();
+    spinner->Stop(); // only the dialog's tick moves it from here on
+    spinner->Start();
+    const int before = spinner->Angle();
+    dialog.show();
+    dialog.SetMTimer(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->Angle() != before; }, 2000));
+}
+
+TEST(WindowPlacement, CenterWindowPutsTheWindowInTheMiddleOfItsReference)
+{
+    RecordingDialog owner;
+    owner.setGeometry(100, 100, 800, 600);
+    owner.show();
+    RecordingDialog child;
+    child.resize(200, 100);
+    child.CenterWindow(&owner);
+    EXPECT_EQ(child.geometry().center(), owner.geometry().center());
+}
+
+} // namespace
+} // namespace kx
