@@ -142,13 +142,33 @@ void KeyTableDevice::SendLayerKeyAssignments(int profile, int layer)
     SendLayer(profile, layer, rows);
 }
 
-void KeyTableDevice::SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows)
+KeyEncodeContext KeyTableDevice::SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows)
 {
     KeyEncodeContext context;
     context.positions = &m_positions;
     if (m_sendAdvancedKeyTables)
-        m_sendAdvancedKeyTables(advancedRows, context);
+        m_sendAdvancedKeyTables(rows, context);
+    return context;
+}
 
+void KeyTableDevice::SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows)
+{
+    KeyEncodeContext context = SendAdvancedKeyTables(advancedRows);
+    WriteLayer(profile, layer, context);
+}
+
+void KeyTableDevice::SendAllKeyAssignments(int profile)
+{
+    std::vector<KeyAssignmentRecord> rows;
+    if (profile > 0)
+        m_db.ListProfileKeyAssignments(profile, rows);
+    KeyEncodeContext context = SendAdvancedKeyTables(rows);
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        WriteLayer(profile, layer, context);
+}
+
+void KeyTableDevice::WriteLayer(int profile, int layer, KeyEncodeContext& context)
+{
     SendBeginFrame(m_link);
     if (m_layer0Defaults[0] == 0 && m_layer0Defaults[1] == 0 && m_layer0Defaults[2] == 0)
         ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults.data());
@@ -162,6 +182,7 @@ void KeyTableDevice::SendLayer(int profile, int layer, const std::vector<KeyAssi
     if (profile > 0) {
         std::vector<MacroRecord> macros;
         m_db.ListMacros(macros);
+        context.macroIds.clear();
         for (const MacroRecord& macro : macros)
             context.macroIds.append(macro.macroId);
 

@@ -46,6 +46,9 @@ public:
     void SendKeyAssignments(int profile, int layer);
     // Task 25: as task 7, with the advanced-key tables built from the layer's rows only.
     void SendLayerKeyAssignments(int profile, int layer);
+    // Applying a profile: the advanced-key tables of the whole profile, then every layer's
+    // assignment table, so no layer keeps what another profile left on the keyboard.
+    void SendAllKeyAssignments(int profile);
 
     void SetAdvancedKeyTableSender(AdvancedKeyTableSender sender)
     {
@@ -59,6 +62,8 @@ private:
     void ReadLayer(std::uint8_t command, int layer, std::uint8_t* buffer);
     void ImportFactoryLayers();
     void SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows);
+    KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows);
+    void WriteLayer(int profile, int layer, KeyEncodeContext& context);
 
     DeviceLink& m_link;
     KeyboardDB& m_db;

@@ -170,5 +170,28 @@ TEST_F(KeyTableDeviceTest, LayerFramesAreTenChunksInsideABracket)
     }
 }
 
+TEST_F(KeyTableDeviceTest, ApplyingAProfileWritesEveryLayerSoNoneKeepsAnotherProfilesKeys)
+{
+    AddEmptyRows(0);
+    AddEmptyRows(1);
+    m_keys.ReadKeyTables(kProfile);
+    Assign(1, kKeyA, 2, kKeyC, kLeftCtrl);
+    m_keys.SendKeyAssignments(kProfile, 1);
+    ASSERT_EQ(LiveEntry(1, kKeyA), (std::vector<std::uint8_t>{0x10, 0x01, 0x06}));
+
+    // Another profile without layer-1 rows: its layer 1 is empty on the keyboard.
+    Assign(1, kKeyA, 0, 0);
+    m_keyboard->ClearReceivedFrames();
+    m_keys.SendAllKeyAssignments(kProfile);
+    EXPECT_EQ(LiveEntry(1, kKeyA), (std::vector<std::uint8_t>{0, 0, 0}));
+    EXPECT_EQ(LiveEntry(0, kKeyD), (std::vector<std::uint8_t>{0x10, 0x00, kKeyD}));
+    const std::vector<sim::HostFrame> frames = m_keyboard->ReceivedFrames();
+    ASSERT_EQ(frames.size(), 8u * 12u) << "one bracket of ten chunks per layer";
+    for (int layer = 0; layer < 8; ++layer) {
+        const sim::HostFrame& first = frames[static_cast<std::size_t>(12 * layer + 1)];
+        EXPECT_EQ(first[6] + 256 * first[7], 512 * layer);
+    }
+}
+
 } // namespace
 } // namespace kx
