@@ -2,7 +2,9 @@
 #include "sim/sim_interfaces.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 
 namespace kx::sim {
 
@@ -66,7 +68,131 @@ private:
     int m_generation;
 };
 
+// Writes are taken, reads find nothing; the restart command makes the keyboard leave for its
+// bootloader.
+class CommandHandle final : public HidHandle
+{
+public:
+    CommandHandle(std::shared_ptr<SimKeyboard> keyboard, Clock& clock, std::function<void()> restart)
+        : m_keyboard(std::move(keyboard)), m_clock(clock), m_restart(std::move(restart)),
+          m_generation(m_keyboard->Generation())
+    {
+    }
+
+    int Write(const std::uint8_t* data, std::size_t length) override
+    {
+        if (!Live() || data == nullptr || length == 0 || length > kSimBootloaderReportSize)
+            return -1;
+        constexpr std::size_t kRestartLength = 10;
+        if (length >= kRestartLength && data[1] == 0x5F && data[2] == 0x06 && data[5] == 0x01 &&
+            data[9] == 0x51 && m_restart)
+            m_restart();
+        return static_cast<int>(length);
+    }
+    int ReadTimeout(std::uint8_t*, std::size_t, int timeoutMs) override
+    {
+        if (!Live())
+            return -1;
+        if (timeoutMs > 0)
+            m_clock.SleepMs(timeoutMs);
+        return Live() ? 0 : -1;
+    }
+    int InputReportLength() const override { return kInterfaces[kCommandInterface].inputLength; }
+    int OutputReportLength() const override { return kInterfaces[kCommandInterface].outputLength; }
+
+private:
+    bool Live() const { return m_keyboard->Attached() && m_keyboard->Generation() == m_generation; }
+
+    std::shared_ptr<SimKeyboard> m_keyboard;
+    Clock& m_clock;
+    std::function<void()> m_restart;
+    int m_generation;
+};
+
+class BootloaderHandle final : public HidHandle
+{
+public:
+    BootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock)
+        : m_bootloader(std::move(bootloader)), m_clock(clock), m_generation(m_bootloader->Generation())
+    {
+    }
+    ~BootloaderHandle() override
+    {
+        if (m_restartPending)
+            m_bootloader->Restart();
+    }
+
+    int Write(const std::uint8_t* data, std::size_t length) override
+    {
+        if (!Live() || data == nullptr || length == 0 || length > kSimBootloaderReportSize)
+            return -1;
+        bool finished = false;
+        if (std::optional<std::vector<std::uint8_t>> reply = m_bootloader->Handle(data, length, &finished))
+            m_replies.push_back(std::move(*reply));
+        m_restartPending = m_restartPending || finished;
+        return static_cast<int>(length);
+    }
+    int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override
+    {
+        if (!Live() || data == nullptr)
+            return -1;
+        if (m_replies.empty()) {
+            if (timeoutMs > 0)
+                m_clock.SleepMs(timeoutMs);
+            return 0;
+        }
+        const std::vector<std::uint8_t>& reply = m_replies.front();
+        const std::size_t count = std::min(length, reply.size());
+        std::copy_n(reply.begin(), count, data);
+        m_replies.pop_front();
+        // The answer to the last command is out: the bootloader leaves for the new firmware.
+        if (m_replies.empty() && m_restartPending) {
+            m_restartPending = false;
+            m_bootloader->Restart();
+        }
+        return static_cast<int>(count);
+    }
+    int InputReportLength() const override { return Length(); }
+    int OutputReportLength() const override { return Length(); }
+
+private:
+    int Length() const
+    {
+        constexpr int kFixedSize = 65;
+        return m_bootloader->Kind() == SimBootloaderKind::Hid ? static_cast<int>(kSimBootloaderReportSize)
+                                                              : kFixedSize;
+    }
+    bool Live() const { return m_bootloader->Attached() && m_bootloader->Generation() == m_generation; }
+
+    std::shared_ptr<SimBootloader> m_bootloader;
+    Clock& m_clock;
+    int m_generation;
+    std::deque<std::vector<std::uint8_t>> m_replies;
+    bool m_restartPending = false;
+};
+
 } // namespace
+
+std::string BootloaderName(const SimBootloader& bootloader, int generation)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "%s#VID_%04X&PID_%04X#SIM&%d&%d",
+                  bootloader.Kind() == SimBootloaderKind::Hid ? "HID" : "USB",
+                  static_cast<unsigned>(bootloader.VendorId()), static_cast<unsigned>(bootloader.ProductId()),
+                  bootloader.Serial(), generation);
+    return name;
+}
+
+std::unique_ptr<HidHandle> OpenCommandHandle(std::shared_ptr<SimKeyboard> keyboard, Clock& clock,
+                                             std::function<void()> restart)
+{
+    return std::make_unique<CommandHandle>(std::move(keyboard), clock, std::move(restart));
+}
+
+std::unique_ptr<HidHandle> OpenBootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock)
+{
+    return std::make_unique<BootloaderHandle>(std::move(bootloader), clock);
+}
 
 std::string InterfaceName(const SimKeyboard& keyboard, int interfaceNumber, int generation)
 {

@@ -17,9 +17,12 @@ SimTransport::SimTransport(Clock& clock, SimTiming timing) : m_clock(clock), m_t
 
 SimTransport::~SimTransport()
 {
-    // Keyboards may outlive the transport (tests keep them); they must not call back into it.
+    // Keyboards and bootloaders may outlive the transport (tests keep them); they must not
+    // call back into it.
     for (const Slot& slot : m_slots)
         slot.keyboard->SetUnplugRequest(nullptr);
+    for (const BootSlot& slot : m_bootSlots)
+        slot.bootloader->SetFinishedCallback(nullptr);
 }
 
 std::shared_ptr<SimKeyboard> SimTransport::AddKeyboard(int modelId, std::optional<SimKeyLayout> layout)
@@ -35,7 +38,7 @@ std::shared_ptr<SimKeyboard> SimTransport::AddKeyboard(int modelId, std::optiona
             Unplug(self);
     });
     std::lock_guard lock(m_mutex);
-    m_slots.push_back({keyboard});
+    m_slots.push_back({keyboard, false, HidOpenError::None, nullptr});
     return keyboard;
 }
 
@@ -159,6 +162,19 @@ std::vector<HidInterfaceInfo> SimTransport::Enumerate()
             found.push_back(std::move(info));
         }
     }
+    constexpr std::uint16_t kBootloaderUsagePage = 0xFF00;
+    constexpr std::uint16_t kBootloaderUsage = 0x01;
+    for (const BootSlot& slot : m_bootSlots) {
+        if (!slot.plugged || slot.bootloader->Kind() != SimBootloaderKind::Hid)
+            continue;
+        HidInterfaceInfo info;
+        info.path = BootloaderName(*slot.bootloader, slot.bootloader->Generation());
+        info.vendorId = slot.bootloader->VendorId();
+        info.productId = slot.bootloader->ProductId();
+        info.usagePage = kBootloaderUsagePage;
+        info.usage = kBootloaderUsage;
+        found.push_back(std::move(info));
+    }
     return found;
 }
 
@@ -179,10 +195,8 @@ HidOpenResult SimTransport::Open(const std::string& path)
         }
     }
     HidOpenResult result;
-    if (!keyboard) {
-        result.error = HidOpenError::NotFound;
-        return result;
-    }
+    if (!keyboard)
+        return OpenBootloader(path, SimBootloaderKind::Hid);
     const InterfaceShape& shape = kInterfaces[static_cast<std::size_t>(*number)];
     if (!shape.opens) {
         result.error = HidOpenError::Other;
@@ -194,6 +208,12 @@ HidOpenResult SimTransport::Open(const std::string& path)
             return result;
         }
         result.handle = OpenVendorHandle(keyboard);
+    } else if (*number == static_cast<int>(kCommandInterface)) {
+        std::weak_ptr<SimKeyboard> weak = keyboard;
+        result.handle = OpenCommandHandle(keyboard, m_clock, [this, weak] {
+            if (std::shared_ptr<SimKeyboard> self = weak.lock())
+                RestartIntoBootloader(self);
+        });
     } else {
         result.handle = OpenQuietHandle(keyboard, shape, m_clock);
     }
@@ -204,18 +224,152 @@ HidOpenResult SimTransport::Open(const std::string& path)
 
 HidOpenResult SimTransport::OpenFixedSize(const std::string& path)
 {
-    // Only the CH375-type bootloader is opened this way; no simulated keyboard is one.
-    HidOpenResult result = Open(path);
-    if (result.handle && result.handle->InputReportLength() != 65) {
-        result.handle.reset();
-        result.error = HidOpenError::Other;
-    }
-    return result;
+    // Only the CH375-type bootloader is opened this way.
+    return OpenBootloader(path, SimBootloaderKind::Ch375);
 }
 
 std::vector<HidInterfaceInfo> SimTransport::EnumerateWchDevices()
 {
-    return {};
+    std::lock_guard lock(m_mutex);
+    std::vector<HidInterfaceInfo> found;
+    for (const BootSlot& slot : m_bootSlots) {
+        if (!slot.plugged || slot.bootloader->Kind() != SimBootloaderKind::Ch375)
+            continue;
+        HidInterfaceInfo info;
+        info.path = BootloaderName(*slot.bootloader, slot.bootloader->Generation());
+        info.vendorId = slot.bootloader->VendorId();
+        info.productId = slot.bootloader->ProductId();
+        found.push_back(std::move(info));
+    }
+    return found;
+}
+
+HidOpenResult SimTransport::OpenBootloader(const std::string& path, SimBootloaderKind kind)
+{
+    HidOpenResult result;
+    std::shared_ptr<SimBootloader> found;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const BootSlot& slot : m_bootSlots)
+            if (slot.plugged && slot.bootloader->Kind() == kind &&
+                QString::fromStdString(BootloaderName(*slot.bootloader, slot.bootloader->Generation()))
+                        .compare(QString::fromStdString(path), Qt::CaseInsensitive) == 0)
+                found = slot.bootloader;
+    }
+    if (!found) {
+        result.error = HidOpenError::NotFound;
+        return result;
+    }
+    result.handle = OpenBootloaderHandle(found, m_clock);
+    return result;
+}
+
+// --- Bootloaders ---
+
+std::shared_ptr<SimBootloader> SimTransport::AddBootloader(SimBootloaderKind kind, std::uint16_t productId)
+{
+    constexpr std::uint16_t kWchVendorId = 0x4348;
+    constexpr std::uint16_t kWchProductId = 0x55E0;
+    std::lock_guard lock(m_mutex);
+    auto bootloader =
+        kind == SimBootloaderKind::Hid
+            ? std::make_shared<SimBootloader>(kind, kSimVendorId, productId, m_nextBootSerial++)
+            : std::make_shared<SimBootloader>(kind, kWchVendorId, kWchProductId, m_nextBootSerial++);
+    m_bootSlots.push_back({bootloader, false});
+    return bootloader;
+}
+
+std::shared_ptr<SimBootloader> SimTransport::BootloaderOf(const std::shared_ptr<SimKeyboard>& keyboard)
+{
+    std::shared_ptr<SimBootloader> bootloader;
+    {
+        std::lock_guard lock(m_mutex);
+        Slot* slot = FindSlot(keyboard);
+        if (slot == nullptr || keyboard->Model().bootloaderProductId == 0)
+            return nullptr;
+        if (slot->bootloader)
+            return slot->bootloader;
+    }
+    bootloader = AddBootloader(SimBootloaderKind::Hid, keyboard->Model().bootloaderProductId);
+    std::weak_ptr<SimKeyboard> weakKeyboard = keyboard;
+    std::weak_ptr<SimBootloader> weakBootloader = bootloader;
+    // After the last command the keyboard restarts into its new firmware.
+    bootloader->SetFinishedCallback([this, weakKeyboard, weakBootloader] {
+        std::shared_ptr<SimKeyboard> restarted = weakKeyboard.lock();
+        std::shared_ptr<SimBootloader> leaving = weakBootloader.lock();
+        if (leaving)
+            UnplugBootloader(leaving);
+        if (restarted)
+            Plug(restarted);
+    });
+    std::lock_guard lock(m_mutex);
+    FindSlot(keyboard)->bootloader = bootloader;
+    return bootloader;
+}
+
+void SimTransport::RestartIntoBootloader(const std::shared_ptr<SimKeyboard>& keyboard)
+{
+    std::shared_ptr<SimBootloader> bootloader = BootloaderOf(keyboard);
+    if (!bootloader)
+        return;
+    Unplug(keyboard);
+    PlugBootloader(bootloader);
+}
+
+SimTransport::BootSlot* SimTransport::FindBootSlot(const std::shared_ptr<SimBootloader>& bootloader)
+{
+    for (BootSlot& slot : m_bootSlots)
+        if (slot.bootloader == bootloader)
+            return &slot;
+    return nullptr;
+}
+
+bool SimTransport::PlugBootloader(const std::shared_ptr<SimBootloader>& bootloader)
+{
+    std::string name;
+    {
+        std::lock_guard lock(m_mutex);
+        BootSlot* slot = FindBootSlot(bootloader);
+        if (slot == nullptr || slot->plugged)
+            return false;
+        slot->plugged = true;
+        bootloader->SetAttached(true);
+        name = BootloaderName(*bootloader, bootloader->Generation());
+    }
+    Announce(SimHotplugEvent::Arrival, {name});
+    return true;
+}
+
+bool SimTransport::UnplugBootloader(const std::shared_ptr<SimBootloader>& bootloader)
+{
+    std::string name;
+    {
+        std::lock_guard lock(m_mutex);
+        BootSlot* slot = FindBootSlot(bootloader);
+        if (slot == nullptr || !slot->plugged)
+            return false;
+        name = BootloaderName(*bootloader, bootloader->Generation());
+        slot->plugged = false;
+        bootloader->SetAttached(false);
+    }
+    Announce(SimHotplugEvent::Removal, {name});
+    return true;
+}
+
+bool SimTransport::IsPlugged(const std::shared_ptr<SimBootloader>& bootloader) const
+{
+    std::lock_guard lock(m_mutex);
+    const BootSlot* slot = const_cast<SimTransport*>(this)->FindBootSlot(bootloader);
+    return slot != nullptr && slot->plugged;
+}
+
+std::string SimTransport::BootloaderPath(const std::shared_ptr<SimBootloader>& bootloader) const
+{
+    std::lock_guard lock(m_mutex);
+    const BootSlot* slot = const_cast<SimTransport*>(this)->FindBootSlot(bootloader);
+    if (slot == nullptr || !slot->plugged)
+        return {};
+    return BootloaderName(*bootloader, bootloader->Generation());
 }
 
 } // namespace kx

@@ -4,6 +4,7 @@
 
 #include "device/clock.h"
 #include "device/hid_transport.h"
+#include "sim/sim_bootloader.h"
 #include "sim/sim_keyboard.h"
 
 #include <functional>
@@ -21,13 +22,19 @@ enum class SimHotplugEvent
     Removal,
 };
 
-// Each simulated keyboard shows three interfaces, as the real boards do:
+// Each simulated keyboard shows four interfaces, as the real boards do:
 //   interface 0: the boot keyboard (usage page 0x01, usage 0x06, 8-byte reports), which the
 //                system keeps for itself: opening it is refused;
 //   interface 1: the vendor configuration channel (usage page 0xFF60, usage 0x61, 65-byte
 //                input and output reports), where every frame goes;
 //   interface 2: media keys (usage page 0x0C, usage 0x01, 2-byte input, no output), which
-//                opens but has reports too short for the configuration program.
+//                opens but has reports too short for the configuration program;
+//   interface 3: the command interface (usage page 0x01, usage 0x00, 64-byte reports), which
+//                takes the command that restarts the keyboard into its HID bootloader.
+// Models 101 and 102 then leave the bus and their bootloader (0x6F36 / 0x6F23, usage page
+// 0xFF00, usage 1, 1024-byte reports) arrives; after the last command of a flash it leaves
+// and the keyboard comes back with its tables. A CH375 bootloader can be added on its own; it
+// is listed by EnumerateWchDevices and opened with OpenFixedSize.
 // Paths and hot-plug names are "HID#VID_3F4C&PID_6E70&MI_01#SIM&<serial>&<plug count>": the
 // form of a Windows device-interface name, so the discovery's pattern search works on them.
 // Every plug gives new paths; handles opened before an unplug stay dead.
@@ -64,6 +71,16 @@ public:
     // The path (and hot-plug name) of a plugged keyboard's interface; empty when unplugged.
     std::string InterfacePath(const std::shared_ptr<SimKeyboard>& keyboard, int interfaceNumber) const;
 
+    // --- Bootloaders ---
+    // A bootloader on its own, not plugged in (productId only for the HID kind).
+    std::shared_ptr<SimBootloader> AddBootloader(SimBootloaderKind kind, std::uint16_t productId = 0);
+    // The HID bootloader the keyboard restarts into; null for a model without one.
+    std::shared_ptr<SimBootloader> BootloaderOf(const std::shared_ptr<SimKeyboard>& keyboard);
+    bool PlugBootloader(const std::shared_ptr<SimBootloader>& bootloader);
+    bool UnplugBootloader(const std::shared_ptr<SimBootloader>& bootloader);
+    bool IsPlugged(const std::shared_ptr<SimBootloader>& bootloader) const;
+    std::string BootloaderPath(const std::shared_ptr<SimBootloader>& bootloader) const;
+
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidOpenResult Open(const std::string& path) override;
     HidOpenResult OpenFixedSize(const std::string& path) override;
@@ -75,17 +92,28 @@ private:
         std::shared_ptr<SimKeyboard> keyboard;
         bool plugged = false;
         HidOpenError vendorRefusal = HidOpenError::None;
+        std::shared_ptr<SimBootloader> bootloader; // made on the first restart
+    };
+    struct BootSlot
+    {
+        std::shared_ptr<SimBootloader> bootloader;
+        bool plugged = false;
     };
 
     Slot* FindSlot(const std::shared_ptr<SimKeyboard>& keyboard);
     const Slot* FindSlot(const std::shared_ptr<SimKeyboard>& keyboard) const;
+    BootSlot* FindBootSlot(const std::shared_ptr<SimBootloader>& bootloader);
     void Announce(SimHotplugEvent event, const std::vector<std::string>& names);
+    void RestartIntoBootloader(const std::shared_ptr<SimKeyboard>& keyboard);
+    HidOpenResult OpenBootloader(const std::string& path, SimBootloaderKind kind);
 
     Clock& m_clock;
     const SimTiming m_timing;
     mutable std::mutex m_mutex;
     std::vector<Slot> m_slots; // in the order keyboards were added
     std::vector<std::shared_ptr<SimKeyboard>> m_plugOrder;
+    std::vector<BootSlot> m_bootSlots; // in plug order once plugged
+    int m_nextBootSerial = 1;
     HotplugCallback m_hotplug;
 };
 

@@ -122,7 +122,7 @@ TEST(SimFaults, UnplugAfterFramesTakesThemThenLeaves)
     const Frame third = HostFrame(0x01);
     EXPECT_EQ(host.handle->Write(third.data(), third.size()), -1);
     EXPECT_FALSE(host.transport.IsPlugged(host.keyboard));
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[1].first, SimHotplugEvent::Removal);
 
     host.transport.Plug(host.keyboard);

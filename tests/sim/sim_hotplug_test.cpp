@@ -19,7 +19,7 @@ TEST(SimHotplug, PlugAndUnplugOnTheStartingThreadArriveAtOnce)
     ASSERT_TRUE(source.Start([&](const HotplugEvent& event) { events.push_back(event); }));
 
     transport.Plug(keyboard);
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
     const HotplugEvent vendor = events[1];
     EXPECT_EQ(vendor.change, DeviceChange::Arrival);
     EXPECT_TRUE(vendor.interfaceName.toUpper().contains("VID_3F4C&PID_6E70&MI_01"));
@@ -28,13 +28,13 @@ TEST(SimHotplug, PlugAndUnplugOnTheStartingThreadArriveAtOnce)
     EXPECT_EQ(opened.handle->InputReportLength(), 65);
 
     transport.Unplug(keyboard);
-    ASSERT_EQ(events.size(), 6u);
-    EXPECT_EQ(events[4].change, DeviceChange::RemovalComplete);
-    EXPECT_EQ(events[4].interfaceName, vendor.interfaceName);
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[5].change, DeviceChange::RemovalComplete);
+    EXPECT_EQ(events[5].interfaceName, vendor.interfaceName);
 
     source.Stop();
     transport.Plug(keyboard);
-    EXPECT_EQ(events.size(), 6u) << "nothing after Stop";
+    EXPECT_EQ(events.size(), 8u) << "nothing after Stop";
 }
 
 TEST(SimHotplug, UnplugOnAnotherThreadIsQueuedToTheStartingThread)
@@ -55,7 +55,7 @@ TEST(SimHotplug, UnplugOnAnotherThreadIsQueuedToTheStartingThread)
     worker.join();
     EXPECT_TRUE(events.empty()) << "not on the worker's thread";
     QCoreApplication::processEvents();
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].change, DeviceChange::RemovalComplete);
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }

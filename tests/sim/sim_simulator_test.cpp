@@ -54,7 +54,7 @@ TEST(Simulator, MenuControlsActOnTheChosenKeyboard)
     Simulator simulator(clock, {0, SimWaits::OnClock}, KX_SOURCE_DATA_DIR, {101, 103});
     EXPECT_TRUE(simulator.Transport().Enumerate().empty()) << "nothing plugged at first";
     simulator.PlugAll();
-    EXPECT_EQ(simulator.Transport().Enumerate().size(), 6u);
+    EXPECT_EQ(simulator.Transport().Enumerate().size(), 8u);
     EXPECT_TRUE(simulator.Unplug(1));
     EXPECT_FALSE(simulator.IsPlugged(1));
     EXPECT_TRUE(simulator.IsPlugged(0));

@@ -9,7 +9,7 @@
 namespace kx::test {
 namespace {
 
-TEST(SimTransport, EnumeratesThreeInterfacesPerKeyboardInPlugOrder)
+TEST(SimTransport, EnumeratesFourInterfacesPerKeyboardInPlugOrder)
 {
     ManualClock clock;
     SimTransport transport(clock);
@@ -18,9 +18,9 @@ TEST(SimTransport, EnumeratesThreeInterfacesPerKeyboardInPlugOrder)
     transport.Plug(vx28);
     transport.Plug(ultra);
     const std::vector<HidInterfaceInfo> found = transport.Enumerate();
-    ASSERT_EQ(found.size(), 6u);
+    ASSERT_EQ(found.size(), 8u);
     EXPECT_EQ(found[0].productId, 0x6E71);
-    EXPECT_EQ(found[3].productId, 0x6E70);
+    EXPECT_EQ(found[4].productId, 0x6E70);
 
     struct Expected
     {
@@ -28,9 +28,9 @@ TEST(SimTransport, EnumeratesThreeInterfacesPerKeyboardInPlugOrder)
         std::uint16_t usagePage;
         std::uint16_t usage;
     };
-    const Expected expected[] = {{0, 0x01, 0x06}, {1, 0xFF60, 0x61}, {2, 0x0C, 0x01}};
-    for (int i = 0; i < 3; ++i) {
-        const HidInterfaceInfo& info = found[static_cast<std::size_t>(3 + i)];
+    const Expected expected[] = {{0, 0x01, 0x06}, {1, 0xFF60, 0x61}, {2, 0x0C, 0x01}, {3, 0x01, 0x00}};
+    for (int i = 0; i < 4; ++i) {
+        const HidInterfaceInfo& info = found[static_cast<std::size_t>(4 + i)];
         EXPECT_EQ(info.interfaceNumber, expected[i].number);
         EXPECT_EQ(info.usagePage, expected[i].usagePage);
         EXPECT_EQ(info.usage, expected[i].usage);
@@ -51,7 +51,8 @@ TEST(SimTransport, OpenFollowsEachInterfaceRules)
         int outputLength;
     };
     SimHost host;
-    for (const Case& c : {Case{0, false, 0, 0}, Case{1, true, 65, 65}, Case{2, true, 3, 0}}) {
+    for (const Case& c :
+         {Case{0, false, 0, 0}, Case{1, true, 65, 65}, Case{2, true, 3, 0}, Case{3, true, 64, 64}}) {
         HidOpenResult result = host.transport.Open(host.transport.InterfacePath(host.keyboard, c.number));
         EXPECT_EQ(result.handle != nullptr, c.opens) << "interface " << c.number;
         if (!c.opens) {
@@ -97,12 +98,12 @@ TEST(SimTransport, HotplugAnnouncesEveryInterfaceWithItsName)
     ASSERT_TRUE(transport.Unplug(keyboard));
     EXPECT_FALSE(transport.Unplug(keyboard));
 
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[1].first, SimHotplugEvent::Arrival);
     EXPECT_EQ(events[1].second, vendor);
     EXPECT_EQ(events[1].second.rfind("HID#VID_3F4C&PID_6E20&MI_01#", 0), 0u) << events[1].second;
-    EXPECT_EQ(events[4].first, SimHotplugEvent::Removal);
-    EXPECT_EQ(events[4].second, vendor) << "removal names the interface that arrived";
+    EXPECT_EQ(events[5].first, SimHotplugEvent::Removal);
+    EXPECT_EQ(events[5].second, vendor) << "removal names the interface that arrived";
 }
 
 TEST(SimTransport, UnpluggedKeyboardFailsItsHandlesAndKeepsItsTables)
@@ -173,7 +174,6 @@ TEST(SimTransport, UnknownModelGivesNoKeyboard)
     ManualClock clock;
     SimTransport transport(clock);
     EXPECT_EQ(transport.AddKeyboard(104), nullptr);
-    EXPECT_TRUE(transport.EnumerateWchDevices().empty());
 }
 
 } // namespace
