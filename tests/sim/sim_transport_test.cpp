@@ -2,8 +2,11 @@
 // and tables that survive unplugging.
 #include "sim_host.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace kx::test {
@@ -174,6 +177,70 @@ TEST(SimTransport, UnknownModelGivesNoKeyboard)
     ManualClock clock;
     SimTransport transport(clock);
     EXPECT_EQ(transport.AddKeyboard(104), nullptr);
+}
+
+} // namespace
+} // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(SimTransport, KeyboardRecordsEveryFrameAsItArrived)
+{
+    SimHost host;
+    host.keyboard->InjectFault(SimFault::Silence);
+    const Frame first = ChunkFrame(0x0B, 56, 0, std::vector<std::uint8_t>(56, 0x31));
+    host.Send(first);
+    Frame query = HostFrame(0x05, {0x20});
+    query[64] = 0x77; // a 64-byte write never carries byte 64
+    host.handle->Write(query.data(), 64);
+    const std::vector<sim::HostFrame> frames = host.keyboard->ReceivedFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), frames[0].begin()))
+        << "silenced frames are recorded too";
+    EXPECT_EQ(frames[1][64], 0);
+    host.keyboard->ClearReceivedFrames();
+    EXPECT_TRUE(host.keyboard->ReceivedFrames().empty());
+}
+
+TEST(SimTransport, WorkerAndMenuThreadsShareAKeyboardSafely)
+{
+    // The worker exchanges frames while the menu presses keys, switches layers and plugs the
+    // keyboard in and out: nothing may hang, and every read is a report, a time-out or -1.
+    SimTransport transport(SteadyClock::Instance(), {0, SimWaits::Blocking});
+    auto keyboard = transport.AddKeyboard(101);
+    transport.Plug(keyboard);
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    std::thread worker([&] {
+        while (!stop) {
+            std::unique_ptr<HidHandle> handle = transport.Open(transport.InterfacePath(keyboard, 1)).handle;
+            if (!handle)
+                continue;
+            for (int i = 0; i < 20 && !stop; ++i) {
+                const Frame frame = HostFrame(0x05, {0x20});
+                if (handle->Write(frame.data(), frame.size()) < 0)
+                    break;
+                Report report{};
+                const int got = handle->ReadTimeout(report.data(), report.size(), 5);
+                ASSERT_TRUE(got == -1 || got == 0 || got == 64);
+                if (got == 64 && report[0] == 0xAA)
+                    ++answered;
+            }
+        }
+    });
+    for (int round = 0; round < 30; ++round) {
+        keyboard->PressKey(0x04, round * 10);
+        keyboard->SwitchLayer(round % 8);
+        if (round % 10 == 9) {
+            transport.Unplug(keyboard);
+            transport.Plug(keyboard);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop = true;
+    worker.join();
+    EXPECT_GT(answered, 0);
 }
 
 } // namespace
