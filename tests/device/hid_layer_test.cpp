@@ -4,6 +4,7 @@
 #include "device/interface_name.h"
 #include "device/report_descriptor.h"
 #include "device/rescan_hotplug_source.h"
+#include "device/udev_hotplug_source.h"
 #include "frame_fixture.h"
 
 namespace kx::test {
@@ -120,6 +121,16 @@ TEST(HidapiTransport, OpenFailuresSayWhy)
     HidapiTransport transport;
     EXPECT_EQ(transport.Open("/dev/kelvaronix-no-such-node").error, HidOpenError::NotFound);
     EXPECT_TRUE(transport.EnumerateWchDevices().empty());
+}
+
+TEST(UdevHotplugSource, WatchesHidrawOrSaysItCannot)
+{
+    UdevHotplugSource source;
+    if (!source.Start([](const HotplugEvent&) {})) {
+        GTEST_SKIP() << "no netlink monitor in this environment";
+    }
+    source.Stop();
+    EXPECT_TRUE(source.Start([](const HotplugEvent&) {})); // may be started again
 }
 
 } // namespace
