@@ -85,6 +85,10 @@ constexpr FrameTooltip kFrameTooltips[] = {
 
 constexpr int kExitModeAlternateTooltip = 2;
 
+// Where a profile box item keeps the name it was filled with and the label last shown for it.
+constexpr int kSourceNameRole = Qt::UserRole + 10;
+constexpr int kShownNameRole = Qt::UserRole + 11;
+
 } // namespace
 
 KeyboardDlg::KeyboardDlg(ShellServices services) : m_services(std::move(services)), m_tray(new TrayIcon(this))
@@ -402,9 +406,18 @@ void KeyboardDlg::RelabelDefaultNames()
         auto* box = GetControlAs<MComboBox>(id);
         if (box == nullptr)
             continue;
-        for (int i = 0; i < box->GetCount(); ++i)
-            box->SetItemText(i,
-                             ReplaceDefaultPrefix(box->itemText(i), DefaultProfilePrefixes(), profileWord));
+        for (int i = 0; i < box->GetCount(); ++i) {
+            // Relabel from the name as stored, not from the last language's label: a default
+            // name shown in a language whose word is not a built-in prefix stays a default name.
+            QString source = box->itemData(i, kSourceNameRole).toString();
+            const QString shown = box->itemData(i, kShownNameRole).toString();
+            if (source.isEmpty() || box->itemText(i) != shown)
+                source = box->itemText(i);
+            const QString label = ReplaceDefaultPrefix(source, DefaultProfilePrefixes(), profileWord);
+            box->SetItemText(i, label);
+            box->setItemData(i, source, kSourceNameRole);
+            box->setItemData(i, label, kShownNameRole);
+        }
     }
     if (m_macroPage != nullptr)
         m_macroPage->RelabelDefaultNames(GetText(text_id::kNewMacroPrefix));

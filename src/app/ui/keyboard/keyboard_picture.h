@@ -1,0 +1,44 @@
+// A copy of a keyboard model taken in one short lock, and the painting of the picture from it.
+#pragma once
+
+#include "keyboard/keyboard_model.h"
+#include "keyboard/picture_geometry.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace kx {
+
+// Everything the picture paints, copied so the worker never waits on a paint.
+struct PictureSnapshot
+{
+    std::uint64_t revision = 0;
+    int width = 0;
+    int height = 0;
+    std::uint32_t keyboardColor = 0;
+    PictureMode mode = PictureMode::Keys;
+    int hoverIndex = -1;
+    PrecisionRecord precision{};
+    std::vector<KeyView> keys;
+};
+
+PictureSnapshot TakeSnapshot(KeyboardModel& model);
+
+// The drawing's size: the layout's width and height, or the keys' extent when it gave none.
+QSize DrawingSize(const PictureSnapshot& snapshot);
+PictureGeometry PictureGeometryFor(const PictureSnapshot& snapshot, const QRectF& area);
+
+// Short name of an advanced-key kind for the badge on its key; empty for other kinds.
+QString AssignmentKindBadge(int macroType);
+
+// The actuation text of the performance display: the value in millimetres by the model's scale.
+QString ActuationText(int actuation, const PrecisionRecord& precision);
+
+// Paints the whole picture into area. dropIndex marks the key a dragged value is over (-1: none).
+void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, const QRectF& area,
+                          int dropIndex = -1);
+
+} // namespace kx

@@ -1,0 +1,265 @@
+// The main window: initialisation, every exit path, the tray, page changes and the task codes
+// they queue, tool windows and the progress timer.
+#include "app/core/text_ids.h"
+#include "app/pages/advanced_key_page.h"
+#include "app/pages/lighting_page.h"
+#include "app/pages/performance_page.h"
+#include "app/shell_fixture.h"
+#include "app/ui/button_controls.h"
+#include "app/ui/combo_controls.h"
+#include "app/ui/tab_controls.h"
+#include "app/ui/text_controls.h"
+#include "dialogs/update_tip_dlg.h"
+#include "dialogs/wait_dlg.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace kx {
+namespace {
+
+using ShellTest = test::ShellFixture;
+
+TEST_F(ShellTest, InitialisationStartsTheWorkerWithTheFirstScanAndShowsTheHomeView)
+{
+    KeyboardDlg& window = Open();
+    EXPECT_TRUE(m_worker.started);
+    EXPECT_EQ(m_worker.period, 10);
+    EXPECT_EQ(m_worker.first, shell_task::kFirstScan);
+    EXPECT_EQ(window.CurrentItem(), page_item::kHome);
+    EXPECT_FALSE(window.Tabs()->IsVisible());
+    EXPECT_TRUE(window.GetControl(control_id::kHomeView)->IsVisible());
+    EXPECT_EQ(window.StatusTextId(), text_id::kStatusNoKeyboard);
+    EXPECT_EQ(window.GetControlAs<MText>(control_id::kStatusLabel)->GetTitle(),
+              GetText(text_id::kStatusNoKeyboard));
+    EXPECT_EQ(window.windowTitle(), Manager::GetDeviceName());
+    EXPECT_EQ(window.size(), QSize(1600, 970));
+    // The model selector starts disabled with its one item.
+    auto* models = window.GetControlAs<MComboBox>(control_id::kModelSelector);
+    EXPECT_FALSE(models->IsEnabled());
+    EXPECT_EQ(models->GetItemData(0), 101);
+}
+
+TEST_F(ShellTest, PagesAreInTheirOrderWithTextsAndIcons)
+{
+    KeyboardDlg& window = Open();
+    const int items[] = {page_item::kCustomKeys, page_item::kPerformance, page_item::kAdvancedKeys,
+                         page_item::kMacros,     page_item::kLighting,    page_item::kSettings};
+    const int texts[] = {51, 52, 53, 54, 55, 56};
+    const int layouts[] = {55, 59, 56, 58, 57, 60};
+    MTabCtrl* tabs = window.Tabs();
+    ASSERT_EQ(tabs->GetItemCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(tabs->GetItemId(i), items[i]);
+        EXPECT_EQ(tabs->GetItemText(i), GetText(texts[i]));
+        EXPECT_EQ(tabs->GetItemLayout(i), window.GetControl(layouts[i]));
+    }
+}
+
+// ---- Exit paths ----
+
+TEST_F(ShellTest, CloseButtonEndsTheProgramUnlessExitModeIsOne)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"0", true}, {"", true}, {"2", true}, {"junk", true}, {"1", false}};
+    for (const auto& [exitMode, ends] : cases) {
+        SCOPED_TRACE(exitMode);
+        SetSetting(setting_name::kExitMode, exitMode);
+        m_exitCodes.clear();
+        m_worker.stops = 0;
+        KeyboardDlg& window = Open();
+        Activate(control_id::kClose);
+        if (ends) {
+            EXPECT_EQ(m_exitCodes, std::vector<int>{0});
+            EXPECT_EQ(m_worker.stops, 1);
+            EXPECT_FALSE(window.IsTrayIconPresent());
+        } else {
+            EXPECT_TRUE(m_exitCodes.empty());
+            EXPECT_EQ(m_worker.stops, 0); // hiding keeps the worker running
+            // There is no notification area here: the window is minimised instead of vanishing.
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(window.isMinimized());
+        }
+    }
+}
+
+TEST_F(ShellTest, TrayExitAndTheGenuineExitRequestEndTheProgram)
+{
+    struct Case
+    {
+        const char* name;
+        int message;
+        long long wParam, lParam;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"tray menu exit", window_message::kCommand, tray_command::kExit, 0, true},
+        {"exit request 610", window_message::kExitRequest, 0, 610, true},
+        {"exit request with another key", window_message::kExitRequest, 0, 611, false},
+        {"another command", window_message::kCommand, 101, 0, false},
+        {"tray download progress", window_message::kTray, 0, 42, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_exitCodes.clear();
+        KeyboardDlg& window = Open();
+        window.OnWindowMessage(c.message, c.wParam, c.lParam);
+        EXPECT_EQ(m_exitCodes, c.ends ? std::vector<int>{0} : std::vector<int>{});
+    }
+}
+
+TEST_F(ShellTest, ClosingTheWindowStopsTheWorkerWithinASecondAndEndsTheRunOnce)
+{
+    KeyboardDlg& window = Open();
+    window.close();
+    EXPECT_EQ(m_worker.stops, 1);
+    EXPECT_EQ(m_worker.stopWait, 1000);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(m_exitCodes.empty());
+    m_window.reset(); // the window's end does not stop the worker a second time
+    EXPECT_EQ(m_worker.stops, 1);
+}
+
+TEST_F(ShellTest, ATrayClickBringsAHiddenWindowBackOnTheSamePage)
+{
+    KeyboardDlg& window = Open();
+    window.ShowPages(page_item::kMacros);
+    window.hide();
+    for (const long long event : {tray_event::kLeftButtonDown, tray_event::kLeftButtonDoubleClick}) {
+        window.hide();
+        window.OnWindowMessage(window_message::kTray, 0, event);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.CurrentItem(), page_item::kMacros);
+    }
+}
+
+TEST_F(ShellTest, StoreAndWebLinksOpenOnlyWebAddresses)
+{
+    const std::pair<const char*, bool> cases[] = {{"https://store.kelvaronix.com/", true},
+                                                  {"http://store.kelvaronix.com/x", true},
+                                                  {"file:///usr/bin/xterm", false},
+                                                  {"javascript:alert(1)", false},
+                                                  {"", false}};
+    for (const auto& [url, opens] : cases) {
+        SCOPED_TRACE(url);
+        m_opened.clear();
+        m_storeUrl = QString::fromLatin1(url);
+        Open();
+        Activate(control_id::kStore);
+        EXPECT_EQ(m_opened.size(), opens ? 1u : 0u);
+    }
+}
+
+// ---- Page changes ----
+
+TEST_F(ShellTest, PageChangesQueueTheDeviceOptionsTaskOnTheWayIntoAndOutOfPerformance)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> path; // item ids visited in turn, starting from the first page
+        std::vector<int> tasks;
+    };
+    const Case cases[] = {
+        {"into performance", {page_item::kPerformance}, {14}},
+        {"through performance", {page_item::kPerformance, page_item::kMacros}, {14, 14}},
+        {"never near it", {page_item::kMacros, page_item::kLighting, page_item::kSettings}, {}},
+        {"advanced keys and back", {page_item::kAdvancedKeys, page_item::kCustomKeys}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDlg& window = Open();
+        window.ShowPages(page_item::kCustomKeys);
+        m_tasks.codes.clear();
+        for (const int item : c.path)
+            Activate(control_id::kPageTabs, window.Tabs()->FindItem(item));
+        EXPECT_EQ(m_tasks.codes, c.tasks);
+        EXPECT_EQ(window.CurrentItem(), c.path.back());
+    }
+}
+
+TEST_F(ShellTest, AdvancedKeyPageChecksKeysOnlyWhileShownAndIsResetOnTheWayInAndOut)
+{
+    KeyboardDlg& window = Open();
+    window.ShowPages(page_item::kCustomKeys);
+    AdvancedKeyPage& advanced = window.AdvancedKeys();
+    Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kAdvancedKeys));
+    EXPECT_TRUE(advanced.IsKeyCheckActive());
+    EXPECT_EQ(advanced.ResetCount(), 1);
+    EXPECT_EQ(window.RememberedTab(), window.Tabs()->FindItem(page_item::kAdvancedKeys));
+    Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kLighting));
+    EXPECT_FALSE(advanced.IsKeyCheckActive());
+    EXPECT_EQ(advanced.ResetCount(), 2);
+    EXPECT_EQ(window.Lighting().ReapplyCount(), 1);
+}
+
+TEST_F(ShellTest, PagesViewAndHomeViewSwapTheirElements)
+{
+    KeyboardDlg& window = Open();
+    window.ShowPages(page_item::kSettings);
+    EXPECT_TRUE(window.Tabs()->IsVisible());
+    EXPECT_FALSE(window.GetControl(control_id::kHomeView)->IsVisible());
+    EXPECT_EQ(window.Tabs()->GetCurSel(), window.Tabs()->FindItem(page_item::kSettings));
+    window.ShowHomeView();
+    EXPECT_FALSE(window.Tabs()->IsVisible());
+    EXPECT_EQ(window.Tabs()->GetCurSel(), 0);
+    // Back to the pages: the remembered page comes back.
+    window.ShowPages();
+    EXPECT_EQ(window.CurrentItem(), page_item::kSettings);
+}
+
+// ---- Tool windows, progress ----
+
+TEST_F(ShellTest, ClosingToolWindowsClosesOrHidesThemByTitle)
+{
+    KeyboardDlg& window = Open();
+    window.OpenWaitDlg();
+    window.OpenProgressDlg();
+    QWidget combo;
+    combo.setWindowTitle(QStringLiteral("ComboWnd"));
+    combo.show();
+    QWidget unrelated;
+    unrelated.setWindowTitle(QStringLiteral("Something else"));
+    unrelated.show();
+    window.Performance().SetCalibrating(true);
+    m_tasks.codes.clear();
+
+    window.CloseToolWindows();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(window.OpenedWaitDlg() != nullptr && window.OpenedWaitDlg()->isVisible());
+    EXPECT_EQ(window.OpenedProgressDlg(), nullptr);
+    EXPECT_FALSE(combo.isVisible());
+    EXPECT_TRUE(unrelated.isVisible());
+    EXPECT_FALSE(window.Performance().IsCalibrating());
+    EXPECT_EQ(m_tasks.codes, (std::vector<int>{shell_task::kCalibrationMode, shell_task::kCalibrationEnd}));
+}
+
+TEST_F(ShellTest, ProgressTimerFollowsTheReportedValueOneStepPerTick)
+{
+    KeyboardDlg& window = Open();
+    window.OpenProgressDlg();
+    window.SetProgressStage(2);
+    window.OnWindowMessage(window_message::kProgress, 3, 0);
+    window.StartProgressTimer(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ShownProgress() == 4; }, 2000));
+    QTest::qWait(20);
+    EXPECT_EQ(window.ShownProgress(), 4); // grows while the reported value is at least the shown one
+    EXPECT_EQ(window.OpenedProgressDlg()->LastLine(),
+              ComposeProgressLine(GetText(text_id::kFlashPhaseFirst + 2), 4));
+}
+
+TEST_F(ShellTest, UpdateCheckButtonQueuesItsTaskAndComesBackAfterAPause)
+{
+    KeyboardDlg& window = Open();
+    auto* button =
+        dynamic_cast<MButton*>(window.CreateControl(QStringLiteral("MButton"), control_id::kSoftwareCheck,
+                                                    QRect(), window.GetControl(control_id::kSettingsLayout)));
+    Activate(control_id::kSoftwareCheck);
+    EXPECT_EQ(m_tasks.codes, std::vector<int>{shell_task::kCheckSoftwareUpdate});
+    EXPECT_FALSE(button->IsEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->IsEnabled(); }, 2000));
+}
+
+} // namespace
+} // namespace kx
