@@ -1,0 +1,174 @@
+// The profile commands over a real store: numbering, the rows of a new profile, the selection
+// after a delete, renaming and switching, and what each leaves for the boxes and the worker.
+#include "keys/key_page_fakes.h"
+#include "keys/key_page_state.h"
+#include "profile_fakes.h"
+#include "profiles/profile_list.h"
+#include "profiles/profile_manager.h"
+#include "store/keyboard_db.h"
+#include "support/temp_folder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ProfileManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
+        m_items = test::ShippedLayoutKeyItems("vx20_ultra");
+        m_manager.SetRowHooks({[this](int p) { m_hookCalls.push_back("perf " + std::to_string(p)); },
+                               [this](int p) { m_hookCalls.push_back("light " + std::to_string(p)); }});
+    }
+
+    // Three profiles as the first start leaves them, shown in the boxes; the first is active.
+    void ThreeProfiles()
+    {
+        std::vector<ProfileItem> items;
+        for (int n = 1; n <= 3; ++n) {
+            ProfileRecord record;
+            record.type = 1;
+            record.name = QStringLiteral("Profile %1").arg(n);
+            const int id = m_db.AddProfile(record);
+            items.push_back({record.name, id});
+        }
+        m_db.SetActiveProfile(1);
+        m_list.Reset(items);
+        m_list.SelectId(1);
+    }
+    Lines Views()
+    {
+        m_dispatcher.Flush();
+        return m_views.Take();
+    }
+    std::vector<int> TakeTasks()
+    {
+        std::vector<int> t;
+        t.swap(m_tasks);
+        return t;
+    }
+
+    test::TempFolder m_folder;
+    KeyboardDB m_db;
+    KeyPageState m_state;
+    ProfileList m_list{m_state};
+    std::vector<int> m_tasks;
+    std::vector<std::string> m_hookCalls;
+    test::PendingDispatcher m_dispatcher;
+    test::RecordingProfileViews m_views;
+    std::vector<KeyItem> m_items;
+    ProfileManager m_manager{m_db,
+                             m_list,
+                             [this](int code) { m_tasks.push_back(code); },
+                             m_dispatcher,
+                             m_views,
+                             [](int id) { return id == 101 ? QStringLiteral("Profile") : QString(); },
+                             [this] { return m_items; }};
+};
+
+TEST_F(ProfileManagerTest, NewProfileIsNumberedGetsItsRowsAndIsApplied)
+{
+    ThreeProfiles();
+    const int id = m_manager.NewProfile();
+    ASSERT_EQ(id, 4);
+    QString name;
+    ASSERT_TRUE(m_db.GetProfileName(id, name));
+    EXPECT_EQ(name, QStringLiteral("Profile 4"));
+    EXPECT_EQ(m_db.CountKeyAssignments(id), static_cast<int>(m_items.size()) * 9);
+    EXPECT_EQ(m_db.GetConfigNumber(id, QStringLiteral("switch_type")), 3);
+    EXPECT_EQ(m_hookCalls, (std::vector<std::string>{"perf 4", "light 4"}));
+    EXPECT_EQ(m_db.GetActiveProfile(), id);
+    EXPECT_EQ(m_state.pageProfile, id);
+    EXPECT_EQ(TakeTasks(), std::vector<int>{6});
+    // The wait dialog comes before the task's close of it can arrive.
+    EXPECT_EQ(Views(), (Lines{"show Profile 1=1 Profile 2=2 Profile 3=3 Profile 4=4 @3", "wait"}));
+
+    // After profile 2 is deleted its number is free again.
+    m_manager.SwitchProfile(2);
+    ASSERT_TRUE(m_manager.DeleteProfile());
+    EXPECT_EQ(m_manager.NewProfile(), 5);
+    ASSERT_TRUE(m_db.GetProfileName(5, name));
+    EXPECT_EQ(name, QStringLiteral("Profile 2"));
+}
+
+TEST_F(ProfileManagerTest, AFailedInsertChangesNothing)
+{
+    ThreeProfiles();
+    m_db.CloseDatabase();
+    EXPECT_EQ(m_manager.NewProfile(), 0);
+    EXPECT_EQ(m_list.Count(), 3);
+    EXPECT_TRUE(TakeTasks().empty());
+    EXPECT_TRUE(Views().empty());
+}
+
+TEST_F(ProfileManagerTest, DeleteSelectsTheItemBeforeOrTheFirstAndRefusesTheLast)
+{
+    struct Case
+    {
+        int deletedId;
+        int selectedAfter; // id
+    };
+    // Each case starts again from three profiles.
+    for (const Case& c : {Case{1, 2}, Case{2, 1}, Case{3, 2}}) {
+        m_db.CloseDatabase();
+        QFile::remove(KeyboardDB::ModelDatabasePath(m_folder.Path(), QStringLiteral("VX20 Ultra")));
+        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
+        ThreeProfiles();
+        m_list.SelectId(c.deletedId);
+        ASSERT_TRUE(m_manager.DeleteProfile()) << c.deletedId;
+        EXPECT_EQ(m_list.Count(), 2);
+        EXPECT_EQ(m_list.SelectedId(), c.selectedAfter) << c.deletedId;
+        EXPECT_EQ(m_db.GetActiveProfile(), c.selectedAfter);
+        EXPECT_EQ(m_state.pageProfile, c.selectedAfter);
+        EXPECT_EQ(TakeTasks(), std::vector<int>{6});
+        Views();
+    }
+    ASSERT_TRUE(m_manager.DeleteProfile());
+    EXPECT_EQ(m_list.Count(), 1);
+    Views();
+    TakeTasks();
+    EXPECT_FALSE(m_manager.DeleteProfile());
+    EXPECT_EQ(m_list.Count(), 1);
+    EXPECT_EQ(Views(), Lines{"refused"});
+    EXPECT_TRUE(TakeTasks().empty());
+}
+
+TEST_F(ProfileManagerTest, RenameStoresAsTypedAndEmptyTextRestores)
+{
+    ThreeProfiles();
+    m_list.SelectId(2);
+    m_manager.RenameProfile(QStringLiteral("Profile for games"));
+    QString name;
+    m_db.GetProfileName(2, name);
+    EXPECT_EQ(name, QStringLiteral("Profile for games"));
+    EXPECT_EQ(Views(), Lines{"text 1 Profile for games"});
+
+    m_manager.RenameProfile(QString());
+    m_db.GetProfileName(2, name);
+    EXPECT_EQ(name, QStringLiteral("Profile for games"));
+    EXPECT_EQ(Views(), Lines{"text 1 Profile for games"});
+    EXPECT_TRUE(TakeTasks().empty());
+}
+
+TEST_F(ProfileManagerTest, SwitchSelectsInEveryBoxAndAppliesTheProfile)
+{
+    ThreeProfiles();
+    EXPECT_FALSE(m_manager.SwitchProfile(0));
+    EXPECT_FALSE(m_manager.SwitchProfile(-1));
+    EXPECT_TRUE(TakeTasks().empty());
+
+    ASSERT_TRUE(m_manager.SwitchProfile(3));
+    EXPECT_EQ(m_state.pageProfile, 3);
+    EXPECT_EQ(m_db.GetActiveProfile(), 3);
+    EXPECT_EQ(Views(), (Lines{"select 2", "wait"}));
+    EXPECT_EQ(TakeTasks(), std::vector<int>{6});
+}
+
+} // namespace
+} // namespace kx

@@ -1,0 +1,220 @@
+// End to end through the real device worker and the simulated keyboard: arrival reads the
+// keyboard into the store, page edits reach the keyboard's tables, presets and profile switches
+// rewrite them, and a replugged keyboard gives its assignments back.
+#include "device/device_discovery.h"
+#include "device/device_fakes.h"
+#include "device/device_link.h"
+#include "device/device_state.h"
+#include "device/device_worker.h"
+#include "device/manual_clock.h"
+#include "device/task_queue.h"
+#include "keyboard/keyboard_model.h"
+#include "keys/custom_key_editor.h"
+#include "keys/key_page_fakes.h"
+#include "keys/key_page_state.h"
+#include "keys/key_presets.h"
+#include "keys/key_table_device.h"
+#include "profile_fakes.h"
+#include "profiles/profile_list.h"
+#include "profiles/profile_loader.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_sync.h"
+#include "sim/sim_layout_file.h"
+#include "sim/sim_transport.h"
+#include "store/keyboard_db.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+constexpr int kModel = 101;
+constexpr int kKeyA = 0x04, kKeyC = 0x06, kKeyQ = 0x14, kKeyOne = 0x1E, kKeyCaps = 0x39;
+using Entry = std::vector<std::uint8_t>;
+
+class ProfileSyncTest : public ::testing::Test
+{
+protected:
+    ProfileSyncTest()
+    {
+        m_sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
+            const DeviceChange change =
+                event == SimHotplugEvent::Arrival ? DeviceChange::Arrival : DeviceChange::RemovalComplete;
+            m_discovery.OnDeviceChange({change, QString::fromStdString(name), name});
+        });
+        m_discovery.BuildModelTable();
+        for (const KeyItem& item : m_items)
+            m_picture.AddKeyItem(item);
+        m_editor.SetPictures(&m_picture, {});
+        m_sync.Register(m_worker);
+        m_worker.RegisterSecondLevel(DeviceTask::SendDeviceOptions, [this] { ++m_optionSends; });
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
+        m_keyboard = m_sim.AddKeyboard(kModel, LoadSimKeyLayout(QStringLiteral(KX_SOURCE_DATA_DIR), kModel));
+        ASSERT_TRUE(m_keyboard);
+        m_worker.QueueTask(DeviceTask::Startup);
+        Drain();
+    }
+
+    // The worker runs every queued task, then the UI thread catches up.
+    void Drain()
+    {
+        while (!m_tasks.IsEmpty())
+            m_worker.RunTick();
+        m_dispatcher.Flush();
+    }
+    void PlugIn()
+    {
+        m_sim.Plug(m_keyboard);
+        Drain();
+    }
+    Entry LiveEntry(int layer, int keyCode) const
+    {
+        const std::vector<std::uint8_t> table = m_keyboard->AssignmentTable();
+        const std::size_t offset = 512 * layer + 3 * m_keys.Positions().PositionOf(keyCode);
+        return {table.begin() + offset, table.begin() + offset + 3};
+    }
+    KeyAssignmentRecord Stored(int layer, int keyCode)
+    {
+        KeyAssignmentRecord row;
+        EXPECT_TRUE(m_db.GetKeyAssignment(m_state.pageProfile, layer, keyCode, row));
+        return row;
+    }
+
+    test::TempFolder m_folder;
+    ManualClock m_clock;
+    SimTransport m_sim{m_clock};
+    std::shared_ptr<SimKeyboard> m_keyboard;
+    DeviceLink m_link{m_sim, m_clock};
+    test::RecordingViews m_deviceViews;
+    test::QueuedDispatcher m_dispatcher;
+    test::FakeDeviceTypeStore m_deviceType;
+    TaskQueue m_tasks;
+    DeviceState m_deviceState;
+    DeviceDiscovery m_discovery{m_link, m_deviceType, m_deviceViews, m_dispatcher, m_tasks, m_deviceState};
+    DeviceWorker m_worker{m_tasks, m_deviceState, m_link, m_discovery, m_deviceViews, m_dispatcher, m_clock};
+
+    KeyboardDB m_db;
+    KeyPageState m_state;
+    ProfileList m_list{m_state};
+    test::RecordingKeyPageViews m_keyViews;
+    test::RecordingProfileViews m_profileViews;
+    TextLookup m_text = [](int id) {
+        return id == 101 ? QStringLiteral("Profile") : QStringLiteral("t%1").arg(id);
+    };
+    QueueTaskFn m_queue = [this](int code) { m_tasks.QueueTask(code); };
+    std::vector<KeyItem> m_items = test::ShippedLayoutKeyItems("vx20_ultra");
+    KeyItemsFn m_keyItems = [this] { return m_items; };
+    KeyboardModel m_picture;
+    CustomKeyEditor m_editor{m_db, m_state, m_queue, m_dispatcher, m_keyViews, m_text};
+    KeyTableDevice m_keys{m_link, m_db, m_text};
+    ProfileLoader m_loader{m_db,         m_list,         m_editor, m_keys,    m_clock,
+                           m_dispatcher, m_profileViews, m_text,   m_keyItems};
+    ProfileSync m_sync{m_loader, m_editor, m_keys, m_state};
+    ProfileManager m_manager{m_db, m_list, m_queue, m_dispatcher, m_profileViews, m_text, m_keyItems};
+    int m_optionSends = 0;
+};
+
+TEST_F(ProfileSyncTest, ArrivalReadsTheKeyboardIntoTheStoreAndShowsItsAssignments)
+{
+    PlugIn();
+    EXPECT_EQ(m_state.pageProfile, 1);
+    EXPECT_EQ(m_keys.Positions().KeyCount(), static_cast<int>(m_items.size()));
+    EXPECT_EQ(m_picture.Key(kKeyQ)->item.label, QStringLiteral("Q"));
+    m_editor.SelectLayer(1);
+    EXPECT_EQ(Stored(1, kKeyOne).macroValue, 0x3A) << "the keyboard's F1 on layer 1";
+    EXPECT_EQ(m_picture.Key(kKeyOne)->item.label, QStringLiteral("F1"));
+    EXPECT_EQ(m_optionSends, 1);
+    EXPECT_EQ(m_profileViews.items.size(), 3u);
+}
+
+TEST_F(ProfileSyncTest, CtrlCOnLayerOneReachesTheKeyboard)
+{
+    PlugIn();
+    m_editor.SelectLayer(1);
+    ASSERT_TRUE(m_editor.AssignFromChooser(kKeyA, ComposeKeyChoice(kKeyC, kChooserCtrl)));
+    EXPECT_EQ(m_tasks.Snapshot(), std::deque<int>{7});
+    Drain();
+    EXPECT_EQ(LiveEntry(1, kKeyA), (Entry{0x10, 0x01, 0x06}));
+}
+
+TEST_F(ProfileSyncTest, DvorakReachesTheKeyboardAndDefaultUndoesIt)
+{
+    PlugIn();
+    m_editor.ChoosePreset(key_preset::kDvorak);
+    Drain();
+    EXPECT_EQ(Stored(0, kKeyQ).macroValue, 0x34);
+    EXPECT_EQ(Stored(0, kKeyQ).macroDesc, QStringLiteral("'"));
+    EXPECT_EQ(LiveEntry(0, kKeyQ), (Entry{0x10, 0x00, 0x34}));
+    EXPECT_EQ(LiveEntry(0, 0xFF), (Entry{0xF0, 0xFF, 0x01})) << "the Fn key stays a layer key";
+
+    m_editor.ChoosePreset(key_preset::kDefault);
+    Drain();
+    EXPECT_EQ(LiveEntry(0, kKeyQ), (Entry{0x10, 0x00, kKeyQ}));
+}
+
+TEST_F(ProfileSyncTest, ReplugGivesTheRemappedKeyBackAndTheStoredPresetKeepsIt)
+{
+    PlugIn();
+    m_editor.ChoosePreset(key_preset::kColemak);
+    ASSERT_TRUE(m_editor.AssignFromChooser(kKeyCaps, ComposeKeyChoice(0xE0, 0)));
+    Drain();
+    EXPECT_EQ(LiveEntry(0, kKeyCaps), (Entry{0x10, 0x01, 0x00}));
+
+    m_sim.Unplug(m_keyboard);
+    Drain();
+    // The store forgets; the keyboard remembers.
+    KeyAssignmentRecord caps = Stored(0, kKeyCaps);
+    caps.macroValue = kKeyCaps;
+    caps.macroDesc = QStringLiteral("Caps");
+    m_db.UpdateKeyAssignment(caps);
+    PlugIn();
+
+    EXPECT_EQ(Stored(0, kKeyCaps).macroValue, 0xE0);
+    EXPECT_EQ(m_picture.Key(kKeyCaps)->item.label, QStringLiteral("Ctrl"));
+    EXPECT_EQ(Stored(0, 0x08).macroValue, 0x09) << "Colemak still in force: E gives F";
+    EXPECT_EQ(LiveEntry(0, kKeyCaps), (Entry{0x10, 0x01, 0x00}));
+}
+
+TEST_F(ProfileSyncTest, SwitchingProfileRewritesEveryLayerOfTheKeyboard)
+{
+    PlugIn();
+    m_editor.SelectLayer(1);
+    m_editor.AssignFromChooser(kKeyA, ComposeKeyChoice(kKeyC, kChooserCtrl));
+    Drain(); // task 7 writes the layer that is current when it runs
+    m_editor.SelectLayer(0);
+    m_editor.ChoosePreset(key_preset::kDvorak);
+    Drain();
+    ASSERT_EQ(LiveEntry(1, kKeyA), (Entry{0x10, 0x01, 0x06}));
+
+    // Profile 2 has neither: its own layers replace both, although layer 0 is the current one.
+    m_deviceViews.Take();
+    ASSERT_TRUE(m_manager.SwitchProfile(2));
+    Drain();
+    EXPECT_EQ(LiveEntry(0, kKeyQ), (Entry{0x10, 0x00, kKeyQ}));
+    EXPECT_NE(LiveEntry(1, kKeyA), (Entry{0x10, 0x01, 0x06}));
+    EXPECT_EQ(LiveEntry(0, 0xFF), (Entry{0xF0, 0xFF, 0x01}));
+    const auto shown = m_deviceViews.Take();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "close wait"), shown.end());
+
+    ASSERT_TRUE(m_manager.SwitchProfile(1));
+    Drain();
+    EXPECT_EQ(LiveEntry(1, kKeyA), (Entry{0x10, 0x01, 0x06}));
+    EXPECT_EQ(LiveEntry(0, kKeyQ), (Entry{0x10, 0x00, 0x34}));
+}
+
+TEST_F(ProfileSyncTest, KeyTasksWithoutAKeyboardAreDropped)
+{
+    m_editor.SelectLayer(0);
+    m_tasks.QueueTask(DeviceTask::SendKeyAssignments);
+    m_tasks.QueueTask(DeviceTask::ApplyProfile);
+    Drain();
+    EXPECT_TRUE(m_keyboard->ReceivedFrames().empty());
+}
+
+} // namespace
+} // namespace kx
