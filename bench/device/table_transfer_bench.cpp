@@ -30,6 +30,11 @@ constexpr double kExchangeFloorMs = 2 + 2 + 2 * kReportMs;
 constexpr double kQueryFloorMs = 2 * kReportMs;
 constexpr double kWriteFloorMs = (kTransferFrames + 2) * kExchangeFloorMs;
 constexpr double kReadFloorMs = 2 * kExchangeFloorMs + kTransferFrames * kQueryFloorMs;
+// The protocol's waits alone: the simulated link may move a reply while the host still waits,
+// so a transfer can come in under the floor above, never under this one.
+constexpr double kExchangeWaitsMs = 2 + 2;
+constexpr double kWriteWaitsMs = (kTransferFrames + 2) * kExchangeWaitsMs;
+constexpr double kReadWaitsMs = 2 * kExchangeWaitsMs;
 
 class NoViews final : public DeviceViews
 {
@@ -131,7 +136,7 @@ struct Rig
     bool succeeded = false;
 };
 
-void Transfer(benchmark::State& state, int task, double floorMs)
+void Transfer(benchmark::State& state, int task, double floorMs, double waitsMs)
 {
     Rig rig;
     double totalSeconds = 0;
@@ -149,17 +154,18 @@ void Transfer(benchmark::State& state, int task, double floorMs)
         state.iterations() > 0 ? totalSeconds * 1000.0 / static_cast<double>(state.iterations()) : 0;
     state.counters["mean_ms"] = meanMs;
     state.counters["floor_ms"] = floorMs;
+    state.counters["waits_ms"] = waitsMs;
     state.counters["ratio"] = meanMs / floorMs;
 }
 
 void BM_PerformanceTableWrite19Chunks(benchmark::State& state)
 {
-    Transfer(state, Rig::kWriteTask, kWriteFloorMs);
+    Transfer(state, Rig::kWriteTask, kWriteFloorMs, kWriteWaitsMs);
 }
 
 void BM_PerformanceTableRead19Chunks(benchmark::State& state)
 {
-    Transfer(state, Rig::kReadTask, kReadFloorMs);
+    Transfer(state, Rig::kReadTask, kReadFloorMs, kReadWaitsMs);
 }
 
 BENCHMARK(BM_PerformanceTableWrite19Chunks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
