@@ -4,6 +4,7 @@
 #include "app/pages/advanced_key_page.h"
 #include "app/pages/lighting_page.h"
 #include "app/pages/performance_page.h"
+#include "app/shell_device_views.h"
 #include "app/shell_fixture.h"
 #include "app/ui/button_controls.h"
 #include "app/ui/combo_controls.h"
@@ -206,6 +207,32 @@ TEST_F(ShellTest, PagesViewAndHomeViewSwapTheirElements)
     // Back to the pages: the remembered page comes back.
     window.ShowPages();
     EXPECT_EQ(window.CurrentItem(), page_item::kSettings);
+}
+
+TEST_F(ShellTest, DeviceViewsSwitchBetweenHomeAndPagesAndFillTheModelSelector)
+{
+    KeyboardDlg& window = Open();
+    ShellDeviceViews views(window, QStringLiteral("help"));
+    views.FillModelSelector({QStringLiteral("KELVARONIX-VX20-ULTRA"), QStringLiteral("KELVARONIX-VX28")},
+                            {101, 103}, 1);
+    auto* models = window.GetControlAs<MComboBox>(control_id::kModelSelector);
+    ASSERT_EQ(models->GetCount(), 2);
+    EXPECT_EQ(models->GetCurSel(), 1);
+    views.SelectModel(101);
+    EXPECT_EQ(models->GetCurSel(), 0);
+
+    views.SetStatusText(text_id::kStatusReadingKeyboard);
+    EXPECT_EQ(window.GetControlAs<MText>(control_id::kStatusLabel)->GetTitle(),
+              GetText(text_id::kStatusReadingKeyboard));
+    const int macroTab = window.Tabs()->FindItem(page_item::kMacros);
+    views.ShowPages(macroTab);
+    EXPECT_TRUE(window.IsKeyboardConnected());
+    EXPECT_TRUE(window.Tabs()->IsVisible());
+    EXPECT_EQ(window.CurrentItem(), page_item::kMacros);
+    views.ShowHomeView();
+    EXPECT_FALSE(window.IsKeyboardConnected());
+    EXPECT_FALSE(window.Tabs()->IsVisible());
+    EXPECT_EQ(window.CurrentItem(), page_item::kHome);
 }
 
 // ---- Tool windows, progress ----

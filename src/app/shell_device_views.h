@@ -1,0 +1,39 @@
+// The main window as the device layer sees it: each view change of discovery and the worker
+// applied to the shell (always on the UI thread).
+#pragma once
+
+#include "device/device_views.h"
+
+namespace kx {
+
+class KeyboardDlg;
+
+class ShellDeviceViews : public DeviceViews
+{
+public:
+    // accessHelp: the text shown when a keyboard is there but may not be opened.
+    ShellDeviceViews(KeyboardDlg& window, QString accessHelp);
+
+    void FillModelSelector(const std::vector<QString>& displayNames, const std::vector<int>& modelIds,
+                           int selectedIndex) override;
+    void SelectModel(int modelId) override;
+    void SetKeyboardName(const QString& name) override;
+    void SetModelName(const QString& displayName) override;
+    void SetStatusText(int textId) override;
+    void ShowHomeView() override;
+    void ShowPages(int pageIndex) override;
+    void CloseToolWindows() override;
+    void CloseWaitDialog() override;
+    void CloseProgressDialog() override;
+    void StartProgressTimer(int intervalMs) override;
+    void StopProgressTimer() override;
+    void EnableMainWindow(bool enabled) override;
+    void ShowAccessDenied() override;
+    void OnBootloaderFound(int kind, int which) override;
+
+private:
+    KeyboardDlg& m_window;
+    QString m_accessHelp;
+};
+
+} // namespace kx
