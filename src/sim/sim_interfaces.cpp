@@ -1,6 +1,8 @@
 // The HID interfaces a simulated keyboard shows, their names, and the handles opened on them.
 #include "sim/sim_interfaces.h"
 
+#include "sim/sim_spend_time.h"
+
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +55,7 @@ public:
         if (!Live())
             return -1;
         if (timeoutMs > 0)
-            m_clock.SleepMs(timeoutMs);
+            SpendMs(m_clock, timeoutMs);
         return Live() ? 0 : -1;
     }
     int InputReportLength() const override { return m_shape.inputLength; }
@@ -94,7 +96,7 @@ public:
         if (!Live())
             return -1;
         if (timeoutMs > 0)
-            m_clock.SleepMs(timeoutMs);
+            SpendMs(m_clock, timeoutMs);
         return Live() ? 0 : -1;
     }
     int InputReportLength() const override { return kInterfaces[kCommandInterface].inputLength; }
@@ -138,7 +140,7 @@ public:
             return -1;
         if (m_replies.empty()) {
             if (timeoutMs > 0)
-                m_clock.SleepMs(timeoutMs);
+                SpendMs(m_clock, timeoutMs);
             return 0;
         }
         const std::vector<std::uint8_t>& reply = m_replies.front();

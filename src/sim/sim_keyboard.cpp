@@ -2,6 +2,8 @@
 // the input reports waiting for each open handle. The state outlives plugging and unplugging.
 #include "sim/sim_keyboard.h"
 
+#include "sim/sim_spend_time.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -286,7 +288,7 @@ int SimKeyboard::Write(int channel, const std::uint8_t* data, std::size_t length
     m_lastOutAt = done;
     if (done > now) {
         lock.unlock();
-        m_clock.SleepMs(static_cast<int>(done - now));
+        SpendMs(m_clock, static_cast<int>(done - now));
         lock.lock();
         if (!ChannelLive(channel))
             return -1;
@@ -340,7 +342,7 @@ int SimKeyboard::Read(int channel, std::uint8_t* data, std::size_t length, int t
             if (!queue.empty())
                 until = std::min(until, queue.front().availableAt);
             lock.unlock();
-            m_clock.SleepMs(static_cast<int>(std::max<std::int64_t>(until - now, 1)));
+            SpendMs(m_clock, static_cast<int>(std::max<std::int64_t>(until - now, 1)));
             lock.lock();
             continue;
         }

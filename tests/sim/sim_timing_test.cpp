@@ -50,6 +50,18 @@ TEST(SimTiming, BackToBackWritesWaitForTheNextSlot)
     EXPECT_EQ(host.clock.NowMs(), 12) << "the second takes the next IN slot";
 }
 
+TEST(SimTiming, DeviceTimeIsNotCountedAsTheProgramsSleeps)
+{
+    // Tests of the protocol check the program's own waits on the clock; time the keyboard
+    // spends on the wire must only move the clock.
+    SimHost host(101, {3, SimWaits::OnClock});
+    host.Send(HostFrame(0x01));
+    host.Receive(50);
+    EXPECT_FALSE(host.Receive(30));
+    EXPECT_EQ(host.clock.NowMs(), 36);
+    EXPECT_TRUE(host.clock.Sleeps().empty());
+}
+
 TEST(SimTiming, ReadWithNothingComingWaitsOutItsTimeout)
 {
     for (int timeout : {0, 10, 30, 100}) {
