@@ -15,10 +15,7 @@
 #include "keys/key_presets.h"
 #include "keys/key_table_device.h"
 #include "profile_fakes.h"
-#include "profiles/profile_list.h"
-#include "profiles/profile_loader.h"
-#include "profiles/profile_manager.h"
-#include "profiles/profile_sync.h"
+#include "profiles/key_profile_core.h"
 #include "sim/sim_layout_file.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
@@ -47,7 +44,7 @@ protected:
         for (const KeyItem& item : m_items)
             m_picture.AddKeyItem(item);
         m_editor.SetPictures(&m_picture, {});
-        m_sync.Register(m_worker);
+        m_core.Register(m_worker);
         m_worker.RegisterSecondLevel(DeviceTask::SendDeviceOptions, [this] { ++m_optionSends; });
     }
 
@@ -99,23 +96,19 @@ protected:
     DeviceWorker m_worker{m_tasks, m_deviceState, m_link, m_discovery, m_deviceViews, m_dispatcher, m_clock};
 
     KeyboardDB m_db;
-    KeyPageState m_state;
-    ProfileList m_list{m_state};
     test::RecordingKeyPageViews m_keyViews;
     test::RecordingProfileViews m_profileViews;
-    TextLookup m_text = [](int id) {
-        return id == 101 ? QStringLiteral("Profile") : QStringLiteral("t%1").arg(id);
-    };
-    QueueTaskFn m_queue = [this](int code) { m_tasks.QueueTask(code); };
     std::vector<KeyItem> m_items = test::ShippedLayoutKeyItems("vx20_ultra");
-    KeyItemsFn m_keyItems = [this] { return m_items; };
     KeyboardModel m_picture;
-    CustomKeyEditor m_editor{m_db, m_state, m_queue, m_dispatcher, m_keyViews, m_text};
-    KeyTableDevice m_keys{m_link, m_db, m_text};
-    ProfileLoader m_loader{m_db,         m_list,         m_editor, m_keys,    m_clock,
-                           m_dispatcher, m_profileViews, m_text,   m_keyItems};
-    ProfileSync m_sync{m_loader, m_editor, m_keys, m_state};
-    ProfileManager m_manager{m_db, m_list, m_queue, m_dispatcher, m_profileViews, m_text, m_keyItems};
+    KeyProfileCore m_core{
+        {m_db, m_link, m_clock, m_dispatcher, m_keyViews, m_profileViews,
+         [this](int code) { m_tasks.QueueTask(code); },
+         [](int id) { return id == 101 ? QStringLiteral("Profile") : QStringLiteral("t%1").arg(id); },
+         KeyItemsOfPicture(m_picture)}};
+    KeyPageState& m_state = m_core.state;
+    CustomKeyEditor& m_editor = m_core.editor;
+    KeyTableDevice& m_keys = m_core.keys;
+    ProfileManager& m_manager = m_core.manager;
     int m_optionSends = 0;
 };
 
