@@ -209,5 +209,51 @@ TEST_F(ProfileSyncTest, KeyTasksWithoutAKeyboardAreDropped)
     EXPECT_TRUE(m_keyboard->ReceivedFrames().empty());
 }
 
+// Each step of a later feature is told when its turn comes; the key tables go between the macro
+// table and the lighting, also when the profile's macros did not change.
+TEST_F(ProfileSyncTest, ApplyingAProfileRunsItsStepsInOrder)
+{
+    PlugIn();
+    std::vector<std::string> steps;
+    auto step = [&](const char* name) {
+        return [&steps, name, this] {
+            steps.push_back(std::string(name) + " " + std::to_string(m_keyboard->ReceivedFrames().size()));
+        };
+    };
+    m_keyboard->ClearReceivedFrames();
+    m_core.sync.SetApplyProfileHooks({step("performance page"), step("lighting page"), step("mark advanced"),
+                                      step("macros"), step("lighting"), step("performance")});
+    m_tasks.QueueTask(DeviceTask::ApplyProfile);
+    Drain();
+    EXPECT_EQ(steps, (std::vector<std::string>{"performance page 0", "lighting page 0", "mark advanced 0",
+                                               "macros 0", "lighting 96", "performance 96"}));
+}
+
+TEST_F(ProfileSyncTest, AfterAFactoryResetTheKeyboardIsReadWithoutPicturesAndPreset)
+{
+    PlugIn();
+    m_editor.ChoosePreset(key_preset::kDvorak);
+    Drain();
+    std::vector<std::string> steps;
+    ReadEverythingHooks hooks;
+    hooks.showSyncPicture = [&](const QString& picture) { steps.push_back(picture.toStdString()); };
+    hooks.readPerformance = [&] { steps.push_back("performance"); };
+    hooks.readColours = [&] { steps.push_back("colours"); };
+    hooks.reloadDeviceOptions = [&] { steps.push_back("options"); };
+    hooks.refreshMacroPage = [&] { steps.push_back("macros"); };
+    m_core.sync.SetReadEverythingHooks(hooks);
+
+    m_core.sync.ReadEverything(ReadEverythingScope::Full);
+    EXPECT_EQ(steps, (std::vector<std::string>{"img_no_connect1.png", "performance", "colours", "options",
+                                               "macros", "img_no_connect2.png"}));
+    EXPECT_EQ(m_tasks.Snapshot(), std::deque<int>{7}) << "the stored preset is applied again";
+    Drain();
+
+    steps.clear();
+    m_core.sync.ReadEverything(ReadEverythingScope::AfterFactoryReset);
+    EXPECT_EQ(steps, (std::vector<std::string>{"performance", "colours", "options", "macros"}));
+    EXPECT_TRUE(m_tasks.IsEmpty());
+}
+
 } // namespace
 } // namespace kx
