@@ -114,12 +114,7 @@ void DeviceDiscovery::RefreshDevices()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!preferredFound && !entries.empty()) {
-            const DeviceEntry& first = entries.front();
-            SelectModelLocked(first.modelId);
-            Post([model = first.modelId](DeviceViews& v) { v.SelectModel(model); });
-            if (!first.productName.isEmpty()) {
-                Post([name = first.productName](DeviceViews& v) { v.SetKeyboardName(name); });
-            }
+            SelectModelLocked(entries.front().modelId);
         }
         for (ModelRecord& row : m_hotplugList) {
             const int found = m_link.FindDevice(row.vendorId, row.productId, QString(), kConnectionUsb);
@@ -128,6 +123,14 @@ void DeviceDiscovery::RefreshDevices()
         }
         if (m_selectedIndex >= 0) {
             selectedModel = m_selectorList[static_cast<std::size_t>(m_selectedIndex)].modelId;
+        }
+    }
+    // Views are told outside the lock: a dispatcher may run the call at once.
+    if (!preferredFound && !entries.empty()) {
+        const DeviceEntry& first = entries.front();
+        Post([model = first.modelId](DeviceViews& v) { v.SelectModel(model); });
+        if (!first.productName.isEmpty()) {
+            Post([name = first.productName](DeviceViews& v) { v.SetKeyboardName(name); });
         }
     }
     if (anyConnected) {
