@@ -16,6 +16,8 @@ using namespace sim;
 namespace {
 
 constexpr std::size_t kReceivedLimit = 16384;
+// Reports an open handle has not read yet; like hidraw, a full buffer drops new reports.
+constexpr std::size_t kPendingLimit = 64;
 
 int NextSerial()
 {
@@ -217,7 +219,7 @@ void SimKeyboard::Deliver(const InputReport& report, std::int64_t producedAt)
     const std::int64_t at = std::max(producedAt, m_lastInAt) + m_timing.reportIntervalMs;
     m_lastInAt = at;
     for (auto& [id, channel] : m_channels)
-        if (channel.generation == m_generation)
+        if (channel.generation == m_generation && channel.queue.size() < kPendingLimit)
             channel.queue.push_back({report, at});
     m_arrived.notify_all();
 }

@@ -145,6 +145,18 @@ TEST(SimTransport, EveryOpenHandleGetsEachReport)
     EXPECT_EQ(copy[1], 0x01);
 }
 
+TEST(SimTransport, UnreadReportsStopAtTheBufferSize)
+{
+    SimHost host(101, {0, SimWaits::OnClock});
+    for (int i = 0; i < 100; ++i)
+        host.Send(HostFrame(0x01));
+    int read = 0;
+    while (host.Receive(0))
+        ++read;
+    EXPECT_EQ(read, 64) << "a full buffer drops new reports, as hidraw does";
+    EXPECT_TRUE(host.Exchange(HostFrame(0x02))) << "room again once read";
+}
+
 TEST(SimTransport, MediaInterfaceNeverDeliversAndNoWriteGoesThrough)
 {
     SimHost host;
