@@ -2,6 +2,7 @@
 // in leads to the pages, unplugging back to the home view, and stopping ends the worker.
 #include "device/device_runtime.h"
 #include "device/manual_clock.h"
+#include "device/push_hotplug_source.h"
 #include "device_fakes.h"
 #include "sim/sim_transport.h"
 
@@ -13,33 +14,12 @@
 namespace kx::test {
 namespace {
 
-// A hot-plug source fed by the simulated transport's announcements.
-class SimHotplug final : public HotplugSource
-{
-public:
-    bool Start(Handler handler) override
-    {
-        m_handler = std::move(handler);
-        return true;
-    }
-    void Stop() override { m_handler = nullptr; }
-    void Deliver(const HotplugEvent& event)
-    {
-        if (m_handler) {
-            m_handler(event);
-        }
-    }
-
-private:
-    Handler m_handler;
-};
-
 class RuntimeTest : public ::testing::Test
 {
 protected:
     RuntimeTest() : sim(clock), runtime(sim, clock, deviceType, views, dispatcher)
     {
-        auto source = std::make_unique<SimHotplug>();
+        auto source = std::make_unique<PushHotplugSource>();
         hotplug = source.get();
         sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
             const DeviceChange change =
@@ -70,7 +50,7 @@ protected:
     ThreadSafeDispatcher dispatcher;
     FakeDeviceTypeStore deviceType;
     DeviceRuntime runtime;
-    SimHotplug* hotplug = nullptr;
+    PushHotplugSource* hotplug = nullptr;
 };
 
 TEST_F(RuntimeTest, PlugShowsThePagesUnplugShowsTheHomeView)
