@@ -360,11 +360,11 @@ void KeyboardDlg::ApplyTexts()
 {
     ApplyFrameTexts();
     SetStatusText(m_statusTextId != 0 ? m_statusTextId : text_id::kStatusNoKeyboard);
-    const ShellPage* pages[] = {m_customKeyPage.get(), m_advancedKeyPage.get(), m_performancePage.get(),
+    ShellPage* const pages[] = {m_customKeyPage.get(), m_advancedKeyPage.get(), m_performancePage.get(),
                                 m_lightingPage.get(),  m_macroPage.get(),       m_settingsPage.get()};
-    for (const ShellPage* page : pages) {
+    for (ShellPage* page : pages) {
         if (page != nullptr)
-            const_cast<ShellPage*>(page)->ApplyTexts();
+            page->ApplyTexts();
     }
     RelabelDefaultNames();
 }

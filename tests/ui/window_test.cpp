@@ -2,6 +2,7 @@
 #include "app/ui/picture_controls.h"
 #include "ui/recording_dialog.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -92,6 +93,21 @@ TEST(WindowPlacement, CenterWindowPutsTheWindowInTheMiddleOfItsReference)
     child.resize(200, 100);
     child.CenterWindow(&owner);
     EXPECT_EQ(child.geometry().center(), owner.geometry().center());
+}
+
+TEST(WindowDragging, APressOnTheBackgroundMovesTheWindowWithTheMouse)
+{
+    RecordingDialog dialog;
+    dialog.setGeometry(100, 100, 400, 300);
+    dialog.EnableWndDrag(true);
+    dialog.show();
+    const QPoint start = dialog.pos();
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(50, 50));
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 70), dialog.mapToGlobal(QPointF(80, 70)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &move);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(80, 70));
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
 }
 
 } // namespace
