@@ -94,6 +94,23 @@ TEST(SimLive, CalibrationReportsBoundsAndCompletion)
     EXPECT_FALSE(host.Receive(20));
 }
 
+TEST(SimLive, RepeatedCalibrationFrameKeepsWhatWasLearnt)
+{
+    // The program repeats 0xA8 every 1900 ms while calibrating; that must not restart it.
+    SimHost host(101);
+    ASSERT_TRUE(host.Exchange(HostFrame(0xA8)));
+    host.keyboard->PressKey(0x04, 330);
+    ASSERT_TRUE(host.Receive(20));
+    host.keyboard->PressKey(0x04, 0);
+    ASSERT_TRUE(host.Receive(20));
+    ASSERT_TRUE(host.Exchange(HostFrame(0xA8)));
+    host.keyboard->PressKey(0x04, 10);
+    const std::optional<Report> report = host.Receive(20);
+    ASSERT_TRUE(report);
+    EXPECT_EQ((*report)[10], 1) << "still calibrated";
+    EXPECT_EQ((256 * (*report)[18] + (*report)[19]) - (256 * (*report)[16] + (*report)[17]), 1000);
+}
+
 TEST(SimLive, LayerReportOnlyWhenTheLayerOrBankChanges)
 {
     struct Step
