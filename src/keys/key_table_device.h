@@ -55,6 +55,8 @@ public:
         m_sendAdvancedKeyTables = std::move(sender);
     }
     const KeyPositionMap& Positions() const { return m_positions; }
+    // A new layout was loaded: its keys are learned again by the next read of the keyboard.
+    void ClearPositions() { m_positions.Clear(); }
 
 private:
     using LayerBuffer = std::array<std::uint8_t, 768>;

@@ -97,12 +97,14 @@ TEST_F(ProfileManagerTest, NewProfileIsNumberedGetsItsRowsAndIsApplied)
     EXPECT_EQ(name, QStringLiteral("Profile 2"));
 }
 
-TEST_F(ProfileManagerTest, AFailedInsertChangesNothing)
+TEST_F(ProfileManagerTest, AFailedInsertOrDeleteChangesNothing)
 {
     ThreeProfiles();
     m_db.CloseDatabase();
     EXPECT_EQ(m_manager.NewProfile(), 0);
+    EXPECT_FALSE(m_manager.DeleteProfile());
     EXPECT_EQ(m_list.Count(), 3);
+    EXPECT_EQ(m_list.SelectedId(), 1);
     EXPECT_TRUE(TakeTasks().empty());
     EXPECT_TRUE(Views().empty());
 }
