@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -67,11 +68,27 @@ QString Manager::SkinFile(const QString& name)
     return {};
 }
 
+static QPixmap DrawSkinImage(const QString& path, const QSize& size, qreal devicePixelRatio);
+
 QPixmap Manager::SkinPixmap(const QString& name, const QSize& size, qreal devicePixelRatio)
 {
     const QString path = SkinFile(name);
     if (path.isEmpty())
         return {};
+    // Controls paint often; each image is drawn once per size and pixel ratio.
+    const QString key =
+        QStringLiteral("kx:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    QPixmap drawn = DrawSkinImage(path, size, devicePixelRatio);
+    if (!drawn.isNull())
+        QPixmapCache::insert(key, drawn);
+    return drawn;
+}
+
+static QPixmap DrawSkinImage(const QString& path, const QSize& size, qreal devicePixelRatio)
+{
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgRenderer renderer(path);
         if (!renderer.isValid())
