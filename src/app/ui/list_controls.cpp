@@ -100,6 +100,8 @@ CRecordList::CRecordList(int id, QWidget* parent) : QTreeWidget(parent), MContro
     setFocusPolicy(Qt::NoFocus);
     setUniformRowHeights(true);
     header()->setStretchLastSection(true);
+    // No header until the columns are named: Qt would otherwise number them.
+    setHeaderHidden(true);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         Notify(kNotifyActivated, indexOfTopLevelItem(item), item->text(0));
     });
@@ -109,6 +111,7 @@ void CRecordList::SetColumns(const QStringList& headers)
 {
     setColumnCount(static_cast<int>(headers.size()));
     setHeaderLabels(headers);
+    setHeaderHidden(headers.isEmpty());
 }
 
 int CRecordList::AddRecord(const QStringList& fields, int data)
