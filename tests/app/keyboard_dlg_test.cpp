@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -107,6 +108,16 @@ TEST_F(ShellTest, TrayExitAndTheGenuineExitRequestEndTheProgram)
         window.OnWindowMessage(c.message, c.wParam, c.lParam);
         EXPECT_EQ(m_exitCodes, c.ends ? std::vector<int>{0} : std::vector<int>{});
     }
+}
+
+TEST_F(ShellTest, MessagesPostedFromAnotherThreadAreHandledOnTheWindowsThread)
+{
+    KeyboardDlg& window = Open();
+    std::thread worker([&window] { window.PostWindowMessage(window_message::kExitRequest, 0, 610); });
+    worker.join();
+    EXPECT_TRUE(m_exitCodes.empty()); // nothing runs on the posting thread
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_exitCodes.empty(); }, 2000));
+    EXPECT_EQ(m_exitCodes, std::vector<int>{0});
 }
 
 TEST_F(ShellTest, ClosingTheWindowStopsTheWorkerWithinASecondAndEndsTheRunOnce)
