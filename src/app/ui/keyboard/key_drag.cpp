@@ -36,7 +36,8 @@ QMimeData* EncodeKeyDrag(const KeyDragPayload& payload)
     object.insert(QStringLiteral("third"), payload.thirdValue);
     object.insert(QStringLiteral("label"), payload.label.left(kMaxDragLabelLength));
     auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kKeyDragMimeType), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    data->setData(QString::fromLatin1(kKeyDragMimeType),
+                  QJsonDocument(object).toJson(QJsonDocument::Compact));
     return data;
 }
 
@@ -59,7 +60,8 @@ std::optional<KeyDragPayload> DecodeKeyDrag(const QMimeData* data)
     const QJsonValue label = object.value(QStringLiteral("label"));
     if (!source || !value || !modifier || !third || !label.isString())
         return std::nullopt;
-    if (*source != static_cast<int>(KeyDragSource::ValueList) && *source != static_cast<int>(KeyDragSource::KeyChooser))
+    if (*source != static_cast<int>(KeyDragSource::ValueList) &&
+        *source != static_cast<int>(KeyDragSource::KeyChooser))
         return std::nullopt;
     if (label.toString().size() > kMaxDragLabelLength)
         return std::nullopt;

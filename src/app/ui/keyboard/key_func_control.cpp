@@ -47,8 +47,8 @@ void PaintToggle(QPainter& painter, const QRectF& box, const QString& text, bool
     painter.setPen(QPen(on ? theme::kAccent : theme::kBorder, 1));
     painter.setBrush(on ? theme::kAccent : (hovered ? theme::kHover : theme::kRaised));
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    const FittedLegend legend = FitLegend(text, box.adjusted(radius * 0.6, 0, -radius * 0.6, 0).size(),
-                                          box.height() * 0.5, 5);
+    const FittedLegend legend =
+        FitLegend(text, box.adjusted(radius * 0.6, 0, -radius * 0.6, 0).size(), box.height() * 0.5, 5);
     PaintLegend(painter, box, legend, on ? theme::kAccentText : theme::kText);
     painter.restore();
 }
@@ -196,8 +196,8 @@ void KeyFuncControl::paintEvent(QPaintEvent*)
         look.hovered = key.keyCode == m_hoverKey;
         look.selected = key.keyCode == m_currentKey;
         look.pressed = key.keyCode == m_pressedKey;
-        const bool modifierOn =
-            key.keyCode >= 0xE0 && key.keyCode <= 0xE7 && (m_modifiers & (1 << ((key.keyCode - 0xE0) % 4))) != 0;
+        const bool modifierOn = key.keyCode >= 0xE0 && key.keyCode <= 0xE7 &&
+                                (m_modifiers & (1 << ((key.keyCode - 0xE0) % 4))) != 0;
         if (modifierOn)
             look.legend = theme::kAccent;
         const QRectF top = PaintKeycap(painter, rect, look);

@@ -56,7 +56,8 @@ void KeyLayerCtrl::paintEvent(QPaintEvent*)
             textWidth = std::max(textWidth, QFontMetricsF(legend.font).horizontalAdvance(line));
         const double left = segment.center().x() - (side + gap + textWidth) / 2;
         const QRectF mark(left, segment.center().y() - side / 2, side, side);
-        const QPixmap picture = Manager::SkinPixmap(Items()[i].image, mark.size().toSize(), devicePixelRatioF());
+        const QPixmap picture =
+            Manager::SkinPixmap(Items()[i].image, mark.size().toSize(), devicePixelRatioF());
         if (!picture.isNull())
             painter.drawPixmap(mark, picture, QRectF(picture.rect()));
         else

@@ -141,7 +141,8 @@ void KeyValueList2::paintEvent(QPaintEvent*)
         const QPixmap picture =
             item.image.isEmpty()
                 ? QPixmap()
-                : Manager::SkinPixmap(item.image, QSize(int(textBox.height() * 0.5), int(textBox.height() * 0.5)),
+                : Manager::SkinPixmap(item.image,
+                                      QSize(int(textBox.height() * 0.5), int(textBox.height() * 0.5)),
                                       devicePixelRatioF());
         if (!picture.isNull()) {
             const double side = textBox.height() * 0.5;

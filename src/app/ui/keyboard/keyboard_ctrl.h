@@ -70,7 +70,10 @@ public:
 
     // --- performance ---
     void SetPrecision(const PrecisionRecord& record) { m_model->SetPrecision(record); }
-    bool SetKeyPerfInfo(int keyCode, const KeyPerfInfo& perf) { return m_model->SetKeyPerfInfo(keyCode, perf); }
+    bool SetKeyPerfInfo(int keyCode, const KeyPerfInfo& perf)
+    {
+        return m_model->SetKeyPerfInfo(keyCode, perf);
+    }
     bool SetKeyPerfInfo(int keyCode, int mode, int actuation, int press, int release, int deadzoneState)
     {
         return m_model->SetKeyPerfInfo(keyCode, mode, actuation, press, release, deadzoneState);
@@ -79,12 +82,16 @@ public:
     {
         m_model->SetKeyPerfInfo(mode, actuation, press, release);
     }
-    void SetKeyPerfInfo(int mode, int actuation, int press, int release, int deadzoneState, int top, int bottom)
+    void SetKeyPerfInfo(int mode, int actuation, int press, int release, int deadzoneState, int top,
+                        int bottom)
     {
         m_model->SetKeyPerfInfo(mode, actuation, press, release, deadzoneState, top, bottom);
     }
     std::optional<KeyPerfInfo> GetKeyPerfInfo(int keyCode) const { return m_model->GetKeyPerfInfo(keyCode); }
-    void SetKeyRapidTrigger(int mode, int press, int release) { m_model->SetKeyRapidTrigger(mode, press, release); }
+    void SetKeyRapidTrigger(int mode, int press, int release)
+    {
+        m_model->SetKeyRapidTrigger(mode, press, release);
+    }
     void SetKeyActuation(int actuation) { m_model->SetKeyActuation(actuation); }
     void SetDeadZoneValue(int top, int bottom, bool on) { m_model->SetDeadZoneValue(top, bottom, on); }
     void SetDeadZoneState(bool on) { m_model->SetDeadZoneState(on); }

@@ -21,8 +21,8 @@ template <class T> MControl* Make(int id, QWidget* parent)
 
 const QStringList& KeyboardWidgetKinds()
 {
-    static const QStringList kinds{QStringLiteral("KeyboardCtrl"),   QStringLiteral("KeyLayerCtrl"),
-                                   QStringLiteral("KeyTypeTab"),     QStringLiteral("KeyFuncControl"),
+    static const QStringList kinds{QStringLiteral("KeyboardCtrl"),    QStringLiteral("KeyLayerCtrl"),
+                                   QStringLiteral("KeyTypeTab"),      QStringLiteral("KeyFuncControl"),
                                    QStringLiteral("KeyFuncControl2"), QStringLiteral("KeyValueList2")};
     return kinds;
 }

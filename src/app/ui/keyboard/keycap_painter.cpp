@@ -91,11 +91,13 @@ FittedLegend FitLegend(const QString& label, const QSizeF& box, double preferred
     // Two-line legends sit smaller than a lone word, as on a real keycap.
     const double wanted = lines.size() > 1 ? preferredPx * 0.82 : preferredPx;
     double size = FittingSize(lines, box, wanted, minPx);
-    if (lines.size() == 1 && WidestLine(lines, LegendFont(size)) > box.width()) {
+    // A phrase that had to shrink much reads better on two lines ("Light / Trend").
+    if (lines.size() == 1 && size < wanted * 0.9) {
         const QStringList wrapped = WrapInTwo(lines.front());
-        if (!wrapped.isEmpty()) {
+        const double wrappedSize = wrapped.isEmpty() ? 0 : FittingSize(wrapped, box, wanted * 0.82, minPx);
+        if (wrappedSize > size * 1.1) {
             lines = wrapped;
-            size = FittingSize(lines, box, wanted * 0.82, minPx);
+            size = wrappedSize;
         }
     }
     FittedLegend legend;

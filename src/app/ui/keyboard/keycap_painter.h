@@ -13,12 +13,12 @@ namespace kx {
 // How one keycap is drawn.
 struct KeycapLook
 {
-    QColor cap;             // the top surface
-    QColor legend;          // legend text
-    QColor glow;            // lighting under the cap; invalid for none
-    bool selected = false;  // accent outline
-    bool hovered = false;   // a little lighter
-    bool pressed = false;   // drawn lower, as if held down
+    QColor cap;              // the top surface
+    QColor legend;           // legend text
+    QColor glow;             // lighting under the cap; invalid for none
+    bool selected = false;   // accent outline
+    bool hovered = false;    // a little lighter
+    bool pressed = false;    // drawn lower, as if held down
     bool dropTarget = false; // a dragged value would land here
 };
 
