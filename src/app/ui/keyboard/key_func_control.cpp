@@ -29,9 +29,9 @@ constexpr std::array<ModifierToggle, 4> kToggles{
     {{kChooserCtrl, "Ctrl"}, {kChooserShift, "Shift"}, {kChooserAlt, "Alt"}, {kChooserWin, "Win"}}};
 
 // The toolbar takes this part of the height, within limits that keep its text readable.
-constexpr double kToolbarShare = 0.13;
+constexpr double kToolbarShare = 0.1;
 constexpr double kToolbarMinPx = 18;
-constexpr double kToolbarMaxPx = 40;
+constexpr double kToolbarMaxPx = 30;
 
 PictureGeometry ChooserGeometry(const QRectF& area)
 {
@@ -48,7 +48,7 @@ void PaintToggle(QPainter& painter, const QRectF& box, const QString& text, bool
     painter.setBrush(on ? theme::kAccent : (hovered ? theme::kHover : theme::kRaised));
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     const FittedLegend legend =
-        FitLegend(text, box.adjusted(radius * 0.6, 0, -radius * 0.6, 0).size(), box.height() * 0.5, 5);
+        FitLegend(text, box.adjusted(radius * 0.6, 0, -radius * 0.6, 0).size(), box.height() * 0.46, 5);
     PaintLegend(painter, box, legend, on ? theme::kAccentText : theme::kText);
     painter.restore();
 }

@@ -150,7 +150,7 @@ void KeyValueList2::paintEvent(QPaintEvent*)
                                QRectF(picture.rect()));
             textBox.setTop(textBox.top() + side);
         }
-        const FittedLegend legend = FitLegend(item.label, textBox.size(), textBox.height() * 0.42, 6);
+        const FittedLegend legend = FitLegend(item.label, textBox.size(), textBox.height() * 0.32, 6);
         PaintLegend(painter, textBox, legend, selected ? theme::kAccent : theme::kText);
     }
 }

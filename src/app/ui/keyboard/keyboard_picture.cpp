@@ -131,6 +131,10 @@ void PaintKey(QPainter& painter, const KeyView& key, const QRectF& rect, const P
                           legendBox.height() * 0.3);
         legendBox.setBottom(valueBox.top());
     }
+    // A kind badge sits in the cap's top corner: the legend moves below it.
+    const QString badge = snapshot.mode == PictureMode::Keys ? AssignmentKindBadge(key.macroType) : QString();
+    if (!badge.isEmpty())
+        legendBox.setTop(legendBox.top() + top.height() * 0.16);
     const double preferred = top.height() * kLegendShare;
     const FittedLegend legend = FitLegend(key.item.label, legendBox.size(), preferred, kMinLegendPx);
     PaintLegend(painter, legendBox, legend, look.legend);
@@ -139,13 +143,11 @@ void PaintKey(QPainter& painter, const KeyView& key, const QRectF& rect, const P
         const FittedLegend value = FitLegend(ActuationText(key.perf.actuation, snapshot.precision),
                                              valueBox.size(), valueBox.height() * 0.95, kMinLegendPx);
         PaintLegend(painter, valueBox, value, theme::kAccent);
-        if ((key.perf.keyMode & 0x0F) != 0)
-            PaintKeycapBadge(painter, top, QStringLiteral("RT"));
     } else if (snapshot.mode == PictureMode::Calibration) {
         if (key.calibration.marked)
             PaintCalibrationMark(painter, top);
     } else {
-        PaintKeycapBadge(painter, top, AssignmentKindBadge(key.macroType));
+        PaintKeycapBadge(painter, top, badge);
     }
 }
 

@@ -20,6 +20,10 @@ constexpr double kSideInset = 0.09;
 constexpr double kTopInset = 0.05;
 constexpr double kBottomInset = 0.16;
 constexpr double kPressedDrop = 0.05;
+// A legend on two lines is drawn at this part of a one-line legend's size.
+constexpr double kTwoLineShare = 0.9;
+// Line pitch of legends as a part of the font size: tighter than text, as printed on caps.
+constexpr double kLinePitch = 1.08;
 
 QFont LegendFont(double pixelSize)
 {
@@ -62,7 +66,7 @@ QStringList WrapInTwo(const QString& line)
 double FittingSize(const QStringList& lines, const QSizeF& box, double preferredPx, double minPx)
 {
     const double lineCount = std::max<qsizetype>(1, lines.size());
-    double size = std::min(preferredPx, box.height() / (lineCount * 1.2));
+    double size = std::min(preferredPx, box.height() / (lineCount * kLinePitch * 1.1));
     size = std::max(size, minPx);
     while (size > minPx && WidestLine(lines, LegendFont(size)) > box.width())
         size -= 0.5;
@@ -89,12 +93,13 @@ FittedLegend FitLegend(const QString& label, const QSizeF& box, double preferred
         lines = QStringList{first, lines.join(QLatin1Char(' '))};
     }
     // Two-line legends sit smaller than a lone word, as on a real keycap.
-    const double wanted = lines.size() > 1 ? preferredPx * 0.82 : preferredPx;
+    const double wanted = lines.size() > 1 ? preferredPx * kTwoLineShare : preferredPx;
     double size = FittingSize(lines, box, wanted, minPx);
     // A phrase that had to shrink much reads better on two lines ("Light / Trend").
     if (lines.size() == 1 && size < wanted * 0.9) {
         const QStringList wrapped = WrapInTwo(lines.front());
-        const double wrappedSize = wrapped.isEmpty() ? 0 : FittingSize(wrapped, box, wanted * 0.82, minPx);
+        const double wrappedSize =
+            wrapped.isEmpty() ? 0 : FittingSize(wrapped, box, wanted * kTwoLineShare, minPx);
         if (wrappedSize > size * 1.1) {
             lines = wrapped;
             size = wrappedSize;
@@ -105,7 +110,7 @@ FittedLegend FitLegend(const QString& label, const QSizeF& box, double preferred
     const QFontMetricsF metrics(legend.font);
     for (const QString& line : lines)
         legend.lines << metrics.elidedText(line, Qt::ElideRight, box.width());
-    legend.lineHeight = metrics.height();
+    legend.lineHeight = std::min(metrics.height(), legend.font.pixelSize() * kLinePitch);
     return legend;
 }
 
@@ -120,7 +125,8 @@ void PaintLegend(QPainter& painter, const QRectF& box, const FittedLegend& legen
     double top = box.center().y() - total / 2;
     for (const QString& line : legend.lines) {
         const QRectF lineBox(box.left() - box.width(), top, box.width() * 3, legend.lineHeight);
-        painter.drawText(lineBox, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        painter.drawText(lineBox, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                         line);
         top += legend.lineHeight;
     }
     painter.restore();
