@@ -141,5 +141,22 @@ TEST(ShippedLanguageFiles, NamesTheProgramMatchesAreExact)
     }
 }
 
+// The access help is followed by hand in a terminal: a translation that bends the rule file's
+// name, its target folder or the command leaves the keyboard closed to the user.
+TEST(ShippedLanguageFiles, AccessHelpKeepsFileFolderAndCommandVerbatim)
+{
+    const char* const verbatim[] = {
+        "70-kelvaronix.rules",
+        "udev",
+        "/etc/udev/rules.d/",
+        "sudo udevadm control --reload-rules && sudo udevadm trigger",
+    };
+    for (int language : kLanguages) {
+        const QString help = LoadShipped(language).sections.value(kDialog).value(text_id::kHidAccessHelp);
+        for (const char* part : verbatim)
+            EXPECT_TRUE(help.contains(QString::fromLatin1(part))) << language << " lacks \"" << part << "\"";
+    }
+}
+
 } // namespace
 } // namespace kx

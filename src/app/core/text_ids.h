@@ -227,6 +227,34 @@ inline constexpr int kStoreReasonReadOnly = 2005;
 inline constexpr int kStoreReasonMissingTable = 2006;
 inline constexpr int kStoreReasonDiskFull = 2007;
 inline constexpr int kStoreReasonWriteFailed = 2008;
+inline constexpr int kStoreCannotSaveTitle = 2009; // title of the box that shows kStoreCannotSave
+
+// A keyboard that is plugged in but that this user may not open: the box tells how to install
+// the device rule shipped with the program. File name, folder and command stay untranslated.
+inline constexpr int kHidAccessTitle = 2010;
+inline constexpr int kHidAccessHelp = 2011;
+
+// Program settings on the settings page.
+inline constexpr int kSettingsLanguage = 2020;
+inline constexpr int kSettingsStartup = 2021;
+inline constexpr int kSettingsAutorun = 2022;
+inline constexpr int kSettingsStartMinimised = 2023;
+inline constexpr int kSettingsCloseButton = 2024;
+inline constexpr int kSettingsCloseHides = 2025;
+inline constexpr int kSettingsCloseExits = 2026;
+
+// Simulated-keyboard menu, its key press dialog and the window badge (only with --simulate).
+inline constexpr int kSimMenuButton = 2040;
+inline constexpr int kSimMenuPlug = 2041;   // "%1" is the keyboard's name
+inline constexpr int kSimMenuUnplug = 2042; // "%1" is the keyboard's name
+inline constexpr int kSimMenuPressKey = 2043;
+inline constexpr int kSimMenuSwitchLayer = 2044;
+inline constexpr int kSimMenuLayerItem = 2045; // "%1" is the layer's number
+inline constexpr int kSimPressKeyTitle = 2046;
+inline constexpr int kSimPressKeyKey = 2047;
+inline constexpr int kSimPressKeyDepth = 2048;
+inline constexpr int kSimPressKeyRelease = 2049;
+inline constexpr int kSimMenuBadge = 2050;
 
 namespace detail {
 
@@ -306,8 +334,14 @@ inline constexpr auto kAll = detail::Join(
                kRecoveryCh375Prompt, kRecoveryHidPrompt},
     detail::Range<kFlashPhaseFirst, kFlashPhaseCount>(),
     std::array{kStoreCannotSave, kStoreReasonCannotOpen, kStoreReasonNotADatabase, kStoreReasonDamaged,
-               kStoreReasonReadOnly, kStoreReasonMissingTable, kStoreReasonDiskFull,
-               kStoreReasonWriteFailed});
+               kStoreReasonReadOnly, kStoreReasonMissingTable, kStoreReasonDiskFull, kStoreReasonWriteFailed,
+               kStoreCannotSaveTitle},
+    std::array{kHidAccessTitle, kHidAccessHelp},
+    std::array{kSettingsLanguage, kSettingsStartup, kSettingsAutorun, kSettingsStartMinimised,
+               kSettingsCloseButton, kSettingsCloseHides, kSettingsCloseExits},
+    std::array{kSimMenuButton, kSimMenuPlug, kSimMenuUnplug, kSimMenuPressKey, kSimMenuSwitchLayer,
+               kSimMenuLayerItem, kSimPressKeyTitle, kSimPressKeyKey, kSimPressKeyDepth, kSimPressKeyRelease,
+               kSimMenuBadge});
 
 // Two constants of one id would make one of two texts silently win.
 static_assert(detail::AllDifferent(kAll), "a text id is listed twice");
