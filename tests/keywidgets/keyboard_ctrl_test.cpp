@@ -168,12 +168,15 @@ TEST_F(KeyboardCtrlTest, ClicksMapToKeysAtEveryScale)
         const char* name;
         double uiScale;
         QRect designRect;
+        QPoint centreOfA; // key A (drawing 10 .. 60 x 10 .. 54) on the widget
     };
     const ScaleCase cases[] = {
-        {"100 %", 1.0, QRect(0, 0, test::kDrawingWidth, test::kDrawingHeight)},
-        {"200 %", 2.0, QRect(0, 0, test::kDrawingWidth, test::kDrawingHeight)},
-        {"150 % in a wide box (centred)", 1.5, QRect(0, 0, 600, test::kDrawingHeight)},
-        {"200 % in a tall box (centred)", 2.0, QRect(0, 0, test::kDrawingWidth, 400)},
+        {"100 %", 1.0, QRect(0, 0, test::kDrawingWidth, test::kDrawingHeight), {35, 32}},
+        {"200 %", 2.0, QRect(0, 0, test::kDrawingWidth, test::kDrawingHeight), {70, 64}},
+        // 900 x 165 pixels: scale 1.5, the drawing 255 wide centred from x 322.5.
+        {"150 % in a wide box (centred)", 1.5, QRect(0, 0, 600, test::kDrawingHeight), {375, 48}},
+        // 340 x 800 pixels: scale 2, the drawing 220 high centred from y 290.
+        {"200 % in a tall box (centred)", 2.0, QRect(0, 0, test::kDrawingWidth, 400), {70, 354}},
     };
     m_ctrl->SetSelectionMode(SelectionMode::Single);
     for (const ScaleCase& c : cases) {
@@ -182,6 +185,9 @@ TEST_F(KeyboardCtrlTest, ClicksMapToKeysAtEveryScale)
         m_ctrl->SetRect(c.designRect);
         Manager::SetUiScale(1.0);
         ASSERT_EQ(m_ctrl->width(), static_cast<int>(c.designRect.width() * c.uiScale));
+        QTest::mouseClick(m_ctrl, Qt::LeftButton, Qt::NoModifier, c.centreOfA);
+        EXPECT_EQ(m_ctrl->GetCurrentKeyValue(), kKeyA);
+        EXPECT_EQ(m_ctrl->KeyRectOnWidget(kKeyA).center().toPoint(), c.centreOfA);
         // Key A spans drawing x 10 .. 60: its scaled centre hits it, and a point just inside its
         // right edge too, but the gap just beyond (60 .. 66) hits nothing.
         const QRectF a = m_ctrl->KeyRectOnWidget(kKeyA);
@@ -213,6 +219,21 @@ TEST_F(KeyboardCtrlTest, SelectionIsDrawnOnExactlyTheSelectedKeys)
     EXPECT_FALSE(accentOn(kKeyA));
     EXPECT_TRUE(accentOn(kKeyB));
     EXPECT_FALSE(accentOn(kKeySpace));
+}
+
+TEST_F(KeyboardCtrlTest, HoverLightsTheKeyUnderTheMouseOnly)
+{
+    const QImage before = test::Render(*m_ctrl);
+    QMouseEvent move(QEvent::MouseMove, QPointF(CentreOf(kKeyB)),
+                     m_ctrl->mapToGlobal(QPointF(CentreOf(kKeyB))), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_ctrl, &move);
+    const QImage hovered = test::Render(*m_ctrl);
+    EXPECT_EQ(test::DifferencesOutside(before, hovered, m_ctrl->KeyRectOnWidget(kKeyB)), 0);
+    EXPECT_GT(test::DifferencesOutside(before, hovered, QRectF()), 0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_ctrl, &leave);
+    EXPECT_EQ(test::DifferencesOutside(before, test::Render(*m_ctrl), QRectF()), 0);
 }
 
 TEST_F(KeyboardCtrlTest, AssignedLabelIsDrawnInsideItsKeyOnly)

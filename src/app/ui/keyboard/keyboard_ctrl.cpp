@@ -163,7 +163,11 @@ void KeyboardCtrl::mouseMoveEvent(QMouseEvent* event)
         update();
         return;
     }
-    m_model->SetHoverIndex(KeyIndexAtPoint(event->position()));
+    const int hover = KeyIndexAtPoint(event->position());
+    if (hover != m_model->HoverIndex()) {
+        m_model->SetHoverIndex(hover);
+        update(); // at once, not at the next poll: the highlight follows the mouse
+    }
 }
 
 void KeyboardCtrl::mouseReleaseEvent(QMouseEvent* event)
@@ -181,6 +185,7 @@ void KeyboardCtrl::mouseReleaseEvent(QMouseEvent* event)
 void KeyboardCtrl::leaveEvent(QEvent* event)
 {
     m_model->SetHoverIndex(-1);
+    update();
     QWidget::leaveEvent(event);
 }
 
