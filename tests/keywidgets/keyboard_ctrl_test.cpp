@@ -6,8 +6,11 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -353,6 +356,70 @@ TEST_F(KeyboardCtrlTest, RepaintsWhenTheWorkerChangesTheModel)
     QTest::qWait(150);
     EXPECT_EQ(paints.load(), after);
     m_ctrl->removeEventFilter(&counter);
+}
+
+// Live travel streams in many times a second: only the keys that changed are repainted, and
+// every one of them is.
+TEST_F(KeyboardCtrlTest, LiveChangesRepaintExactlyTheChangedKeys)
+{
+    struct RegionRecorder : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    m_ctrl->SetKeyboardCtrlMode(PictureMode::Performance);
+    m_ctrl->installEventFilter(&recorder);
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    QTest::qWait(100);
+
+    struct Change
+    {
+        const char* name;
+        std::function<void(KeyboardModel&)> apply;
+        std::vector<int> changedKeys;
+    };
+    const Change changes[] = {
+        {"live travel of one key", [](KeyboardModel& m) { m.SetKeyActuation(kKeyA, 250); }, {kKeyA}},
+        {"a label",
+         [](KeyboardModel& m) { m.SetKeyItemInfo(kKeySpace, QStringLiteral("Fn"), 12); },
+         {kKeySpace}},
+        {"two keys in one lock",
+         [](KeyboardModel& m) {
+             m.EnterCriSec();
+             m.SetKeyActuation(kKeyA, 0);
+             m.SetKeyActuation(kKeyB, 300);
+             m.LeaveCriSec();
+         },
+         {kKeyA, kKeyB}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        recorder.painted = QRegion();
+        std::thread worker([&] { change.apply(m_ctrl->Model()); });
+        worker.join();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.painted.isEmpty(); }, 1000));
+        QTest::qWait(80);
+        for (const int key : {kKeyA, kKeyB, kKeySpace}) {
+            const QRect keyRect = m_ctrl->KeyRectOnWidget(key).toAlignedRect();
+            const bool changed = std::find(change.changedKeys.begin(), change.changedKeys.end(), key) !=
+                                 change.changedKeys.end();
+            if (changed)
+                EXPECT_TRUE(recorder.painted.contains(keyRect)) << key;
+            else
+                EXPECT_FALSE(recorder.painted.intersects(keyRect.adjusted(4, 4, -4, -4))) << key;
+        }
+    }
+    // A new drawing repaints everything.
+    recorder.painted = QRegion();
+    m_ctrl->SetKeyboardCtrlMode(PictureMode::Keys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(m_ctrl->rect()); }, 1000));
+    m_ctrl->removeEventFilter(&recorder);
 }
 
 TEST_F(KeyboardCtrlTest, DropOnAKeyIsPostedWithThatKeyAndTheDroppedValue)

@@ -5,12 +5,14 @@
 #include "app/ui/keyboard/key_type_tab.h"
 #include "app/ui/keyboard/key_value_list.h"
 #include "app/ui/keyboard/keyboard_ctrl.h"
+#include "app/ui/keyboard/keyboard_picture.h"
 #include "app/ui/theme.h"
 #include "keyboard/layout_file.h"
 #include "keyboard/layout_loader.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
@@ -172,6 +174,38 @@ void RenderCustomKeyPage(const QString& folder)
     Save(page, 1.0, folder + QStringLiteral("/custom_key_page_media.png"));
 }
 
+// How long one full repaint of the largest picture takes, as the performance page repaints it
+// while live travel streams in.
+void MeasurePaint()
+{
+    KeyboardCtrl picture(80, nullptr);
+    if (!LoadModel(QStringLiteral("vx20_ultra"), picture.Model()))
+        return;
+    ShowPerformance(picture);
+    picture.resize(1552, 420); // the pages' picture at 100 %
+    QImage image(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    constexpr int kRounds = 50;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kRounds; ++i) {
+        picture.SetKeyActuation(0x1A, i * 8); // a live travel change, as the worker makes it
+        picture.render(&image);
+    }
+    std::printf("full paint of vx20_ultra at %dx%d: %.2f ms per frame\n", picture.width(), picture.height(),
+                timer.nsecsElapsed() / 1e6 / kRounds);
+    // A live travel change repaints only its key.
+    timer.restart();
+    PictureSnapshot shown = TakeSnapshot(picture.Model());
+    for (int i = 0; i < kRounds; ++i) {
+        picture.SetKeyActuation(0x1A, 400 - i * 8);
+        PictureSnapshot now = TakeSnapshot(picture.Model());
+        const QRegion changed = ChangedRegion(shown, now, QRectF(picture.rect()));
+        picture.render(&image, QPoint(), changed);
+        shown = std::move(now);
+    }
+    std::printf("one key's live travel: %.2f ms per frame\n", timer.nsecsElapsed() / 1e6 / kRounds);
+}
+
 } // namespace
 } // namespace kx
 
@@ -185,5 +219,6 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     kx::RenderModels(folder);
     kx::RenderCustomKeyPage(folder);
+    kx::MeasurePaint();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
@@ -53,13 +54,24 @@ void KeyboardCtrl::SetModel(std::shared_ptr<KeyboardModel> model)
         return;
     m_model = std::move(model);
     m_paintedRevision = ~std::uint64_t{0};
+    m_shownValid = false;
     update();
 }
 
 void KeyboardCtrl::RefreshIfChanged()
 {
-    if (m_model->Revision() != m_paintedRevision)
+    if (m_model->Revision() == m_paintedRevision)
+        return;
+    if (!m_shownValid) {
         update();
+        return;
+    }
+    const PictureSnapshot now = TakeSnapshot(*m_model);
+    const QRegion changed = ChangedRegion(m_shown, now, QRectF(rect()));
+    if (changed.isEmpty())
+        m_paintedRevision = now.revision; // counted, but nothing shown differs
+    else
+        update(changed);
 }
 
 QRectF KeyboardCtrl::KeyRectOnWidget(int keyCode) const
@@ -90,12 +102,21 @@ int KeyboardCtrl::KeyIndexAtPoint(const QPointF& point) const
     return index;
 }
 
-void KeyboardCtrl::paintEvent(QPaintEvent*)
+void KeyboardCtrl::paintEvent(QPaintEvent* event)
 {
-    const PictureSnapshot snapshot = TakeSnapshot(*m_model);
+    PictureSnapshot snapshot = TakeSnapshot(*m_model);
     m_paintedRevision = snapshot.revision;
     QPainter painter(this);
-    PaintKeyboardPicture(painter, snapshot, QRectF(rect()), m_dropIndex);
+    // A partial paint must still show every key that changed since the last one: when more
+    // changed than was asked for, ask again for the rest.
+    const QRegion missed =
+        m_shownValid ? ChangedRegion(m_shown, snapshot, QRectF(rect())) - event->region() : QRegion(rect());
+    PaintKeyboardPicture(painter, snapshot, QRectF(rect()), m_dropIndex,
+                         event->region().boundingRect() == rect() ? QRect() : event->region().boundingRect());
+    if (!missed.isEmpty() && event->region() != QRegion(rect()))
+        update(missed);
+    m_shown = std::move(snapshot);
+    m_shownValid = true;
     if (m_banding && !m_band.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = theme::kAccent;
@@ -166,7 +187,7 @@ void KeyboardCtrl::mouseMoveEvent(QMouseEvent* event)
     const int hover = KeyIndexAtPoint(event->position());
     if (hover != m_model->HoverIndex()) {
         m_model->SetHoverIndex(hover);
-        update(); // at once, not at the next poll: the highlight follows the mouse
+        RefreshIfChanged(); // at once, not at the next poll: the highlight follows the mouse
     }
 }
 
@@ -185,7 +206,7 @@ void KeyboardCtrl::mouseReleaseEvent(QMouseEvent* event)
 void KeyboardCtrl::leaveEvent(QEvent* event)
 {
     m_model->SetHoverIndex(-1);
-    update();
+    RefreshIfChanged();
     QWidget::leaveEvent(event);
 }
 

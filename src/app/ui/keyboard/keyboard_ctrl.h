@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/ui/keyboard/key_drag.h"
+#include "app/ui/keyboard/keyboard_picture.h"
 #include "app/ui/m_control.h"
 #include "keyboard/keyboard_model.h"
 
@@ -116,7 +117,8 @@ public:
     // The index of the key under a widget point, -1 when none.
     int KeyIndexAtPoint(const QPointF& point) const;
 
-    // Repaints now when the model changed since the last paint; the poll timer calls it.
+    // Repaints what changed in the model since the last paint (only the changed keys when the
+    // drawing stayed the same); the poll timer calls it.
     void RefreshIfChanged();
 
 protected:
@@ -138,6 +140,9 @@ private:
     std::shared_ptr<KeyboardModel> m_model;
     QTimer m_poll;
     std::uint64_t m_paintedRevision = ~std::uint64_t{0};
+    // What the screen shows now, to repaint only the keys that changed since.
+    PictureSnapshot m_shown;
+    bool m_shownValid = false;
     bool m_banding = false;
     QPointF m_bandStart;
     QRectF m_band;

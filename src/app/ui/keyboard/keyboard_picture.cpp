@@ -41,6 +41,22 @@ QColor Mix(const QColor& a, const QColor& b, double t)
                             a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 
+// A key's rectangle with the light that shines out around it in the lighting display.
+QRect KeyPaintBounds(const PictureGeometry& geometry, const KeyRect& rect)
+{
+    const QRectF key = geometry.ToWidget(rect);
+    const double spread = std::min(key.width(), key.height()) * 0.06 + 2;
+    return key.adjusted(-spread, -spread, spread, spread).toAlignedRect();
+}
+
+bool SameLook(const KeyView& a, const KeyView& b)
+{
+    return a.item.rect == b.item.rect && a.item.label == b.item.label && a.item.color == b.item.color &&
+           a.selected == b.selected && a.macroType == b.macroType && a.perf == b.perf &&
+           a.bottomTrigger == b.bottomTrigger && a.liveTravel == b.liveTravel &&
+           a.calibration == b.calibration && a.testState == b.testState;
+}
+
 QRectF KeyRectF(const PictureGeometry& geometry, const KeyRect& rect)
 {
     // Half a drawing pixel of air on each side keeps neighbouring caps apart at small scales.
@@ -205,8 +221,30 @@ QString ActuationText(int actuation, const PrecisionRecord& precision)
     return QString::number(actuation * scale / 100.0, 'f', 2);
 }
 
+QRegion ChangedRegion(const PictureSnapshot& before, const PictureSnapshot& after, const QRectF& area)
+{
+    const QRegion whole(area.toAlignedRect());
+    if (before.width != after.width || before.height != after.height ||
+        before.keyboardColor != after.keyboardColor || before.mode != after.mode ||
+        before.precision != after.precision || before.keys.size() != after.keys.size())
+        return whole;
+    const PictureGeometry geometry = PictureGeometryFor(after, area);
+    if (!geometry.IsValid())
+        return whole;
+    QRegion region;
+    for (std::size_t i = 0; i < after.keys.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const bool hoverMoved = (index == before.hoverIndex) != (index == after.hoverIndex);
+        if (hoverMoved || !SameLook(before.keys[i], after.keys[i])) {
+            region += KeyPaintBounds(geometry, before.keys[i].item.rect);
+            region += KeyPaintBounds(geometry, after.keys[i].item.rect);
+        }
+    }
+    return region;
+}
+
 void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, const QRectF& area,
-                          int dropIndex)
+                          int dropIndex, const QRect& dirty)
 {
     const PictureGeometry geometry = PictureGeometryFor(snapshot, area);
     if (!geometry.IsValid())
@@ -218,6 +256,8 @@ void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, co
     for (std::size_t i = 0; i < snapshot.keys.size(); ++i) {
         const KeyView& key = snapshot.keys[i];
         const int index = static_cast<int>(i);
+        if (!dirty.isEmpty() && !dirty.intersects(KeyPaintBounds(geometry, key.item.rect)))
+            continue;
         PaintKey(painter, key, KeyRectF(geometry, key.item.rect), snapshot, index == snapshot.hoverIndex,
                  index == dropIndex);
     }

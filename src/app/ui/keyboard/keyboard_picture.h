@@ -4,6 +4,7 @@
 #include "keyboard/keyboard_model.h"
 #include "keyboard/picture_geometry.h"
 
+#include <QRegion>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -37,8 +38,13 @@ QString AssignmentKindBadge(int macroType);
 // The actuation text of the performance display: the value in millimetres by the model's scale.
 QString ActuationText(int actuation, const PrecisionRecord& precision);
 
-// Paints the whole picture into area. dropIndex marks the key a dragged value is over (-1: none).
+// Paints the picture into area. dropIndex marks the key a dragged value is over (-1: none). Keys
+// wholly outside a non-empty dirty rectangle are skipped.
 void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, const QRectF& area,
-                          int dropIndex = -1);
+                          int dropIndex = -1, const QRect& dirty = {});
+
+// What has to be repainted to go from one snapshot to the next: the keys whose look changed, or
+// the whole area when the drawing itself changed.
+QRegion ChangedRegion(const PictureSnapshot& before, const PictureSnapshot& after, const QRectF& area);
 
 } // namespace kx

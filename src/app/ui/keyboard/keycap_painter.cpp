@@ -68,6 +68,12 @@ double FittingSize(const QStringList& lines, const QSizeF& box, double preferred
     const double lineCount = std::max<qsizetype>(1, lines.size());
     double size = std::min(preferredPx, box.height() / (lineCount * kLinePitch * 1.1));
     size = std::max(size, minPx);
+    // Text width grows about in step with the font size: one measurement gives a close guess,
+    // and the loop only corrects the rounding. Pictures repaint many times a second.
+    const double widest = WidestLine(lines, LegendFont(size));
+    if (widest <= box.width())
+        return size;
+    size = std::max(minPx, std::floor(size * box.width() / widest * 2) / 2);
     while (size > minPx && WidestLine(lines, LegendFont(size)) > box.width())
         size -= 0.5;
     return std::max(size, minPx);
