@@ -32,55 +32,10 @@ constexpr std::array<LanguageItem, 3> kLanguageItems = {{
     {u"日本語", kLanguageJapanese},
 }};
 
-// Labels of the program-settings group, by label id and language.
-enum LabelId : int
-{
-    kLabelLanguage,
-    kLabelStartup,
-    kLabelAutorun,
-    kLabelStartMinimised,
-    kLabelClose,
-    kLabelCloseHides,
-    kLabelCloseExits,
-    kLabelCount
-};
-
-struct LabelTexts
-{
-    const char16_t* english;
-    const char16_t* chinese;
-    const char16_t* japanese;
-};
-
-constexpr std::array<LabelTexts, kLabelCount> kLabels = {{
-    {u"Language", u"语言", u"言語"},
-    {u"Start-up", u"启动", u"起動"},
-    {u"Start with the system", u"开机自动启动", u"システム起動時に開始"},
-    {u"Start minimised to the tray", u"启动时最小化到托盘", u"起動時にトレイへ最小化"},
-    {u"Close button", u"关闭按钮", u"閉じるボタン"},
-    {u"Hide to the tray", u"最小化到托盘", u"トレイに隠す"},
-    {u"Exit the program", u"退出程序", u"プログラムを終了"},
-}};
-
 constexpr int kAutorunGroup = 1;
 constexpr int kExitModeHide = 1;
 
 } // namespace
-
-QString ProgramSettingsLabel(int languageId, int labelId)
-{
-    if (labelId < 0 || labelId >= kLabelCount)
-        return {};
-    const LabelTexts& texts = kLabels[labelId];
-    switch (languageId) {
-    case kLanguageChinese:
-        return QString::fromUtf16(texts.chinese);
-    case kLanguageJapanese:
-        return QString::fromUtf16(texts.japanese);
-    default:
-        return QString::fromUtf16(texts.english);
-    }
-}
 
 void SettingsPage::InitUI(MTabLayout& layout)
 {
@@ -142,15 +97,19 @@ void SettingsPage::ApplyTexts()
 {
     KeyboardDlg& window = Window();
     const int language = CurrentLanguage();
+    // Control id and the text id of its label.
     const std::pair<int, int> labels[] = {
-        {control_id::kLanguageLabel, kLabelLanguage}, {control_id::kStartupLabel, kLabelStartup},
-        {control_id::kAutorun, kLabelAutorun},        {control_id::kStartMinimised, kLabelStartMinimised},
-        {control_id::kCloseLabel, kLabelClose},       {control_id::kCloseHidesToTray, kLabelCloseHides},
-        {control_id::kCloseExits, kLabelCloseExits},
+        {control_id::kLanguageLabel, text_id::kSettingsLanguage},
+        {control_id::kStartupLabel, text_id::kSettingsStartup},
+        {control_id::kAutorun, text_id::kSettingsAutorun},
+        {control_id::kStartMinimised, text_id::kSettingsStartMinimised},
+        {control_id::kCloseLabel, text_id::kSettingsCloseButton},
+        {control_id::kCloseHidesToTray, text_id::kSettingsCloseHides},
+        {control_id::kCloseExits, text_id::kSettingsCloseExits},
     };
-    for (const auto& [id, labelId] : labels) {
+    for (const auto& [id, textId] : labels) {
         if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
-            control->SetTitle(ProgramSettingsLabel(language, labelId));
+            control->SetTitle(GetText(textId));
     }
     if (auto* languages = window.GetControlAs<MComboBox>(control_id::kLanguageSelector))
         languages->SetCurSel(languages->FindData(language));

@@ -26,7 +26,4 @@ private:
     void OnCloseBehaviourChosen();
 };
 
-// Label texts of the program-settings group for a language (no language file carries them).
-QString ProgramSettingsLabel(int languageId, int labelId);
-
 } // namespace kx
