@@ -367,6 +367,7 @@ void KeyboardDlg::ApplyTexts()
             page->ApplyTexts();
     }
     RelabelDefaultNames();
+    Q_EMIT TextsApplied();
 }
 
 void KeyboardDlg::ApplyFrameTexts()

@@ -125,6 +125,10 @@ public:
     PerformancePage& Performance() { return *m_performancePage; }
     LightingPage& Lighting() { return *m_lightingPage; }
 
+Q_SIGNALS:
+    // Every text was read again; additions to the window re-read theirs.
+    void TextsApplied();
+
 protected:
     bool OnInitDialog() override;
     void InitUI() override;

@@ -2,10 +2,14 @@
 #include "app/app_startup.h"
 #include "app/keyboard_dlg.h"
 #include "app/screenshots.h"
+#include "app/wiring/program_wiring.h"
+#include "sim/simulator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,7 @@ bool AsksOnlyForInformation(int argc, char** argv)
 }
 
 const QString kScreenshotOption = QStringLiteral("screenshot-dir");
+const QString kSimulateOption = QStringLiteral("simulate");
 
 void DescribeCommandLine(QCommandLineParser& parser)
 {
@@ -27,7 +32,7 @@ void DescribeCommandLine(QCommandLineParser& parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(
-        QStringLiteral("simulate"),
+        kSimulateOption,
         QStringLiteral("Run against simulated keyboards instead of real ones (comma-separated models: "
                        "vx20_ultra, vx20_core, vx28)."),
         QStringLiteral("models")));
@@ -73,12 +78,25 @@ int main(int argc, char** argv)
     kx::StartupEnvironment environment;
     environment.arguments = arguments.mid(1);
     environment.programPath = QCoreApplication::applicationFilePath();
-    // ---- The device worker is wired in here (environment.tasks / environment.worker) ----
-    if (parser.isSet(kScreenshotOption)) {
-        const QString folder = parser.value(kScreenshotOption);
-        environment.beforeRun = [folder](kx::KeyboardDlg& window) {
-            kx::ScheduleScreenshots(window, folder);
-        };
+
+    std::optional<std::vector<int>> simulatedModels;
+    if (parser.isSet(kSimulateOption)) {
+        simulatedModels = kx::Simulator::ParseModelList(parser.value(kSimulateOption));
+        if (!simulatedModels) {
+            qCritical("Unknown model list \"%s\": use vx20_ultra, vx20_core or vx28, comma-separated.",
+                      qPrintable(parser.value(kSimulateOption)));
+            return 2;
+        }
     }
+    kx::ProgramWiring wiring(simulatedModels);
+    environment.tasks = &wiring;
+    environment.worker = &wiring;
+    const bool screenshots = parser.isSet(kScreenshotOption);
+    const QString screenshotFolder = parser.value(kScreenshotOption);
+    environment.beforeRun = [&wiring, screenshots, screenshotFolder](kx::KeyboardDlg& window) {
+        wiring.AttachWindow(window);
+        if (screenshots)
+            kx::ScheduleScreenshots(window, screenshotFolder);
+    };
     return kx::RunProgram(*gui, environment);
 }

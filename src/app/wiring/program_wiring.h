@@ -1,0 +1,47 @@
+// The program's device side wired to the main window: the transport (hidapi, or simulated
+// keyboards), the device runtime with its worker, the settings database, the layout loader and
+// the key-assignment and profile logic. The window sees it as its task queue and worker control.
+#pragma once
+
+#include "app/task_sink.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kx {
+
+class KeyboardDlg;
+class Simulator;
+class SimulatorMenu;
+
+class ProgramWiring final : public TaskSink, public WorkerControl
+{
+public:
+    // simulatedModels: run against simulated keyboards of these model ids instead of hidapi.
+    explicit ProgramWiring(std::optional<std::vector<int>> simulatedModels);
+    ~ProgramWiring() override;
+    ProgramWiring(const ProgramWiring&) = delete;
+    ProgramWiring& operator=(const ProgramWiring&) = delete;
+
+    // Connects everything to the main window once it exists, before its run. Tasks queued and
+    // a worker start asked for before this are kept and carried out here.
+    void AttachWindow(KeyboardDlg& window);
+
+    void AddTask(int code) override;
+    void StartWorker(int periodMs, int firstTask) override;
+    bool StopWorker(int waitMs) override;
+
+    // The simulated keyboards; null when real keyboards are used.
+    Simulator* Simulation();
+
+private:
+    struct Parts;
+    // Declared first so the simulated keyboards outlive everything that talks to them.
+    std::unique_ptr<Simulator> m_simulator;
+    std::unique_ptr<Parts> m_parts;
+    std::vector<int> m_earlyTasks;
+    bool m_startRequested = false;
+};
+
+} // namespace kx
