@@ -1,0 +1,484 @@
+// The custom-key page's controls and the five profile boxes, forwarding to the key and profile
+// logic.
+#include "app/pages/custom_key/custom_key_panel.h"
+
+#include "app/core/language_texts.h"
+#include "app/core/text_ids.h"
+#include "app/pages/custom_key/custom_key_ids.h"
+#include "app/ui/button_controls.h"
+#include "app/ui/combo_controls.h"
+#include "app/ui/keyboard/key_drag.h"
+#include "app/ui/keyboard/key_func_control.h"
+#include "app/ui/keyboard/key_layer_ctrl.h"
+#include "app/ui/keyboard/key_type_tab.h"
+#include "app/ui/keyboard/key_value_list.h"
+#include "app/ui/keyboard/keyboard_ctrl.h"
+#include "app/ui/keyboard/keyboard_widgets.h"
+#include "app/ui/m_dialog.h"
+#include "app/ui/menu_wnd.h"
+#include "app/ui/tab_controls.h"
+#include "dialogs/message_box.h"
+#include "keyboard/key_chooser.h"
+#include "keys/key_presets.h"
+#include "profiles/key_profile_core.h"
+#include "profiles/profile_names.h"
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+// Skin pictures of the page.
+constexpr char kResetKeyImage[] = "icon_btn_resetkey.png";
+constexpr char kResetAllImage[] = "icon_btn_reset.png";
+constexpr char kLayerImage[] = "fn_identification.png";
+// The selector offers the standard layer and two Fn layers.
+constexpr int kSelectableLayers = text_id::kLayerCount;
+
+// The page, in design units: a profile row on top, the keyboard picture under it, then the
+// category tabs and the chooser or value list. The page area is 1552 wide.
+constexpr int kPageWidth = 1552;
+constexpr int kRowHeight = 40;
+constexpr int kGap = 8;
+constexpr QRect kProfileBoxRect(0, 0, 280, kRowHeight);
+constexpr QRect kMoreProfileRect(288, 0, kRowHeight, kRowHeight);
+constexpr QRect kLayerRect(360, 0, 540, kRowHeight);
+constexpr QRect kResetAllRect(kPageWidth - kRowHeight, 0, kRowHeight, kRowHeight);
+constexpr QRect kResetKeyRect(kResetAllRect.left() - kGap - kRowHeight, 0, kRowHeight, kRowHeight);
+constexpr QRect kPresetRect(kResetKeyRect.left() - 16 - 300, 0, 300, kRowHeight);
+constexpr QRect kPictureRect(0, kRowHeight + 12, kPageWidth, 384);
+constexpr QRect kCategoryRect(0, kPictureRect.bottom() + 1 + 12, kPageWidth, 40);
+constexpr QRect kPickerRect(0, kCategoryRect.bottom() + 1 + 12, kPageWidth, 264);
+
+// A model lent by the window: the picture shows it without owning it.
+std::shared_ptr<KeyboardModel> Borrowed(KeyboardModel* model)
+{
+    return std::shared_ptr<KeyboardModel>(model, [](KeyboardModel*) {});
+}
+
+// The widget layer's pop-up menu under the button.
+int PopupProfileMenu(QWidget* owner, const std::vector<ProfileMenuItem>& items, const QPoint& at)
+{
+    MenuWnd menu;
+    menu.Create(owner);
+    for (const ProfileMenuItem& item : items)
+        menu.AddMenu(item.command, item.text);
+    return menu.TrackPopupMenu(at);
+}
+
+// A bit of the chooser's modifier toggles for a modifier value as a pick carries it: one
+// modifier usage (0xE0 ..) or several bits; -1 for anything else.
+int ChooserModifierBits(int modifierValue)
+{
+    constexpr int kFirstModifierUsage = 0xE0;
+    if (modifierValue >= kFirstModifierUsage && modifierValue < kFirstModifierUsage + 4)
+        return 1 << (modifierValue - kFirstModifierUsage);
+    if (modifierValue >= 0 && modifierValue <= kChooserModifierMask)
+        return modifierValue;
+    return -1;
+}
+
+bool IsChooserKey(int keyCode)
+{
+    const std::vector<ChooserKey>& keys = ChooserKeys();
+    return std::any_of(keys.begin(), keys.end(),
+                       [keyCode](const ChooserKey& key) { return key.keyCode == keyCode; });
+}
+
+} // namespace
+
+CustomKeyPanel::CustomKeyPanel(MDialog& dialog, MTabLayout& layout, KeyProfileCore& core,
+                               CustomKeyPanelHooks hooks)
+    : m_dialog(dialog), m_core(core), m_hooks(std::move(hooks)), m_boxes(dialog)
+{
+    // The page needs the real keyboard widgets, not the factory's stand-ins.
+    RegisterKeyboardWidgets();
+    CreateControls(layout);
+    UISize();
+    ApplyTexts();
+    ChooseCategory(KeyCategory::Keyboard);
+}
+
+CustomKeyPanel::~CustomKeyPanel() = default;
+
+KeyboardModel& CustomKeyPanel::PictureModel() const
+{
+    return m_picture->Model();
+}
+
+void CustomKeyPanel::CreateControls(MTabLayout& layout)
+{
+    const auto create = [&](const char* kind, int id) {
+        return m_dialog.CreateControl(QString::fromLatin1(kind), id, QRect(), &layout);
+    };
+    m_picture = dynamic_cast<KeyboardCtrl*>(create("KeyboardCtrl", custom_key_id::kKeyboard));
+    m_profileBox = dynamic_cast<MComboBox*>(create("MComboBox", custom_key_id::kProfileBox));
+    m_moreProfile = dynamic_cast<MButton*>(create("MButton", custom_key_id::kMoreProfile));
+    m_presetBox = dynamic_cast<MComboBox*>(create("MComboBox3", custom_key_id::kPresetBox));
+    m_resetKey = dynamic_cast<MButton*>(create("MButton", custom_key_id::kResetKey));
+    m_resetAll = dynamic_cast<MButton*>(create("MButton", custom_key_id::kResetAll));
+    m_layers = dynamic_cast<KeyLayerCtrl*>(create("KeyLayerCtrl", custom_key_id::kLayerSelector));
+    m_categories = dynamic_cast<KeyTypeTab*>(create("KeyTypeTab", custom_key_id::kCategoryTabs));
+    m_chooser = dynamic_cast<KeyFuncControl*>(create("KeyFuncControl", custom_key_id::kKeyChooser));
+    m_valueList = dynamic_cast<KeyValueList2*>(create("KeyValueList2", custom_key_id::kValueList));
+    Q_ASSERT(m_picture && m_profileBox && m_moreProfile && m_presetBox && m_resetKey && m_resetAll &&
+             m_layers && m_categories && m_chooser && m_valueList);
+
+    if (m_hooks.pictureModel != nullptr)
+        m_picture->SetModel(Borrowed(m_hooks.pictureModel));
+    m_picture->SetKeyboardCtrlMode(PictureMode::Keys);
+    m_picture->SetSelectionMode(SelectionMode::Single);
+    m_core.editor.SetPictures(&m_picture->Model(), m_otherPictures);
+
+    // The more-profile button: three dots, the menu opens under it.
+    m_moreProfile->SetTitle(QStringLiteral("\u22EF"));
+    m_moreProfile->SetFont(QString(), 20, kFontBold);
+    m_moreProfile->SetAlignment(Qt::AlignHCenter);
+    m_boxes.Add(m_profileBox, profile_box_id::kCustomKeys, m_moreProfile);
+
+    m_resetKey->SetImage(QString::fromLatin1(kResetKeyImage));
+    m_resetAll->SetImage(QString::fromLatin1(kResetAllImage));
+
+    for (const KeyPresetItem& item : KeyPresetItems())
+        m_presetBox->AddItem(GetText(item.textId), item.code);
+    m_presetBox->SetCurSel(KeyPresetItemIndex(m_core.editor.StoredPreset()));
+
+    for (int layer = 0; layer < kSelectableLayers; ++layer)
+        m_layers->AddItem(GetText(text_id::kLayerFirst + layer), QString::fromLatin1(kLayerImage));
+    m_layers->SetCurSel(m_core.state.currentLayer);
+
+    for (int tab = 0; tab < kKeyCategoryCount; ++tab)
+        m_categories->AddItem(GetText(KeyCategoryTextId(static_cast<KeyCategory>(tab))));
+}
+
+void CustomKeyPanel::UISize()
+{
+    m_profileBox->SetRect(kProfileBoxRect);
+    m_moreProfile->SetRect(kMoreProfileRect);
+    m_layers->SetRect(kLayerRect);
+    m_presetBox->SetRect(kPresetRect);
+    m_resetKey->SetRect(kResetKeyRect);
+    m_resetAll->SetRect(kResetAllRect);
+    m_picture->SetRect(kPictureRect);
+    m_categories->SetRect(kCategoryRect);
+    m_chooser->SetRect(kPickerRect);
+    m_valueList->SetRect(kPickerRect);
+}
+
+void CustomKeyPanel::ApplyTexts()
+{
+    m_presetBox->SetTooltip(GetText(text_id::kTooltipKeyPreset));
+    m_resetKey->SetTooltip(GetText(text_id::kTooltipResetKey));
+    m_resetAll->SetTooltip(GetText(text_id::kTooltipResetAllKeys));
+    for (int i = 0; i < kKeyPresetItemCount; ++i)
+        m_presetBox->SetItemText(i, GetText(KeyPresetItems()[static_cast<std::size_t>(i)].textId));
+    for (int layer = 0; layer < kSelectableLayers; ++layer)
+        m_layers->SetItemText(layer, GetText(text_id::kLayerFirst + layer));
+    for (int tab = 0; tab < kKeyCategoryCount; ++tab)
+        m_categories->SetItemText(tab, GetText(KeyCategoryTextId(static_cast<KeyCategory>(tab))));
+    // System and mouse labels are language texts.
+    if (m_category != KeyCategory::Keyboard)
+        FillValueList();
+
+    // Default profile names follow the language: the word they were shown with gives way to the
+    // new one; other names are shown as stored.
+    const QString word = GetText(text_id::kProfileNamePrefix);
+    if (word != m_profileWord) {
+        const std::vector<ProfileItem> items = m_core.list.Items();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            const QString& shown = items[static_cast<std::size_t>(i)].displayName;
+            QString relabelled = ProfileDisplayName(shown, word);
+            if (!m_profileWord.isEmpty() && shown.startsWith(m_profileWord))
+                relabelled = word + shown.mid(m_profileWord.size());
+            if (relabelled != shown) {
+                m_core.list.SetText(i, relabelled);
+                m_boxes.SetText(i, relabelled);
+            }
+        }
+        m_profileWord = word;
+    }
+}
+
+// ---- notifications -----------------------------------------------------------------------------
+
+bool CustomKeyPanel::OwnsControl(int id) const
+{
+    switch (id) {
+    case custom_key_id::kKeyboard:
+    case custom_key_id::kPresetBox:
+    case custom_key_id::kResetKey:
+    case custom_key_id::kResetAll:
+    case custom_key_id::kLayerSelector:
+    case custom_key_id::kCategoryTabs:
+    case custom_key_id::kKeyChooser:
+    case custom_key_id::kValueList:
+        return true;
+    default:
+        return m_boxes.IsBox(id) || m_boxes.BoxOfMoreButton(id) != 0;
+    }
+}
+
+bool CustomKeyPanel::OnMessage(int id, int code, int value, const QString& text)
+{
+    if (m_boxes.IsBox(id)) {
+        OnProfileBox(id, code, text);
+        return true;
+    }
+    if (const int boxId = m_boxes.BoxOfMoreButton(id); boxId != 0) {
+        if (code == kNotifyActivated) {
+            ProfileMenuFn choose = m_hooks.chooseProfileCommand;
+            if (!choose) {
+                QWidget* owner = &m_dialog;
+                choose = [owner](const std::vector<ProfileMenuItem>& items, const QPoint& at) {
+                    return PopupProfileMenu(owner, items, at);
+                };
+            }
+            RunProfileCommand(boxId, m_boxes.OpenMenu(boxId, choose));
+        }
+        return true;
+    }
+    if (!OwnsControl(id))
+        return false;
+
+    if (id == custom_key_id::kKeyboard) {
+        if (code == kNotifyValueDrop) {
+            const std::optional<KeyDrop> drop = m_picture->LastDrop();
+            if (drop && drop->keyCode == value)
+                OnValueDropped(drop->keyCode, drop->payload);
+        }
+        return true;
+    }
+    if (code != kNotifyActivated)
+        return true;
+    switch (id) {
+    case custom_key_id::kPresetBox:
+        if (value >= 0 && value < kKeyPresetItemCount)
+            m_core.editor.ChoosePreset(KeyPresetItems()[static_cast<std::size_t>(value)].code);
+        break;
+    case custom_key_id::kResetKey:
+        m_core.editor.ResetKey(SelectedKey());
+        break;
+    case custom_key_id::kResetAll:
+        OnResetAll();
+        break;
+    case custom_key_id::kLayerSelector:
+        m_core.editor.SelectLayer(value);
+        break;
+    case custom_key_id::kCategoryTabs: {
+        KeyCategory category = KeyCategory::Keyboard;
+        if (KeyCategoryOfTab(value, category))
+            ChooseCategory(category);
+        break;
+    }
+    case custom_key_id::kKeyChooser:
+        if (const std::optional<KeyChoice> choice = m_chooser->GetKeyChoice())
+            m_core.editor.AssignFromChooser(SelectedKey(), *choice);
+        break;
+    case custom_key_id::kValueList:
+        if (m_category != KeyCategory::Keyboard) {
+            const std::optional<KeyValueEntry> entry = m_valueList->GetItem(m_valueList->GetCurSel());
+            if (entry && entry->value == value)
+                m_core.editor.AssignFromValueList(SelectedKey(), m_category, {entry->value, entry->label});
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CustomKeyPanel::OnProfileBox(int boxId, int code, const QString& text)
+{
+    if (code == kNotifyEditEnd) {
+        m_core.manager.RenameProfile(text);
+        return;
+    }
+    if (code != kNotifyActivated)
+        return;
+    MComboBox* box = m_boxes.Box(boxId);
+    if (box == nullptr)
+        return;
+    const int id = box->GetItemData(box->GetCurSel());
+    // Picking the profile already shown is no change: nothing to apply.
+    if (id == m_core.state.pageProfile)
+        return;
+    if (!m_core.manager.SwitchProfile(id)) {
+        // The box moved on its own; it shows the pages' profile again.
+        box->SetCurSel(m_core.list.SelectedIndex());
+    }
+}
+
+void CustomKeyPanel::RunProfileCommand(int boxId, int command)
+{
+    switch (command) {
+    case profile_command::kNew:
+        m_core.manager.NewProfile();
+        break;
+    case profile_command::kDelete:
+        m_core.manager.DeleteProfile();
+        break;
+    case profile_command::kRename:
+        m_boxes.StartRename(boxId);
+        break;
+    default:
+        break;
+    }
+}
+
+void CustomKeyPanel::OnResetAll()
+{
+    const int answer = AskMessage(GetText(text_id::kResetAllKeysMessage),
+                                  GetText(text_id::kResetAllKeysTitle), kMessageBoxStyleOkCancel);
+    if (answer == kModalOk)
+        m_core.editor.ResetAllKeys();
+}
+
+int CustomKeyPanel::AskMessage(const QString& message, const QString& title, int style)
+{
+    if (m_hooks.messageBox)
+        return m_hooks.messageBox(message, title, style);
+    return ShowMessageBox(message, &m_dialog, title, style);
+}
+
+int CustomKeyPanel::SelectedKey() const
+{
+    return m_picture->GetCurrentKeyValue();
+}
+
+bool CustomKeyPanel::OnValueDropped(int keyCode, const KeyDragPayload& payload)
+{
+    // A drop may come from another program: only what the shown chooser or list could give is
+    // assigned, and a list value carries the list's own label.
+    if (m_category == KeyCategory::Keyboard) {
+        if (payload.source != KeyDragSource::KeyChooser || payload.thirdValue != 0)
+            return false;
+        if (payload.value == kDisableKeyCode)
+            return m_core.editor.DropKeyChoice(keyCode, {kDisableKeyCode, 0, 0, payload.label});
+        const int bits = ChooserModifierBits(payload.modifierValue);
+        if (!IsChooserKey(payload.value) || bits < 0)
+            return false;
+        const KeyChoice choice = ComposeKeyChoice(payload.value, bits);
+        if (choice.modifierValue != payload.modifierValue)
+            return false;
+        return m_core.editor.DropKeyChoice(keyCode, choice);
+    }
+    if (payload.source != KeyDragSource::ValueList)
+        return false;
+    for (const KeyValueItem& item : m_core.editor.ValueList(m_category)) {
+        if (item.value == payload.value)
+            return m_core.editor.DropValue(keyCode, m_category, item);
+    }
+    return false;
+}
+
+// ---- categories ------------------------------------------------------------------------------
+
+void CustomKeyPanel::ChooseCategory(KeyCategory category)
+{
+    m_category = category;
+    m_categories->SetCurSel(static_cast<int>(category));
+    const bool keyboard = category == KeyCategory::Keyboard;
+    m_chooser->SetVisible(keyboard);
+    m_valueList->SetVisible(!keyboard);
+    if (!keyboard)
+        FillValueList();
+}
+
+void CustomKeyPanel::FillValueList()
+{
+    m_valueList->ResetContent();
+    m_valueList->SetColumnCount(m_category == KeyCategory::Macros ? kMacroListColumns : 0);
+    const std::vector<KeyValueItem> items = m_core.editor.ValueList(m_category);
+    const auto& mousePictures = MouseActionPictures();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QString image;
+        if (m_category == KeyCategory::Mouse && i < mousePictures.size())
+            image = QString::fromLatin1(mousePictures[i]);
+        m_valueList->AddItem(items[i].value, items[i].label, image);
+    }
+}
+
+// ---- layers and pictures ---------------------------------------------------------------------
+
+void CustomKeyPanel::AddLayerSelector(SegmentStrip* selector)
+{
+    if (selector == nullptr)
+        return;
+    m_otherLayerSelectors.emplace_back(selector);
+    selector->SetCurSel(m_core.state.currentLayer);
+}
+
+void CustomKeyPanel::SetOtherPictures(std::vector<KeyboardModel*> pictures)
+{
+    m_otherPictures = std::move(pictures);
+    m_core.editor.SetPictures(&m_picture->Model(), m_otherPictures);
+}
+
+void CustomKeyPanel::AddProfileBox(MComboBox* box, int boxId, MControl* moreButton)
+{
+    m_boxes.Add(box, boxId, moreButton);
+}
+
+// ---- KeyPageViews ------------------------------------------------------------------------------
+
+void CustomKeyPanel::OnKeysRefreshed()
+{
+    m_picture->UpdateControl();
+    if (m_hooks.keysRefreshed)
+        m_hooks.keysRefreshed();
+}
+
+void CustomKeyPanel::OnKeyLabelChanged(int)
+{
+    m_picture->UpdateControl();
+}
+
+void CustomKeyPanel::SelectPreset(int index)
+{
+    m_presetBox->SetCurSel(index);
+}
+
+void CustomKeyPanel::SelectLayer(int layer)
+{
+    // Layers the selector has no item for (the keyboard's own layer keys can reach them) leave
+    // it as it is.
+    m_layers->SetCurSel(layer);
+    for (const QPointer<SegmentStrip>& selector : m_otherLayerSelectors) {
+        if (selector)
+            selector->SetCurSel(layer);
+    }
+}
+
+// ---- ProfileViews ------------------------------------------------------------------------------
+
+void CustomKeyPanel::ShowProfiles(const std::vector<ProfileItem>& items, int selectedIndex)
+{
+    if (m_profileWord.isEmpty())
+        m_profileWord = GetText(text_id::kProfileNamePrefix);
+    m_boxes.ShowProfiles(items, selectedIndex);
+}
+
+void CustomKeyPanel::SelectProfile(int index)
+{
+    m_boxes.Select(index);
+}
+
+void CustomKeyPanel::SetProfileText(int index, const QString& text)
+{
+    m_boxes.SetText(index, text);
+}
+
+void CustomKeyPanel::ShowWaitDialog()
+{
+    if (m_hooks.showWaitDialog)
+        m_hooks.showWaitDialog();
+}
+
+void CustomKeyPanel::ShowLastProfileRefused()
+{
+    AskMessage(GetText(text_id::kDeleteLastProfileMessage), GetText(text_id::kDeleteLastProfileTitle),
+               kMessageBoxStyleOk);
+}
+
+} // namespace kx

@@ -1,0 +1,62 @@
+// Passes the logic's view calls on to the attached custom-key panel.
+#include "app/pages/custom_key/deferred_page_views.h"
+
+#include "app/pages/custom_key/custom_key_panel.h"
+
+namespace kx {
+
+void DeferredPageViews::OnKeysRefreshed()
+{
+    if (m_panel != nullptr)
+        m_panel->OnKeysRefreshed();
+}
+
+void DeferredPageViews::OnKeyLabelChanged(int keyCode)
+{
+    if (m_panel != nullptr)
+        m_panel->OnKeyLabelChanged(keyCode);
+}
+
+void DeferredPageViews::SelectPreset(int index)
+{
+    if (m_panel != nullptr)
+        m_panel->SelectPreset(index);
+}
+
+void DeferredPageViews::SelectLayer(int layer)
+{
+    if (m_panel != nullptr)
+        m_panel->SelectLayer(layer);
+}
+
+void DeferredPageViews::ShowProfiles(const std::vector<ProfileItem>& items, int selectedIndex)
+{
+    if (m_panel != nullptr)
+        m_panel->ShowProfiles(items, selectedIndex);
+}
+
+void DeferredPageViews::SelectProfile(int index)
+{
+    if (m_panel != nullptr)
+        m_panel->SelectProfile(index);
+}
+
+void DeferredPageViews::SetProfileText(int index, const QString& text)
+{
+    if (m_panel != nullptr)
+        m_panel->SetProfileText(index, text);
+}
+
+void DeferredPageViews::ShowWaitDialog()
+{
+    if (m_panel != nullptr)
+        m_panel->ShowWaitDialog();
+}
+
+void DeferredPageViews::ShowLastProfileRefused()
+{
+    if (m_panel != nullptr)
+        m_panel->ShowLastProfileRefused();
+}
+
+} // namespace kx

@@ -1,0 +1,34 @@
+// The views the key and profile logic is built with before the custom-key page exists: they
+// pass every call on to the panel once it is attached and drop them before.
+#pragma once
+
+#include "keys/key_page_views.h"
+#include "profiles/profile_views.h"
+
+namespace kx {
+
+class CustomKeyPanel;
+
+class DeferredPageViews final : public KeyPageViews, public ProfileViews
+{
+public:
+    // The panel that shows from now on (null: nobody, e.g. while the window is torn down).
+    void Attach(CustomKeyPanel* panel) { m_panel = panel; }
+    CustomKeyPanel* Panel() const { return m_panel; }
+
+    void OnKeysRefreshed() override;
+    void OnKeyLabelChanged(int keyCode) override;
+    void SelectPreset(int index) override;
+    void SelectLayer(int layer) override;
+
+    void ShowProfiles(const std::vector<ProfileItem>& items, int selectedIndex) override;
+    void SelectProfile(int index) override;
+    void SetProfileText(int index, const QString& text) override;
+    void ShowWaitDialog() override;
+    void ShowLastProfileRefused() override;
+
+private:
+    CustomKeyPanel* m_panel = nullptr;
+};
+
+} // namespace kx

@@ -1,0 +1,139 @@
+// A custom-key page on an offscreen dialog over the real key and profile logic, a temporary
+// store and a simulated link without a keyboard; posted view calls wait for Flush.
+#pragma once
+
+#include "app/core/language_texts.h"
+#include "app/pages/custom_key/custom_key_panel.h"
+#include "app/pages/custom_key/deferred_page_views.h"
+#include "app/ui/m_dialog.h"
+#include "app/ui/tab_controls.h"
+#include "device/device_link.h"
+#include "device/manual_clock.h"
+#include "keyboard/keyboard_model.h"
+#include "keys/key_page_fakes.h"
+#include "platform/program_folders.h"
+#include "profiles/key_profile_core.h"
+#include "sim/sim_transport.h"
+#include "store/keyboard_db.h"
+#include "support/temp_folder.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kx::test {
+
+// The window around the page: hands every notification to the panel, as the shell does.
+class PanelHost final : public MDialog
+{
+public:
+    CustomKeyPanel* panel = nullptr;
+
+protected:
+    void OnMessage(int id, int code, int value, const QString& text) override
+    {
+        if (panel != nullptr)
+            panel->OnMessage(id, code, value, text);
+    }
+};
+
+struct AskedMessage
+{
+    QString message;
+    QString title;
+    int style = -1;
+};
+
+class KeyPageFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedFolder = ProgramFolder();
+        SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
+        ClearLanguageCache();
+        SetCurrentLanguage(kLanguageEnglish);
+        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
+        for (const KeyItem& item : ShippedLayoutKeyItems("vx20_ultra"))
+            m_model.AddKeyItem(item);
+
+        CustomKeyPanelHooks hooks;
+        hooks.showWaitDialog = [this] { ++m_waitDialogs; };
+        hooks.messageBox = [this](const QString& message, const QString& title, int style) {
+            m_asked.push_back({message, title, style});
+            return m_answer;
+        };
+        hooks.chooseProfileCommand = [this](const std::vector<ProfileMenuItem>& items, const QPoint&) {
+            m_menus.push_back(items);
+            return m_menuChoice;
+        };
+        hooks.pictureModel = &m_model;
+        m_layout = dynamic_cast<MTabLayout*>(
+            m_host.CreateControl(QStringLiteral("MTabLayout"), 55, QRect(0, 0, 1552, 764)));
+        ASSERT_NE(m_layout, nullptr);
+        m_panel = std::make_unique<CustomKeyPanel>(m_host, *m_layout, m_core, hooks);
+        m_views.Attach(m_panel.get());
+        m_host.panel = m_panel.get();
+        m_host.resize(1600, 800);
+        m_host.show();
+    }
+
+    void TearDown() override
+    {
+        m_host.panel = nullptr;
+        m_views.Attach(nullptr);
+        SetProgramFolder(m_savedFolder);
+        ClearLanguageCache();
+        SetCurrentLanguage(kLanguageEnglish);
+    }
+
+    // The first start: three profiles with their rows, the first shown in the boxes.
+    void LoadProfiles()
+    {
+        m_core.loader.LoadProfiles();
+        Flush();
+        m_tasks.clear();
+    }
+    void Flush()
+    {
+        m_dispatcher.Flush();
+        QApplication::processEvents();
+    }
+    KeyAssignmentRecord Row(int layer, int keyCode)
+    {
+        KeyAssignmentRecord row;
+        EXPECT_TRUE(m_db.GetKeyAssignment(m_core.state.pageProfile, layer, keyCode, row));
+        return row;
+    }
+    std::vector<int> TakeTasks()
+    {
+        std::vector<int> taken;
+        taken.swap(m_tasks);
+        return taken;
+    }
+
+    TempFolder m_folder;
+    QString m_savedFolder;
+    ManualClock m_clock;
+    SimTransport m_sim{m_clock};
+    DeviceLink m_link{m_sim, m_clock};
+    KeyboardDB m_db;
+    PendingDispatcher m_dispatcher;
+    DeferredPageViews m_views;
+    std::vector<int> m_tasks;
+    KeyboardModel m_model;
+    KeyProfileCore m_core{{m_db, m_link, m_clock, m_dispatcher, m_views, m_views,
+                           [this](int code) { m_tasks.push_back(code); }, [](int id) { return GetText(id); },
+                           KeyItemsOfPicture(m_model)}};
+
+    PanelHost m_host;
+    MTabLayout* m_layout = nullptr;
+    std::unique_ptr<CustomKeyPanel> m_panel;
+    int m_waitDialogs = 0;
+    std::vector<AskedMessage> m_asked;
+    int m_answer = kModalCancel;
+    std::vector<std::vector<ProfileMenuItem>> m_menus;
+    int m_menuChoice = 0;
+};
+
+} // namespace kx::test
