@@ -1,0 +1,83 @@
+// The whole program's device side against a simulated keyboard: plugging in shows the pages,
+// unplugging brings the home view back, and the keyboard is read into the settings database.
+#include "app/core/language_texts.h"
+#include "app/keyboard_dlg.h"
+#include "app/ui/manager.h"
+#include "app/ui/tab_controls.h"
+#include "app/wiring/program_wiring.h"
+#include "platform/autostart_entry.h"
+#include "platform/program_folders.h"
+#include "platform/user_settings.h"
+#include "sim/simulator.h"
+#include "store/keyboard_db.h"
+#include "store/records.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+constexpr int kModelVx28 = 103;
+constexpr int kPatienceMs = 20000;
+
+class ProgramWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The settings database goes to Qt's test folders, never to the user's own.
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(DataFolder(Manager::GetDeviceName())).removeRecursively();
+        SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
+        ClearLanguageCache();
+        SetCurrentLanguage(kLanguageEnglish);
+        Manager::SetUiScale(1.0);
+        m_settings.ReadSetting(QStringLiteral("exit_mode")); // creates the key
+    }
+
+    bool PagesShown() const { return m_window->Tabs() != nullptr && m_window->Tabs()->IsVisible(); }
+
+    test::TempFolder m_folder;
+    UserSettings m_settings{QStringLiteral("KxWiringTest"),
+                            m_folder.FilePath(QStringLiteral("settings.ini"))};
+    AutostartEntry m_autostart{QStringLiteral("KxWiringTest"),
+                               m_folder.FilePath(QStringLiteral("autostart"))};
+    ProgramWiring m_wiring{std::vector<int>{kModelVx28}};
+    std::unique_ptr<KeyboardDlg> m_window;
+};
+
+TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
+{
+    ShellServices services;
+    services.settings = &m_settings;
+    services.autostart = &m_autostart;
+    services.tasks = &m_wiring;
+    services.worker = &m_wiring;
+    services.exitProcess = [](int) {};
+    services.openUrl = [](const QString&) {};
+    m_window = std::make_unique<KeyboardDlg>(services);
+    m_wiring.AttachWindow(*m_window);
+    m_window->CreateMainWindow();
+    m_window->ShowModeless(); // starts the worker, which finds the plugged keyboard
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    std::vector<ProfileRecord> profiles;
+    EXPECT_EQ(KeyboardDB::Instance().ListProfiles(profiles), 3) << "a new database gets three profiles";
+    std::vector<KeyAssignmentRecord> rows;
+    EXPECT_GT(KeyboardDB::Instance().ListKeyAssignments(profiles.front().profile, 0, rows), 60)
+        << "the standard layer of the keyboard was read";
+
+    m_wiring.Simulation()->Unplug(0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !PagesShown(); }, kPatienceMs));
+
+    m_wiring.Simulation()->Plug(0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    m_window.reset(); // stops the worker before the wiring goes
+}
+
+} // namespace
+} // namespace kx
