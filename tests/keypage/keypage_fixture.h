@@ -67,6 +67,8 @@ protected:
             m_menus.push_back(items);
             return m_menuChoice;
         };
+        // As the window does: the logic labels the model, the page's picture shows it.
+        m_core.editor.SetPictures(&m_model, {});
         hooks.pictureModel = &m_model;
         m_layout = dynamic_cast<MTabLayout*>(
             m_host.CreateControl(QStringLiteral("MTabLayout"), 55, QRect(0, 0, 1552, 764)));

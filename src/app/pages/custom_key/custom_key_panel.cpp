@@ -125,11 +125,14 @@ void CustomKeyPanel::CreateControls(MTabLayout& layout)
     Q_ASSERT(m_picture && m_profileBox && m_moreProfile && m_presetBox && m_resetKey && m_resetAll &&
              m_layers && m_categories && m_chooser && m_valueList);
 
+    // A model lent by the window is labelled by the logic already (and the device worker may be
+    // using it); the picture's own model must be handed over.
     if (m_hooks.pictureModel != nullptr)
         m_picture->SetModel(Borrowed(m_hooks.pictureModel));
+    else
+        m_core.editor.SetPictures(&m_picture->Model(), m_otherPictures);
     m_picture->SetKeyboardCtrlMode(PictureMode::Keys);
     m_picture->SetSelectionMode(SelectionMode::Single);
-    m_core.editor.SetPictures(&m_picture->Model(), m_otherPictures);
 
     // The more-profile button: three dots, the menu opens under it.
     m_moreProfile->SetTitle(QStringLiteral("\u22EF"));
@@ -137,6 +140,9 @@ void CustomKeyPanel::CreateControls(MTabLayout& layout)
     m_moreProfile->SetAlignment(Qt::AlignHCenter);
     m_boxes.Add(m_profileBox, profile_box_id::kCustomKeys, m_moreProfile);
 
+    // Picture buttons: the skin's drawing without a frame, the tooltip says what they do.
+    for (MButton* button : {m_resetKey, m_resetAll})
+        button->SetLook(MButton::Look::Icon);
     m_resetKey->SetImage(QString::fromLatin1(kResetKeyImage));
     m_resetAll->SetImage(QString::fromLatin1(kResetAllImage));
 
@@ -169,6 +175,8 @@ void CustomKeyPanel::UISize()
 void CustomKeyPanel::ApplyTexts()
 {
     m_presetBox->SetTooltip(GetText(text_id::kTooltipKeyPreset));
+    // Before any preset was chosen the box selects nothing; it says what it is for instead.
+    m_presetBox->setPlaceholderText(GetText(text_id::kTooltipKeyPreset));
     m_resetKey->SetTooltip(GetText(text_id::kTooltipResetKey));
     m_resetAll->SetTooltip(GetText(text_id::kTooltipResetAllKeys));
     for (int i = 0; i < kKeyPresetItemCount; ++i)

@@ -44,7 +44,8 @@ struct CustomKeyPanelHooks
     ProfileMenuFn chooseProfileCommand;
     // After every refresh of the key pictures (the advanced-key page rebuilds its key list).
     std::function<void()> keysRefreshed;
-    // The model the key logic labels. Unset: the picture's own model is handed to the logic.
+    // The model the key logic labels already. Unset: the picture's own model is handed to the
+    // logic, which must then be built before the device worker runs.
     KeyboardModel* pictureModel = nullptr;
 };
 
@@ -62,7 +63,8 @@ public:
     void AddProfileBox(MComboBox* box, int boxId, MControl* moreButton = nullptr);
     // Another layer selector (the advanced-key page's) that always shows the current layer.
     void AddLayerSelector(SegmentStrip* selector);
-    // The other pictures that show key labels (the advanced-key page's); the logic labels them too.
+    // The other pictures that show key labels (the advanced-key page's); the logic labels them
+    // too. Call before the device worker runs: the logic reads the pictures on the worker.
     void SetOtherPictures(std::vector<KeyboardModel*> pictures);
 
     // A notification of one of the page's controls or of any profile box or more-profile button
