@@ -16,6 +16,8 @@
 #include "keypage_fixture.h"
 #include "keys/key_presets.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 namespace kx {
@@ -244,6 +246,33 @@ TEST_F(CustomKeyPanelTest, DropsAssignOnlyWhatTheShownPickerOffers)
             EXPECT_TRUE(TakeTasks().empty()) << c.name;
         }
     }
+}
+
+TEST_F(CustomKeyPanelTest, AValueDroppedOnThePictureIsAssignedToTheKeyUnderIt)
+{
+    LoadProfiles();
+    ClickKey(kKeyA);
+    m_panel->ChooseCategory(KeyCategory::Media);
+    TakeTasks();
+    const std::unique_ptr<QMimeData> data(
+        EncodeKeyDrag({KeyDragSource::ValueList, 0xE2, 0, 0, QStringLiteral("Mute")}));
+    // A drag arrives as a drag-enter first: only a widget that accepted it receives the drop.
+    const QPointF at = m_panel->Picture()->KeyRectOnWidget(kKeyC).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_panel->Picture(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_panel->Picture(), &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    // The picture reports the drop once the drag has ended.
+    QApplication::processEvents();
+    Flush();
+    const KeyAssignmentRecord row = Row(kStandardLayer, kKeyC);
+    EXPECT_EQ(row.macroType, 6);
+    EXPECT_EQ(row.macroValue, 0xE2);
+    EXPECT_EQ(KeyLabel(kKeyC), QStringLiteral("Mute"));
+    EXPECT_EQ(TakeTasks(), std::vector<int>{kTaskSendKeys});
+    // The selected key is not the one dropped on: it keeps its A.
+    EXPECT_EQ(Row(kStandardLayer, kKeyA).macroValue, kKeyA);
 }
 
 TEST_F(CustomKeyPanelTest, DvorakFromThePresetBoxRewritesQAndTheDefaultRestoresIt)
