@@ -380,5 +380,23 @@ TEST_F(CustomKeyPanelTest, LayerSelectorsStayInStepAndThePictureShowsTheLayer)
     EXPECT_EQ(advanced->GetCurSel(), kStandardLayer);
 }
 
+TEST_F(CustomKeyPanelTest, APanelWithoutALentModelHandsItsOwnPictureToTheLogic)
+{
+    test::PanelHost host;
+    auto* layout = dynamic_cast<MTabLayout*>(
+        host.CreateControl(QStringLiteral("MTabLayout"), 55, QRect(0, 0, 1552, 764)));
+    ASSERT_NE(layout, nullptr);
+    CustomKeyPanel own(host, *layout, m_core, {});
+    for (const KeyView& key : m_model.Keys())
+        own.PictureModel().AddKeyItem(key.item);
+    ASSERT_NE(&own.PictureModel(), &m_model);
+    LoadProfiles();
+    m_core.editor.RefreshPage();
+    // The logic labels that picture from now on, not the one it had before.
+    EXPECT_EQ(own.PictureModel().Key(kKeyFn)->macroType, 12);
+    EXPECT_EQ(m_model.Key(kKeyFn)->macroType, 0);
+    m_core.editor.SetPictures(&m_model, {});
+}
+
 } // namespace
 } // namespace kx
