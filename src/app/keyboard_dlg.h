@@ -14,6 +14,9 @@ namespace kx {
 class AdvancedKeyPage;
 class AutostartEntry;
 class CustomKeyPage;
+class DeferredPageViews;
+class KeyboardModel;
+class KeyProfileCore;
 class LightingPage;
 class MacroPage;
 class MTabCtrl;
@@ -115,6 +118,18 @@ public:
     // An update-check button: disabled, its task queued, enabled again after a short pause.
     void OnUpdateCheckButton(int buttonId, int task);
 
+    // ---- Key assignment and profiles ----
+    // The logic the custom-key page shows, the views it reports through until the page exists,
+    // and the keyboard picture it labels. Set before the window runs; null: the page stays empty.
+    struct KeyLogic
+    {
+        KeyProfileCore* core = nullptr;
+        DeferredPageViews* views = nullptr;
+        KeyboardModel* picture = nullptr;
+    };
+    void SetKeyLogic(const KeyLogic& logic) { m_keyLogic = logic; }
+    const KeyLogic& GetKeyLogic() const { return m_keyLogic; }
+
     // ---- For the pages ----
     TaskSink& Tasks() { return *m_services.tasks; }
     UserSettings& Settings() { return *m_services.settings; }
@@ -152,6 +167,7 @@ private:
 
     NullTaskSink m_noTasks;
     ShellServices m_services;
+    KeyLogic m_keyLogic;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CustomKeyPage> m_customKeyPage;
     std::unique_ptr<AdvancedKeyPage> m_advancedKeyPage;

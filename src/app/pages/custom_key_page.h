@@ -3,16 +3,28 @@
 
 #include "app/pages/shell_page.h"
 
+#include <memory>
+
 namespace kx {
+
+class CustomKeyPanel;
 
 class CustomKeyPage : public ShellPage
 {
 public:
-    using ShellPage::ShellPage;
+    explicit CustomKeyPage(KeyboardDlg& window);
+    ~CustomKeyPage() override;
 
     void InitUI(MTabLayout& layout) override;
     bool OwnsControl(int id) const override;
     void OnMessage(int id, int code, int value, const QString& text) override;
+    void ApplyTexts() override;
+
+    // The page's controls; null while the window runs without the key logic.
+    CustomKeyPanel* Panel() const { return m_panel.get(); }
+
+private:
+    std::unique_ptr<CustomKeyPanel> m_panel;
 };
 
 } // namespace kx

@@ -4,10 +4,10 @@
 #include "app/core/language_texts.h"
 #include "app/core/text_ids.h"
 #include "app/keyboard_dlg.h"
+#include "app/pages/custom_key/deferred_page_views.h"
 #include "app/shell_device_views.h"
 #include "app/ui/manager.h"
 #include "app/wiring/simulator_menu.h"
-#include "app/wiring/window_page_views.h"
 #include "device/clock.h"
 #include "device/device_runtime.h"
 #include "device/device_type_store.h"
@@ -53,9 +53,9 @@ struct ProgramWiring::Parts
           views(window, GetText(text_id::kHidAccessHelp)), dispatcher(&window),
           runtime(simulation ? static_cast<HidTransport&>(simulation->Transport()) : hidapi(),
                   SteadyClock::Instance(), deviceType, views, dispatcher),
-          layouts(ProgramFolder()), profileViews(window),
+          layouts(ProgramFolder()),
           keyProfiles(KeyProfileContext{KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(),
-                                        dispatcher, keyViews, profileViews,
+                                        dispatcher, pageViews, pageViews,
                                         [this](int code) { runtime.Tasks().QueueTask(code); },
                                         [](int id) { return GetText(id); }, KeyItemsOfPicture(keyPicture)})
     {
@@ -76,10 +76,10 @@ struct ProgramWiring::Parts
     QtUiDispatcher dispatcher;
     DeviceRuntime runtime;
     LayoutLoader layouts;
-    // The keyboard picture the key logic labels, until the custom-key page brings its own.
+    // The keyboard picture the key logic labels and the custom-key page shows.
     KeyboardModel keyPicture;
-    WindowProfileViews profileViews;
-    QuietKeyPageViews keyViews;
+    // The custom-key page, once it exists.
+    DeferredPageViews pageViews;
     KeyProfileCore keyProfiles;
     std::atomic<bool> storeFailureShown{false};
 };
@@ -136,6 +136,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
 
     p.keyProfiles.editor.SetPictures(&p.keyPicture, {});
     p.keyProfiles.Register(p.runtime.Worker());
+    window.SetKeyLogic({&p.keyProfiles, &p.pageViews, &p.keyPicture});
 
     if (m_simulator) {
         auto* menu = new SimulatorMenu(*m_simulator, window); // owned by the window
