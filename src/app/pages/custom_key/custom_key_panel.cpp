@@ -67,12 +67,13 @@ int PopupProfileMenu(QWidget* owner, const std::vector<ProfileMenuItem>& items, 
     return menu.TrackPopupMenu(at);
 }
 
-// A bit of the chooser's modifier toggles for a modifier value as a pick carries it: one
-// modifier usage (0xE0 ..) or several bits; -1 for anything else.
+// The chooser's modifier toggles behind a modifier value as a pick carries it: one left-hand
+// modifier usage (0xE0 .. 0xE3) or several toggle bits; -1 for anything else.
 int ChooserModifierBits(int modifierValue)
 {
-    constexpr int kFirstModifierUsage = 0xE0;
-    if (modifierValue >= kFirstModifierUsage && modifierValue < kFirstModifierUsage + 4)
+    constexpr int kFirstModifierUsage = 0xE0; // left Control
+    constexpr int kChooserModifierCount = 4;  // Ctrl, Shift, Alt, Win
+    if (modifierValue >= kFirstModifierUsage && modifierValue < kFirstModifierUsage + kChooserModifierCount)
         return 1 << (modifierValue - kFirstModifierUsage);
     if (modifierValue >= 0 && modifierValue <= kChooserModifierMask)
         return modifierValue;
