@@ -95,8 +95,13 @@ int main(int argc, char** argv)
     const QString screenshotFolder = parser.value(kScreenshotOption);
     environment.beforeRun = [&wiring, screenshots, screenshotFolder](kx::KeyboardDlg& window) {
         wiring.AttachWindow(window);
-        if (screenshots)
-            kx::ScheduleScreenshots(window, screenshotFolder);
+        if (screenshots) {
+            kx::ScheduleScreenshots(window, screenshotFolder,
+                                    [&wiring](int modelId) { wiring.ShowModelLayout(modelId); },
+                                    {{101, QStringLiteral("vx20_ultra")},
+                                     {102, QStringLiteral("vx20_core")},
+                                     {103, QStringLiteral("vx28")}});
+        }
     };
     return kx::RunProgram(*gui, environment);
 }

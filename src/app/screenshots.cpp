@@ -1,6 +1,7 @@
 // Screenshots of the home view, the pages and the dialogs in the three languages.
 #include "app/screenshots.h"
 
+#include "app/control_ids.h"
 #include "app/core/language_texts.h"
 #include "app/core/text_ids.h"
 #include "app/keyboard_dlg.h"
@@ -35,6 +36,18 @@ void SaveDialog(MDialog& dialog, const QString& folder, const QString& name)
     dialog.ShowModeless();
     Save(dialog, folder, name);
     dialog.DoCancel();
+}
+
+// The custom-key page with each model's keyboard picture.
+void TakeModelPictures(KeyboardDlg& window, const QString& folder, const ShowModelFn& showModel,
+                       const std::vector<std::pair<int, QString>>& models)
+{
+    for (const auto& [modelId, tag] : models) {
+        showModel(modelId);
+        window.ShowPages(page_item::kCustomKeys);
+        Save(window, folder, QStringLiteral("model_") + tag);
+    }
+    window.ShowHomeView();
 }
 
 void TakeAll(KeyboardDlg& window, const QString& folder)
@@ -76,12 +89,16 @@ void TakeAll(KeyboardDlg& window, const QString& folder)
 
 } // namespace
 
-void ScheduleScreenshots(KeyboardDlg& window, const QString& folder)
+void ScheduleScreenshots(KeyboardDlg& window, const QString& folder, ShowModelFn showModel,
+                         std::vector<std::pair<int, QString>> models)
 {
-    QTimer::singleShot(200, &window, [&window, folder] {
-        TakeAll(window, folder);
-        window.ExitProcess(0);
-    });
+    QTimer::singleShot(200, &window,
+                       [&window, folder, showModel = std::move(showModel), models = std::move(models)] {
+                           TakeAll(window, folder);
+                           if (showModel)
+                               TakeModelPictures(window, folder, showModel, models);
+                           window.ExitProcess(0);
+                       });
 }
 
 } // namespace kx

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace kx {
 
 class KeyboardDlg;
 
-// Starts taking the pictures once the window runs; ends the run with code 0 when done.
-void ScheduleScreenshots(KeyboardDlg& window, const QString& folder);
+// Puts a keyboard model's layout into the keyboard pictures (model id).
+using ShowModelFn = std::function<void(int modelId)>;
+
+// Starts taking the pictures once the window runs; ends the run with code 0 when done. With
+// showModel, the custom-key page is also pictured with each model's keyboard (id, file tag).
+void ScheduleScreenshots(KeyboardDlg& window, const QString& folder, ShowModelFn showModel = {},
+                         std::vector<std::pair<int, QString>> models = {});
 
 } // namespace kx

@@ -105,6 +105,12 @@ Simulator* ProgramWiring::Simulation()
     return m_simulator.get();
 }
 
+void ProgramWiring::ShowModelLayout(int modelId)
+{
+    if (m_parts)
+        m_parts->layouts.LoadLayout(modelId);
+}
+
 void ProgramWiring::AttachWindow(KeyboardDlg& window)
 {
     m_parts = std::make_unique<Parts>(window, m_simulator.get());

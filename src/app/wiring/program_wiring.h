@@ -35,6 +35,10 @@ public:
     // The simulated keyboards; null when real keyboards are used.
     Simulator* Simulation();
 
+    // Puts a model's layout into the keyboard pictures now, as plugging in that model does
+    // (UI thread; used for pictures of every model).
+    void ShowModelLayout(int modelId);
+
 private:
     struct Parts;
     // Declared first so the simulated keyboards outlive everything that talks to them.
