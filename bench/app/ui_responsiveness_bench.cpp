@@ -1,0 +1,129 @@
+// Measures, on the simulated keyboard with its 1 ms report timing, how long the program takes
+// from a keyboard's arrival to its pages, and the longest stall of the window's event loop
+// while the worker reads the keyboard (arrival) and writes a whole profile to it (task 6).
+// Prints the figures; run it on an otherwise idle machine.
+#include "app/core/language_texts.h"
+#include "app/keyboard_dlg.h"
+#include "app/ui/manager.h"
+#include "app/ui/tab_controls.h"
+#include "app/wiring/program_wiring.h"
+#include "platform/autostart_entry.h"
+#include "platform/program_folders.h"
+#include "platform/user_settings.h"
+#include "sim/simulator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kApplyProfileTask = 6;
+constexpr int kPatienceMs = 30000;
+// The protocol's own waits from arrival to the pages: the 1000 ms settle of the arrival task,
+// then the frames of the full synchronisation (begin/end waits and one report per millisecond
+// each way), as the key and profile benchmark counts them.
+constexpr int kArrivalFloorMs = 1192;
+
+// The longest gap between two turns of the event loop, seen by a 1 ms timer.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void Start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    qint64 Stop()
+    {
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    kx::SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
+    QDir(kx::DataFolder(kx::Manager::GetDeviceName())).removeRecursively();
+    kx::SetCurrentLanguage(kx::kLanguageEnglish);
+
+    QTemporaryDir folder;
+    kx::UserSettings settings(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("settings.ini")));
+    settings.ReadSetting(QStringLiteral("exit_mode"));
+    kx::AutostartEntry autostart(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart")));
+
+    kx::ProgramWiring wiring(std::vector<int>{101});
+    wiring.Simulation()->Unplug(0);  // plugged in below, once the window runs
+    kx::ShellServices services;
+    services.settings = &settings;
+    services.autostart = &autostart;
+    services.tasks = &wiring;
+    services.worker = &wiring;
+    services.exitProcess = [](int) {};
+    services.openUrl = [](const QString&) {};
+    auto window = std::make_unique<kx::KeyboardDlg>(services);
+    wiring.AttachWindow(*window);
+    window->CreateMainWindow();
+    window->ShowModeless();
+    QTest::qWait(500);
+
+    const auto pagesShown = [&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); };
+    StallMeter meter;
+    QElapsedTimer arrival;
+    meter.Start();
+    arrival.start();
+    wiring.Simulation()->Plug(0);
+    if (!QTest::qWaitFor(pagesShown, kPatienceMs)) {
+        std::fprintf(stderr, "the pages never showed\n");
+        return 1;
+    }
+    const qint64 arrivalMs = arrival.elapsed();
+    QTest::qWait(500);  // the rest of the synchronisation after the pages show
+    const qint64 arrivalStall = meter.Stop();
+
+    // Task 6 writes every table of the profile; its frames keep the worker busy for well under
+    // the measured window, so the window covers the whole task.
+    meter.Start();
+    wiring.AddTask(kApplyProfileTask);
+    QTest::qWait(3000);
+    const qint64 applyStall = meter.Stop();
+
+    std::printf("arrival to pages: %lld ms (protocol floor %d ms, ratio %.2f)\n", static_cast<long long>(arrivalMs),
+                kArrivalFloorMs, double(arrivalMs) / kArrivalFloorMs);
+    std::printf("longest event-loop stall during arrival and synchronisation: %lld ms\n",
+                static_cast<long long>(arrivalStall));
+    std::printf("longest event-loop stall while applying a profile (task 6): %lld ms\n",
+                static_cast<long long>(applyStall));
+    window.reset();
+    return 0;
+}
