@@ -232,6 +232,7 @@ void KeyboardDlg::CreatePages()
     };
     for (const auto& [page, layoutId] : owners)
         page->InitUI(*GetControlAs<MTabLayout>(layoutId));
+    m_customKeyPage->AdoptOtherProfileBoxes();
 }
 
 void KeyboardDlg::UISize()

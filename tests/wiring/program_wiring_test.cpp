@@ -2,6 +2,7 @@
 // unplugging brings the home view back, and the keyboard is read into the settings database.
 #include "app/core/language_texts.h"
 #include "app/keyboard_dlg.h"
+#include "app/ui/combo_controls.h"
 #include "app/ui/manager.h"
 #include "app/ui/tab_controls.h"
 #include "app/wiring/program_wiring.h"
@@ -70,6 +71,14 @@ TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
     std::vector<KeyAssignmentRecord> rows;
     EXPECT_GT(KeyboardDB::Instance().ListKeyAssignments(profiles.front().profile, 0, rows), 60)
         << "the standard layer of the keyboard was read";
+
+    // The profile boxes of all five pages show the same profiles and the same choice.
+    for (const int boxId : {85, 105, 139, 218, 275}) {
+        auto* box = m_window->GetControlAs<MComboBox>(boxId);
+        ASSERT_NE(box, nullptr) << boxId;
+        EXPECT_TRUE(QTest::qWaitFor([box] { return box->GetCount() == 3; }, kPatienceMs)) << boxId;
+        EXPECT_EQ(box->GetCurSel(), 0) << boxId;
+    }
 
     m_wiring.Simulation()->Unplug(0);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !PagesShown(); }, kPatienceMs));

@@ -4,6 +4,8 @@
 #include "app/keyboard_dlg.h"
 #include "app/pages/custom_key/custom_key_panel.h"
 #include "app/pages/custom_key/deferred_page_views.h"
+#include "app/pages/custom_key/profile_row.h"
+#include "app/ui/combo_controls.h"
 #include "app/ui/tab_controls.h"
 
 namespace kx {
@@ -34,6 +36,16 @@ void CustomKeyPage::InitUI(MTabLayout& layout)
     m_panel->UISize();
     if (logic.views != nullptr)
         logic.views->Attach(m_panel.get());
+}
+
+void CustomKeyPage::AdoptOtherProfileBoxes()
+{
+    if (m_panel == nullptr)
+        return;
+    for (const ProfileRowIds& row : kOtherProfileRows) {
+        if (auto* box = Window().GetControlAs<MComboBox>(row.box))
+            m_panel->AddProfileBox(box, row.box, Window().GetControl(row.moreButton));
+    }
 }
 
 bool CustomKeyPage::OwnsControl(int id) const

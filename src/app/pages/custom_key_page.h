@@ -20,6 +20,10 @@ public:
     void OnMessage(int id, int code, int value, const QString& text) override;
     void ApplyTexts() override;
 
+    // Hands the other pages' profile boxes to the panel, so all five stay in step (after every
+    // page has created its controls).
+    void AdoptOtherProfileBoxes();
+
     // The page's controls; null while the window runs without the key logic.
     CustomKeyPanel* Panel() const { return m_panel.get(); }
 

@@ -2,14 +2,16 @@
 #include "app/pages/lighting_page.h"
 
 #include "app/keyboard_dlg.h"
+#include "app/pages/custom_key/profile_row.h"
 #include "app/ui/tab_controls.h"
 
 namespace kx {
 
 void LightingPage::InitUI(MTabLayout& layout)
 {
-    // The keyboard picture fills the page until the page's own controls arrive.
-    Window().CreateControl(QStringLiteral("KeyboardCtrl"), 0, QRect(0, 0, 1552, 420), &layout);
+    // The profile row, and the keyboard picture until the page's own controls arrive.
+    CreateProfileRow(Window(), layout, kOtherProfileRows[1]);
+    Window().CreateControl(QStringLiteral("KeyboardCtrl"), 0, QRect(0, 52, 1552, 420), &layout);
 }
 
 bool LightingPage::OwnsControl(int id) const

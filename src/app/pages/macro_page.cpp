@@ -2,15 +2,18 @@
 #include "app/pages/macro_page.h"
 
 #include "app/keyboard_dlg.h"
+#include "app/pages/custom_key/profile_row.h"
 #include "app/ui/tab_controls.h"
 
 namespace kx {
 
 void MacroPage::InitUI(MTabLayout& layout)
 {
-    // The macro list and the event list, empty until the page's own logic arrives.
-    Window().CreateControl(QStringLiteral("MListBox"), 0, QRect(0, 0, 360, 764), &layout);
-    Window().CreateControl(QStringLiteral("CRecordList"), 0, QRect(380, 0, 1172, 764), &layout);
+    // The profile row, then the macro list and the event list, empty until the page's own
+    // logic arrives.
+    CreateProfileRow(Window(), layout, kOtherProfileRows[2]);
+    Window().CreateControl(QStringLiteral("MListBox"), 0, QRect(0, 52, 360, 712), &layout);
+    Window().CreateControl(QStringLiteral("CRecordList"), 0, QRect(380, 52, 1172, 712), &layout);
 }
 
 bool MacroPage::OwnsControl(int id) const

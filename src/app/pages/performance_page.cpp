@@ -2,6 +2,7 @@
 #include "app/pages/performance_page.h"
 
 #include "app/keyboard_dlg.h"
+#include "app/pages/custom_key/profile_row.h"
 #include "app/task_sink.h"
 #include "app/ui/tab_controls.h"
 
@@ -9,8 +10,9 @@ namespace kx {
 
 void PerformancePage::InitUI(MTabLayout& layout)
 {
-    // The keyboard picture fills the page until the page's own controls arrive.
-    Window().CreateControl(QStringLiteral("KeyboardCtrl"), 0, QRect(0, 0, 1552, 420), &layout);
+    // The profile row, and the keyboard picture until the page's own controls arrive.
+    CreateProfileRow(Window(), layout, kOtherProfileRows[3]);
+    Window().CreateControl(QStringLiteral("KeyboardCtrl"), 0, QRect(0, 52, 1552, 420), &layout);
 }
 
 bool PerformancePage::OwnsControl(int id) const

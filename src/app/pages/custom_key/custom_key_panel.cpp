@@ -2,6 +2,8 @@
 // logic.
 #include "app/pages/custom_key/custom_key_panel.h"
 
+#include "app/pages/custom_key/profile_row.h"
+
 #include "app/core/language_texts.h"
 #include "app/core/text_ids.h"
 #include "app/pages/custom_key/custom_key_ids.h"
@@ -136,8 +138,8 @@ void CustomKeyPanel::CreateControls(MTabLayout& layout)
     m_picture->SetSelectionMode(SelectionMode::Single);
 
     // The more-profile button: three dots, the menu opens under it.
-    m_moreProfile->SetTitle(QStringLiteral("\u22EF"));
-    m_moreProfile->SetFont(QString(), 20, kFontBold);
+    m_moreProfile->SetTitle(QString::fromUtf16(kMoreProfileTitle));
+    m_moreProfile->SetFont(QString(), kMoreProfileFontSize, kFontBold);
     m_moreProfile->SetAlignment(Qt::AlignHCenter);
     m_boxes.Add(m_profileBox, profile_box_id::kCustomKeys, m_moreProfile);
 
