@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -65,13 +64,49 @@ private:
     qint64 m_longest = 0;
 };
 
-}  // namespace
+// Remembers the slowest single event the application delivered, to name the cause of a stall.
+class TimingApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const int type = event->type();
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 elapsed = timer.elapsed();
+        if (elapsed > m_slowestMs) {
+            m_slowestMs = elapsed;
+            m_slowest = QStringLiteral("%1 to %2")
+                            .arg(type)
+                            .arg(QString::fromLatin1(receiver->metaObject()->className()));
+        }
+        return result;
+    }
+    void ResetSlowest()
+    {
+        m_slowestMs = 0;
+        m_slowest.clear();
+    }
+    QString Slowest() const
+    {
+        return QStringLiteral("%1 ms (event type %2)").arg(m_slowestMs).arg(m_slowest);
+    }
+
+private:
+    qint64 m_slowestMs = 0;
+    QString m_slowest;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     kx::SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
     QDir(kx::DataFolder(kx::Manager::GetDeviceName())).removeRecursively();
@@ -83,7 +118,7 @@ int main(int argc, char** argv)
     kx::AutostartEntry autostart(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart")));
 
     kx::ProgramWiring wiring(std::vector<int>{101});
-    wiring.Simulation()->Unplug(0);  // plugged in below, once the window runs
+    wiring.Simulation()->Unplug(0); // plugged in below, once the window runs
     kx::ShellServices services;
     services.settings = &settings;
     services.autostart = &autostart;
@@ -100,6 +135,7 @@ int main(int argc, char** argv)
     const auto pagesShown = [&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); };
     StallMeter meter;
     QElapsedTimer arrival;
+    app.ResetSlowest();
     meter.Start();
     arrival.start();
     wiring.Simulation()->Plug(0);
@@ -108,22 +144,46 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 arrivalMs = arrival.elapsed();
-    QTest::qWait(500);  // the rest of the synchronisation after the pages show
+    QTest::qWait(500); // the rest of the synchronisation after the pages show
     const qint64 arrivalStall = meter.Stop();
+    const QString arrivalSlowest = app.Slowest();
+
+    // A second arrival: the pages have been drawn once, as on every arrival after the first.
+    wiring.Simulation()->Unplug(0);
+    if (!QTest::qWaitFor([&pagesShown] { return !pagesShown(); }, kPatienceMs)) {
+        std::fprintf(stderr, "the home view never came back\n");
+        return 1;
+    }
+    app.ResetSlowest();
+    meter.Start();
+    arrival.restart();
+    wiring.Simulation()->Plug(0);
+    if (!QTest::qWaitFor(pagesShown, kPatienceMs)) {
+        std::fprintf(stderr, "the pages never showed again\n");
+        return 1;
+    }
+    const qint64 rearrivalMs = arrival.elapsed();
+    QTest::qWait(500);
+    const qint64 rearrivalStall = meter.Stop();
+    const QString rearrivalSlowest = app.Slowest();
 
     // Task 6 writes every table of the profile; its frames keep the worker busy for well under
     // the measured window, so the window covers the whole task.
+    app.ResetSlowest();
     meter.Start();
     wiring.AddTask(kApplyProfileTask);
     QTest::qWait(3000);
     const qint64 applyStall = meter.Stop();
 
-    std::printf("arrival to pages: %lld ms (protocol floor %d ms, ratio %.2f)\n", static_cast<long long>(arrivalMs),
-                kArrivalFloorMs, double(arrivalMs) / kArrivalFloorMs);
-    std::printf("longest event-loop stall during arrival and synchronisation: %lld ms\n",
-                static_cast<long long>(arrivalStall));
-    std::printf("longest event-loop stall while applying a profile (task 6): %lld ms\n",
-                static_cast<long long>(applyStall));
+    std::printf("arrival to pages: %lld ms (protocol floor %d ms, ratio %.2f)\n",
+                static_cast<long long>(arrivalMs), kArrivalFloorMs, double(arrivalMs) / kArrivalFloorMs);
+    std::printf("longest event-loop stall during arrival and synchronisation: %lld ms; slowest event %s\n",
+                static_cast<long long>(arrivalStall), qPrintable(arrivalSlowest));
+    std::printf("second arrival to pages: %lld ms; longest stall %lld ms; slowest event %s\n",
+                static_cast<long long>(rearrivalMs), static_cast<long long>(rearrivalStall),
+                qPrintable(rearrivalSlowest));
+    std::printf("longest event-loop stall while applying a profile (task 6): %lld ms; slowest event %s\n",
+                static_cast<long long>(applyStall), qPrintable(app.Slowest()));
     window.reset();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/ui/theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -91,7 +92,36 @@ QColor KeycapLegendColor()
     return theme::kText;
 }
 
+namespace {
+
+FittedLegend ComputeLegend(const QString& label, const QSizeF& box, double preferredPx, double minPx);
+
+// Fitting measures text several times per key; the pictures repaint often with the same labels
+// and sizes, so fitted legends are kept (UI thread only) and the store is emptied when large.
+constexpr int kLegendCacheLimit = 4096;
+
+} // namespace
+
 FittedLegend FitLegend(const QString& label, const QSizeF& box, double preferredPx, double minPx)
+{
+    static QHash<QString, FittedLegend> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(preferredPx)
+                            .arg(minPx)
+                            .arg(label);
+    const auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() >= kLegendCacheLimit)
+        cache.clear();
+    return *cache.insert(key, ComputeLegend(label, box, preferredPx, minPx));
+}
+
+namespace {
+
+FittedLegend ComputeLegend(const QString& label, const QSizeF& box, double preferredPx, double minPx)
 {
     QStringList lines = label.split(QLatin1Char('\n'));
     if (lines.size() > 2) {
@@ -119,6 +149,8 @@ FittedLegend FitLegend(const QString& label, const QSizeF& box, double preferred
     legend.lineHeight = std::min(metrics.height(), legend.font.pixelSize() * kLinePitch);
     return legend;
 }
+
+} // namespace
 
 void PaintLegend(QPainter& painter, const QRectF& box, const FittedLegend& legend, const QColor& colour)
 {
