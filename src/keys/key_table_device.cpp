@@ -77,25 +77,36 @@ int KeyTableDevice::ReadKeyTables(int profile)
     return m_positions.KeyCount();
 }
 
+std::vector<KeyAssignmentRecord>
+KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
+                            const std::function<bool(int code, KeyAssignmentRecord&)>& startRow)
+{
+    LayerBuffer buffer{};
+    ReadLayer(command, layer, buffer.data());
+    std::vector<KeyAssignmentRecord> rows;
+    for (int p = 0; p < kImportedPositions; ++p) {
+        const int code = m_positions.CodeAt(p);
+        const KeyAction entry = EntryAt(buffer.data(), p);
+        KeyAssignmentRecord row;
+        if (code < 1 || entry.kind == 0 || !startRow(code, row))
+            continue;
+        ApplyDecoded(DecodeKeyAction(entry, m_text), row);
+        if (row.macroType >= 1)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 void KeyTableDevice::ImportFactoryLayers()
 {
     for (int layer = 1; layer < kLayerCount; ++layer) {
-        LayerBuffer buffer{};
-        ReadLayer(command::kReadDefaultKeys, layer, buffer.data());
-        std::vector<KeyAssignmentRecord> rows;
-        for (int p = 0; p < kImportedPositions; ++p) {
-            const int code = m_positions.CodeAt(p);
-            const KeyAction entry = EntryAt(buffer.data(), p);
-            if (code < 1 || entry.kind == 0)
-                continue;
-            KeyAssignmentRecord row;
-            row.profile = kDefaultsProfile;
-            row.fnLayer = kDefaultsLayerBase + layer;
-            row.keyCode = code;
-            ApplyDecoded(DecodeKeyAction(entry, m_text), row);
-            if (row.macroType >= 1)
-                rows.push_back(row);
-        }
+        const std::vector<KeyAssignmentRecord> rows =
+            DecodeLayer(command::kReadDefaultKeys, layer, [layer](int code, KeyAssignmentRecord& row) {
+                row.profile = kDefaultsProfile;
+                row.fnLayer = kDefaultsLayerBase + layer;
+                row.keyCode = code;
+                return true;
+            });
         if (!rows.empty())
             m_db.InsertKeyAssignments(rows);
     }
@@ -106,21 +117,11 @@ void KeyTableDevice::ReadLayerAssignments(int profile)
     if (profile <= 0)
         return;
     for (int layer = 0; layer < kLayerCount; ++layer) {
-        LayerBuffer buffer{};
-        ReadLayer(command::kReadAssignments, layer, buffer.data());
-        std::vector<KeyAssignmentRecord> rows;
-        for (int p = 0; p < kImportedPositions; ++p) {
-            const int code = m_positions.CodeAt(p);
-            const KeyAction entry = EntryAt(buffer.data(), p);
-            if (code < 1 || entry.kind == 0)
-                continue;
-            KeyAssignmentRecord row;
-            if (!m_db.GetKeyAssignment(profile, layer, code, row))
-                continue; // only rows that exist are updated
-            ApplyDecoded(DecodeKeyAction(entry, m_text), row);
-            if (row.macroType >= 1)
-                rows.push_back(row);
-        }
+        // Only rows that exist are updated.
+        const std::vector<KeyAssignmentRecord> rows = DecodeLayer(
+            command::kReadAssignments, layer, [this, profile, layer](int code, KeyAssignmentRecord& row) {
+                return m_db.GetKeyAssignment(profile, layer, code, row);
+            });
         if (!rows.empty())
             m_db.UpdateKeyAssignments(rows);
     }

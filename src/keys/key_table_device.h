@@ -62,6 +62,11 @@ private:
     using LayerBuffer = std::array<std::uint8_t, 768>;
 
     void ReadLayer(std::uint8_t command, int layer, std::uint8_t* buffer);
+    // Reads a layer's table and decodes each key's entry into the row startRow prepares (false:
+    // the key is skipped); returns the rows whose entry is worth keeping.
+    std::vector<KeyAssignmentRecord>
+    DecodeLayer(std::uint8_t command, int layer,
+                const std::function<bool(int code, KeyAssignmentRecord& row)>& startRow);
     void ImportFactoryLayers();
     void SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows);
     KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows);
