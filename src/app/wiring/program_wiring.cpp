@@ -95,9 +95,12 @@ ProgramWiring::ProgramWiring(std::optional<std::vector<int>> simulatedModels)
 
 ProgramWiring::~ProgramWiring()
 {
-    // The worker stops (and joins) before the key logic and the views it calls go away.
-    if (m_parts)
+    // The worker stops (and joins) before the key logic and the views it calls go away, and
+    // the process-wide database forgets the handler that points into them.
+    if (m_parts) {
         m_parts->runtime.Stop();
+        KeyboardDB::Instance().SetFailureHandler(nullptr);
+    }
 }
 
 Simulator* ProgramWiring::Simulation()
