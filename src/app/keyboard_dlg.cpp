@@ -135,6 +135,10 @@ void KeyboardDlg::InitUI()
     CreateFrameControls();
     CreatePages();
     ApplyTexts();
+    // Draw every page once now, while only the home view shows, so the first switch to the
+    // pages when a keyboard arrives does not pay for styling and glyph caches in one frame.
+    for (MTabLayout* page : findChildren<MTabLayout*>())
+        page->grab();
 }
 
 void KeyboardDlg::CreateFrameControls()
