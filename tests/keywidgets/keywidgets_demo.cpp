@@ -9,6 +9,7 @@
 #include "app/ui/theme.h"
 #include "keyboard/layout_file.h"
 #include "keyboard/layout_loader.h"
+#include "keys/key_value_lists.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,27 +150,8 @@ void RenderCustomKeyPage(const QString& folder)
     tabs->SetCurSel(1);
     auto* values = new KeyValueList2(97, &page);
     values->setGeometry(20, 480, 1060, 270);
-    const std::pair<int, const char*> media[] = {{0x183, "Player"},
-                                                 {0xE9, "Vol+"},
-                                                 {0xEA, "Vol-"},
-                                                 {0xE2, "Mute"},
-                                                 {0xCD, "Play"},
-                                                 {0xB7, "Stop"},
-                                                 {0xB6, "Previous"},
-                                                 {0xB5, "Next"},
-                                                 {0x6F, "Screen\nBright+"},
-                                                 {0x70, "Screen\nBright-"},
-                                                 {0x223, "Web\nHome"},
-                                                 {0x227, "Web\nRefresh"},
-                                                 {0x226, "Web\nStop"},
-                                                 {0x224, "Web\nBackward"},
-                                                 {0x225, "Web\nForward"},
-                                                 {0x22A, "Web\nFavorites"},
-                                                 {0x221, "Web\nSearch"},
-                                                 {0x194, "PC"},
-                                                 {0x192, "Calculator"}};
-    for (const auto& [value, label] : media)
-        values->AddItem(value, QString::fromUtf8(label));
+    for (const KeyValueItem& item : KeyValueItems(KeyCategory::Media, [](int) { return QString(); }))
+        values->AddItem(item.value, item.label);
     values->SetCurSel(1);
     Save(page, 1.0, folder + QStringLiteral("/custom_key_page_media.png"));
 }
