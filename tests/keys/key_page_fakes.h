@@ -2,6 +2,7 @@
 // shipped layout.
 #pragma once
 
+#include "device/device_fakes.h"
 #include "device/device_views.h"
 #include "keyboard/key_item.h"
 #include "keyboard/layout_file.h"
@@ -16,22 +17,7 @@
 namespace kx::test {
 
 // Keeps posted calls until Flush, like a UI thread that has not run yet.
-class PendingDispatcher final : public UiDispatcher
-{
-public:
-    void Post(std::function<void()> call) override { m_calls.push_back(std::move(call)); }
-    void Flush()
-    {
-        while (!m_calls.empty()) {
-            auto call = std::move(m_calls.front());
-            m_calls.pop_front();
-            call();
-        }
-    }
-
-private:
-    std::deque<std::function<void()>> m_calls;
-};
+using PendingDispatcher = QueuedDispatcher;
 
 class RecordingKeyPageViews final : public KeyPageViews
 {
