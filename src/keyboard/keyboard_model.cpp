@@ -237,13 +237,7 @@ std::vector<int> KeyboardModel::SelectedKeys() const
 bool KeyboardModel::SetKeyColor(int keyCode, std::uint32_t color)
 {
     Lock lock(m_lock);
-    KeyView* key = FindKey(keyCode);
-    if (!key) {
-        return false;
-    }
-    key->item.color = color;
-    Changed();
-    return true;
+    return ForKey(keyCode, [&](KeyView& key) { key.item.color = color; });
 }
 
 void KeyboardModel::SetAllSelectColor(std::uint32_t color)
@@ -285,14 +279,10 @@ std::vector<KeyColorState> KeyboardModel::GetKeyItems() const
 bool KeyboardModel::SetKeyItemInfo(int keyCode, const QString& label, int macroType)
 {
     Lock lock(m_lock);
-    KeyView* key = FindKey(keyCode);
-    if (!key) {
-        return false;
-    }
-    key->item.label = label;
-    key->macroType = macroType;
-    Changed();
-    return true;
+    return ForKey(keyCode, [&](KeyView& key) {
+        key.item.label = label;
+        key.macroType = macroType;
+    });
 }
 
 } // namespace kx

@@ -134,6 +134,8 @@ private:
     const KeyView* FindKey(int keyCode) const;
     template <typename Change> void ForSelected(Change change);
     template <typename Change> void ForAll(Change change);
+    // Changes one key; false when the picture has no key with that code.
+    template <typename Change> bool ForKey(int keyCode, Change change);
     void Changed() { ++m_revision; }
 
     mutable std::recursive_mutex m_lock;
@@ -157,6 +159,17 @@ template <typename Change> void KeyboardModel::ForSelected(Change change)
         }
     }
     Changed();
+}
+
+template <typename Change> bool KeyboardModel::ForKey(int keyCode, Change change)
+{
+    KeyView* key = FindKey(keyCode);
+    if (!key) {
+        return false;
+    }
+    change(*key);
+    Changed();
+    return true;
 }
 
 template <typename Change> void KeyboardModel::ForAll(Change change)

@@ -12,30 +12,20 @@ constexpr int kRapidTriggerModeMask = 0x0F;
 bool KeyboardModel::SetKeyPerfInfo(int keyCode, const KeyPerfInfo& perf)
 {
     Lock lock(m_lock);
-    KeyView* key = FindKey(keyCode);
-    if (!key) {
-        return false;
-    }
-    key->perf = perf;
-    Changed();
-    return true;
+    return ForKey(keyCode, [&](KeyView& key) { key.perf = perf; });
 }
 
 bool KeyboardModel::SetKeyPerfInfo(int keyCode, int mode, int actuation, int press, int release,
                                    int deadzoneState)
 {
     Lock lock(m_lock);
-    KeyView* key = FindKey(keyCode);
-    if (!key) {
-        return false;
-    }
-    key->perf.keyMode = mode;
-    key->perf.actuation = actuation;
-    key->perf.rtPress = press;
-    key->perf.rtRelease = release;
-    key->perf.deadzoneState = deadzoneState;
-    Changed();
-    return true;
+    return ForKey(keyCode, [&](KeyView& key) {
+        key.perf.keyMode = mode;
+        key.perf.actuation = actuation;
+        key.perf.rtPress = press;
+        key.perf.rtRelease = release;
+        key.perf.deadzoneState = deadzoneState;
+    });
 }
 
 void KeyboardModel::SetKeyPerfInfo(int mode, int actuation, int press, int release)
@@ -124,25 +114,15 @@ void KeyboardModel::SetKeyPerfSwitchType(int switchType)
 bool KeyboardModel::SetKeyActuation(int keyCode, int travel)
 {
     Lock lock(m_lock);
-    KeyView* key = FindKey(keyCode);
-    if (!key) {
-        return false;
-    }
-    key->liveTravel = travel;
-    Changed();
-    return true;
+    return ForKey(keyCode, [&](KeyView& key) { key.liveTravel = travel; });
 }
 
 bool KeyboardModel::SetKeyCalibration(int keyCode, int travel, int status, int digits, int boundSpan)
 {
     Lock lock(m_lock);
-    KeyView* key = FindKey(keyCode);
-    if (!key) {
-        return false;
-    }
-    key->calibration = {true, travel, status, digits, boundSpan};
-    Changed();
-    return true;
+    return ForKey(keyCode, [&](KeyView& key) {
+        key.calibration = {true, travel, status, digits, boundSpan};
+    });
 }
 
 void KeyboardModel::ResetKeyCalibration()
@@ -154,13 +134,7 @@ void KeyboardModel::ResetKeyCalibration()
 bool KeyboardModel::SetKeyState(int keyCode, KeyTestState state)
 {
     Lock lock(m_lock);
-    KeyView* key = FindKey(keyCode);
-    if (!key) {
-        return false;
-    }
-    key->testState = state;
-    Changed();
-    return true;
+    return ForKey(keyCode, [&](KeyView& key) { key.testState = state; });
 }
 
 void KeyboardModel::ResetKeyState()
