@@ -70,6 +70,55 @@ const QStringList kExpectedIndexes = {
     "userlightrgbindex|t_userlightrgb_data",
 };
 
+// The rows of profile 0 in a new file, in the order they are written. Kept here word for word
+// rather than taken from the program's own table, so that a wrong or missing default shows.
+const std::pair<const char*, const char*> kDefaultRows[] = {
+    {"version", "1.0.1"},
+    {"keyboard_layout", "1"},
+    {"fn_layer", "0"},
+    {"fn_switch", "0"},
+    {"lightmode", "1"},
+    {"sleep_time", "2"},
+    {"key_respondtime", "2"},
+    {"sleep_light", "0"},
+    {"userlight", "0"},
+    {"customlight", "0"},
+    {"customlight_run", "0"},
+    {"enable_light", "1"},
+    {"enable_music", "0"},
+    {"gamemode", "0"},
+    {"disable_alttab", "0"},
+    {"disable_altf4", "0"},
+    {"disable_win", "0"},
+    {"default_color1", "8331093"},
+    {"default_color2", "4114939"},
+    {"default_color3", "65280"},
+    {"default_color4", "16776960"},
+    {"default_color5", "255"},
+    {"default_color6", "14237951"},
+    {"default_color7", "14237951"},
+    {"default_color8", "16777215"},
+    {"perf_rapidtrigger_mode", "1"},
+    {"perf_sensitivity_mode", "1"},
+    {"perf_continuerapidtrigger_mode", "0"},
+    {"global_key_actuation", "75"},
+    {"global_sensitivity_pos", "5"},
+    {"global_rt1_pos", "5"},
+    {"global_rt2_pos", "5"},
+    {"tick_rate", "0"},
+    {"debounce_level", "0"},
+    {"reporte_rate", "1"},
+    {"perf_tachyon_mode", "0"},
+    {"perf_bottomrapidtrigger_mode", "0"},
+    {"dead_zone", "0"},
+    {"dead_zone_topvalue", "0"},
+    {"dead_zone_bottomvalue", "10"},
+    {"actuation_check", "0"},
+    {"debug_mode", "0"},
+    {"switch_type", "3"},
+    {"key_profile_preset", "0"},
+};
+
 using StoreFile = StoreTest;
 
 TEST_F(StoreFile, LivesInTheDbFolderNamedAfterTheModel)
@@ -106,11 +155,11 @@ TEST_F(StoreFile, NewFileHasEveryTableColumnAndIndex)
 
 TEST_F(StoreFile, NewFileHasTheDefaultConfigurationOfProfileZeroOnly)
 {
+    QStringList expected;
+    for (const auto& [key, value] : kDefaultRows)
+        expected << QStringLiteral("0|%1|%2").arg(QLatin1String(key), QLatin1String(value));
     RawFile raw(FilePath());
-    const QStringList rows = raw.Rows("SELECT profile, key, value FROM t_config_data ORDER BY config_id");
-    ASSERT_EQ(rows.size(), kDefaultConfigCount);
-    for (int i = 0; i < kDefaultConfigCount; ++i)
-        EXPECT_EQ(rows[i], QStringLiteral("0|%1|%2").arg(kDefaultConfig[i].key, kDefaultConfig[i].value));
+    EXPECT_EQ(raw.Rows("SELECT profile, key, value FROM t_config_data ORDER BY config_id"), expected);
     EXPECT_EQ(raw.Value("SELECT count(*) FROM t_profile_data"), QStringLiteral("0"));
     std::vector<ProfileRecord> profiles;
     EXPECT_EQ(m_db.ListProfiles(profiles), 0);
