@@ -24,6 +24,23 @@ constexpr const char* kUsedTables[] = {
 // into a new file of the same name.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
+bool Exists(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.exists() || info.isSymLink();
+}
+
+// True when the name, or a journal that would belong to it, is in use already.
+bool NameTaken(const QString& name)
+{
+    if (Exists(name))
+        return true;
+    for (const char* suffix : kCompanionSuffixes)
+        if (Exists(name + QLatin1String(suffix)))
+            return true;
+    return false;
+}
+
 bool IsSuccess(int rc)
 {
     return rc == kSqliteOk || rc == kSqliteRow || rc == kSqliteDone;
@@ -83,6 +100,53 @@ bool KeyboardDB::ResetModelDatabase(const QString& dataFolder, const QString& di
     const bool deleted = DeleteLocked(path);
     const bool opened = OpenLocked(path);
     return deleted && opened;
+}
+
+bool KeyboardDB::CanSetAsideDamagedFile() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_lastFailure && SettingAsideCanMend(m_lastFailure->problem);
+}
+
+bool KeyboardDB::SetAsideDamagedFile(const QString& path, QString* setAsidePath, const QDateTime& when)
+{
+    Lock lock(*this);
+    if (setAsidePath)
+        setAsidePath->clear();
+    // The user was asked about this file: by now another model's file may be in use, or the
+    // problem may have been of a kind a fresh file does not cure.
+    if (path.isEmpty() || path != m_path || !m_lastFailure || !SettingAsideCanMend(m_lastFailure->problem))
+        return false;
+    const bool wasOpen = m_open;
+    CloseLocked();
+    if (m_db.IsOpen()) {
+        m_open = wasOpen;
+        return false;
+    }
+    // A file that has gone already leaves nothing to keep; the fresh file is created all the same.
+    if (Exists(path)) {
+        const QString target = SetAsideName(path, when);
+        if (!SetAsideLocked(target)) {
+            // The damaged file stays in use as it was, with its problem remembered.
+            OpenLocked(path);
+            return false;
+        }
+        if (setAsidePath)
+            *setAsidePath = target;
+    }
+    ForgetFailures();
+    m_open = CreateLocked();
+    return m_open;
+}
+
+QString KeyboardDB::SetAsideName(const QString& path, const QDateTime& when)
+{
+    const QString base =
+        path + QStringLiteral(".damaged-") + when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString name = base;
+    for (int counter = 2; NameTaken(name); ++counter)
+        name = QStringLiteral("%1-%2").arg(base).arg(counter);
+    return name;
 }
 
 bool KeyboardDB::IsOpen() const
@@ -180,6 +244,29 @@ bool KeyboardDB::DeleteLocked(const QString& path)
     return !QFileInfo::exists(path);
 }
 
+bool KeyboardDB::SetAsideLocked(const QString& target)
+{
+    // A journal goes along with its file: left behind, the library would drop it or play it
+    // into the fresh file. The file itself moves last, so a refusal can be undone completely.
+    std::vector<QLatin1String> moved;
+    bool refused = false;
+    for (const char* suffix : kCompanionSuffixes) {
+        const QLatin1String companion(suffix);
+        if (!QFileInfo::exists(m_path + companion))
+            continue;
+        if (!QFile::rename(m_path + companion, target + companion)) {
+            refused = true;
+            break;
+        }
+        moved.push_back(companion);
+    }
+    if (!refused && QFile::rename(m_path, target))
+        return true;
+    for (const QLatin1String& companion : moved)
+        QFile::rename(target + companion, m_path + companion);
+    return false;
+}
+
 void KeyboardDB::CheckOpenedFile()
 {
     if (m_db.IsReadOnly()) {
@@ -189,8 +276,10 @@ void KeyboardDB::CheckOpenedFile()
     SQLiteStatement statement;
     int rc = m_db.Prepare(statement, "SELECT name FROM sqlite_master WHERE type = 'table'");
     QSet<QString> tables;
-    while (rc == kSqliteOk && (rc = statement.Step()) == kSqliteRow)
-        tables.insert(statement.ColumnText(0));
+    if (rc == kSqliteOk) {
+        while ((rc = statement.Step()) == kSqliteRow)
+            tables.insert(statement.ColumnText(0));
+    }
     if (rc != kSqliteDone) {
         NoteFailure(rc);
         return;

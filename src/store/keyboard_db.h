@@ -5,6 +5,7 @@
 #include "store/sqlite_db.h"
 #include "store/store_failure.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -58,6 +59,26 @@ public:
     std::optional<StoreFailure> TakeFailureNotice();
     // The most recent problem of the file in use, if any.
     std::optional<StoreFailure> LastFailure() const;
+
+    // --- Starting afresh after a damaged file ----------------------------------------------
+    // True when the file in use has a problem that SetAsideDamagedFile mends (SettingAsideCanMend).
+    bool CanSetAsideDamagedFile() const;
+    // Keeps the damaged file and starts a fresh one in its place: closes the connection, renames
+    // the file (with any journal beside it) to SetAsideName in the same folder, and creates a new
+    // file at the old path exactly as a first start does, forgetting the old file's problems so
+    // that a later one is told again. path is the file the user was told about
+    // (StoreFailure::path); nothing happens unless it is still the file in use and
+    // CanSetAsideDamagedFile holds, so a healthy file or another model's file is never moved.
+    // When the rename is refused, the damaged file stays where it was and is opened again as
+    // before. Nothing is ever deleted. setAsidePath receives the new name of the old file once it
+    // has moved (empty when nothing moved, or when the file had gone already). Takes the lock, so
+    // it is safe while the other thread uses the database; the handler hears of a problem of the
+    // fresh file as of any other.
+    bool SetAsideDamagedFile(const QString& path, QString* setAsidePath = nullptr,
+                             const QDateTime& when = QDateTime::currentDateTime());
+    // "<path>.damaged-yyyy-MM-dd-HHmmss" in local time; "-2", "-3", ... is added when that name,
+    // or a journal of that name, is taken already.
+    static QString SetAsideName(const QString& path, const QDateTime& when);
 
     // --- Configuration and profiles --------------------------------------------------------
     void InsertDefaultConfig(int profile);
@@ -146,6 +167,7 @@ private:
     bool CreateLocked();
     void CloseLocked();
     bool DeleteLocked(const QString& path);
+    bool SetAsideLocked(const QString& target);
     void InsertDefaultConfigLocked(int profile);
     void CheckOpenedFile();
     void NoteFailure(int resultCode);

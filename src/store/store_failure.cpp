@@ -81,4 +81,21 @@ QString StoreProblemText(StoreProblem problem)
     return {};
 }
 
+bool SettingAsideCanMend(StoreProblem problem)
+{
+    switch (problem) {
+    case StoreProblem::NotADatabase:
+    case StoreProblem::Damaged:
+    case StoreProblem::MissingTable:
+        return true;
+    case StoreProblem::None:
+    case StoreProblem::CannotOpen:
+    case StoreProblem::ReadOnly:
+    case StoreProblem::DiskFull:
+    case StoreProblem::WriteFailed:
+        return false;
+    }
+    return false;
+}
+
 } // namespace kx

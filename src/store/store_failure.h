@@ -34,5 +34,9 @@ StoreProblem ClassifyStoreResult(int resultCode, const QString& message);
 int StoreProblemTextId(StoreProblem problem);
 // The same reason in English, for diagnostics and where no language file is loaded.
 QString StoreProblemText(StoreProblem problem);
+// True when the file itself is bad (not a database, damaged, incomplete), so that putting it aside
+// and starting a fresh file mends it; a read-only file, a full disk or a folder that cannot be
+// opened would refuse a fresh file just the same.
+bool SettingAsideCanMend(StoreProblem problem);
 
 } // namespace kx

@@ -125,5 +125,43 @@ TEST_F(StoreConcurrency, ReopeningWhileTheOtherThreadWorks)
     EXPECT_EQ(m_db.GetConfigNumber(kProfile, QStringLiteral("tick_rate")), written);
 }
 
+TEST_F(StoreConcurrency, SettingAsideWhileTheWorkerUsesTheDatabase)
+{
+    m_db.CloseDatabase();
+    ASSERT_EQ(RawFile(FilePath()).Exec("DROP TABLE t_musiclayer_data"), 0);
+    ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), kModelName));
+    ASSERT_TRUE(m_db.CanSetAsideDamagedFile());
+
+    // Every operation of the worker finds either the old file or the new one, never none.
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::atomic<int> failedWrites{0};
+    std::atomic<int> brokenBatches{0};
+    std::thread worker([&] {
+        for (int round = 1; !done; ++round) {
+            if (!m_db.SetConfig(0, QStringLiteral("debounce_level"), round))
+                ++failedWrites;
+            std::vector<KeyAssignmentRecord> rows;
+            if (m_db.ListKeyAssignments(kProfile, round % kLayers, rows) != 0 && !IsWhole(rows))
+                ++brokenBatches;
+            started = true;
+        }
+    });
+    while (!started)
+        std::this_thread::yield();
+    const bool mended = m_db.SetAsideDamagedFile(FilePath());
+    for (int round = 1; round <= 50; ++round)
+        m_db.SetConfig(0, QStringLiteral("tick_rate"), round);
+    done = true;
+    worker.join();
+
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(failedWrites.load(), 0);
+    EXPECT_EQ(brokenBatches.load(), 0);
+    EXPECT_EQ(m_db.GetConfigNumber(0, QStringLiteral("tick_rate")), 50);
+    EXPECT_EQ(m_db.CountKeyAssignments(kProfile), 0);
+    EXPECT_FALSE(m_db.LastFailure().has_value());
+}
+
 } // namespace
 } // namespace kx::test
