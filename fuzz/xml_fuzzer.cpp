@@ -1,6 +1,8 @@
 // Fuzz target for the XML reader and writer: any bytes as a file, then every way the program
 // walks and edits a document. A wrong answer traps, so the fuzzer reports it like a crash.
+#include "xml/xml_declaration.h"
 #include "xml/xml_document.h"
+#include "xml/xml_text_codec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,12 +47,26 @@ QStringList Walk(kx::XmlDocument& doc)
     return seen;
 }
 
+// A text in a declared code page (Shift_JIS, GBK, ...) encodes and decodes back to itself,
+// unless encoding lost a character.
+void CheckCodePageRoundTrip(const QString& text)
+{
+    const kx::XmlEncoding encoding = kx::EncodingFromName(kx::XmlDeclarationEncoding(text));
+    if (kx::CodePageConverterName(encoding) == nullptr)
+        return;
+    qsizetype lost = 0;
+    const QByteArray bytes = kx::EncodeText(text, encoding, lost);
+    if (lost == 0)
+        Check(kx::DecodeBytes(bytes, encoding) == text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     kx::XmlDocument doc;
     doc.LoadBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    CheckCodePageRoundTrip(doc.Text());
     const bool wellFormed = doc.Parse();
     Walk(doc);
 
@@ -71,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(doc.EnterElement());
     Check(doc.AppendElement(QStringLiteral("inner")));
     Check(doc.LeaveElement());
+
+    // The edited text holds characters most code pages lack, which saving loses one by one.
+    CheckCodePageRoundTrip(doc.Text());
 
     // The index kept up to date by the edits must agree with a fresh parse of the edited text,
     // as long as the original text had no broken markup that could swallow what was added.

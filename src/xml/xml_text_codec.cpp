@@ -1,6 +1,7 @@
-// Byte encodings of XML files.
+// Byte encodings of XML files: detection and conversion.
 #include "xml/xml_text_codec.h"
 
+#include "xml/icu_code_page.h"
 #include "xml/windows_1252.h"
 
 namespace kx {
@@ -117,46 +118,6 @@ XmlEncoding DetectUnmarkedUtf16(QByteArrayView bytes)
     return XmlEncoding::Unknown;
 }
 
-XmlEncoding EncodingFromName(QStringView name)
-{
-    const QString key = name.trimmed().toString().toLower();
-    if (key == u"utf-8" || key == u"utf8")
-        return XmlEncoding::Utf8;
-    if (key == u"utf-16" || key == u"utf16" || key == u"utf-16le" || key == u"ucs-2" || key == u"unicode")
-        return XmlEncoding::Utf16Le;
-    if (key == u"utf-16be")
-        return XmlEncoding::Utf16Be;
-    if (key == u"windows-1252" || key == u"cp1252" || key == u"x-cp1252" || key == u"ansi")
-        return XmlEncoding::Windows1252;
-    if (key == u"iso-8859-1" || key == u"iso8859-1" || key == u"iso_8859-1" || key == u"latin1" ||
-        key == u"latin-1" || key == u"l1")
-        return XmlEncoding::Latin1;
-    if (key == u"us-ascii" || key == u"ascii")
-        return XmlEncoding::Ascii;
-    return XmlEncoding::Unknown;
-}
-
-QString EncodingName(XmlEncoding encoding)
-{
-    switch (encoding) {
-    case XmlEncoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case XmlEncoding::Utf16Le:
-        return QStringLiteral("UTF-16LE");
-    case XmlEncoding::Utf16Be:
-        return QStringLiteral("UTF-16BE");
-    case XmlEncoding::Windows1252:
-        return QStringLiteral("ANSI");
-    case XmlEncoding::Latin1:
-        return QStringLiteral("ISO-8859-1");
-    case XmlEncoding::Ascii:
-        return QStringLiteral("US-ASCII");
-    case XmlEncoding::Unknown:
-        break;
-    }
-    return {};
-}
-
 bool IsValidUtf8(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
@@ -212,6 +173,12 @@ QString DecodeBytes(QByteArrayView bytes, XmlEncoding encoding)
         return DecodeWindows1252(bytes);
     case XmlEncoding::Latin1:
         return QString::fromLatin1(bytes);
+    case XmlEncoding::Gbk:
+    case XmlEncoding::Gb18030:
+    case XmlEncoding::ShiftJis:
+    case XmlEncoding::Big5:
+    case XmlEncoding::Big5Hkscs:
+        return DecodeCodePage(bytes, CodePageConverterName(encoding));
     case XmlEncoding::Utf8:
     case XmlEncoding::Unknown:
         break;
@@ -232,6 +199,12 @@ QByteArray EncodeText(QStringView text, XmlEncoding encoding, qsizetype& lostCou
         return EncodeSingleByte(text, 0xFF, lostCount);
     case XmlEncoding::Ascii:
         return EncodeSingleByte(text, 0x7F, lostCount);
+    case XmlEncoding::Gbk:
+    case XmlEncoding::Gb18030:
+    case XmlEncoding::ShiftJis:
+    case XmlEncoding::Big5:
+    case XmlEncoding::Big5Hkscs:
+        return EncodeCodePage(text, CodePageConverterName(encoding), lostCount);
     case XmlEncoding::Utf8:
     case XmlEncoding::Unknown:
         break;

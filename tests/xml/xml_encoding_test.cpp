@@ -122,6 +122,117 @@ TEST(XmlEncoding, DetectsTheEncodingOfFilesWithoutMark)
     }
 }
 
+QByteArray Declaration(const char* encoding)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\r\n";
+}
+
+struct CodePageCase
+{
+    const char* label;
+    const char* declared;
+    QByteArray attributeBytes;
+    QByteArray textBytes;
+    QString attribute;
+    QString text;
+};
+
+// Hand-edited profiles from Chinese and Japanese systems: read in the code page they declare,
+// and saved in it again byte for byte.
+TEST(XmlEncoding, DeclaredCodePagesReadAndSaveBackUnchanged)
+{
+    const CodePageCase cases[] = {
+        {"gb2312", "GB2312", "\xBC\xFC\xC5\xCC\xC5\xE4\xD6\xC3", "\xC4\xAC\xC8\xCF\xB7\xBD\xB0\xB8",
+         QStringLiteral("键盘配置"), QStringLiteral("默认方案")},
+        // Windows writes GBK under this name: characters GB2312 lacks must survive.
+        {"gb2312_holding_gbk_characters", "gb2312", "\xE6\x49\xB1\x50", "\xF3\x77\xF2\x9E\xE9\x46",
+         QStringLiteral("鍵盤"), QStringLiteral("體驗镕")},
+        {"gbk", "GBK", "\xE6\x49\xB1\x50\xC5\xE4\xD6\xC3", "\xB7\xB1\xF3\x77\xE9\x46",
+         QStringLiteral("鍵盤配置"), QStringLiteral("繁體镕")},
+        {"gbk_as_cp936", "cp936", "\xBC\xFC\xC5\xCC", "\xC4\xAC\xC8\xCF", QStringLiteral("键盘"),
+         QStringLiteral("默认")},
+        // Four-byte sequences, for a character beyond U+FFFF too.
+        {"gb18030", "GB18030", "\xBC\xFC\xC5\xCC\xA2\xE3", "\x95\x32\x82\x36\x81\x39\xEE\x39",
+         QStringLiteral("键盘€"), QStringLiteral("\U00020000㐀")},
+        // Second bytes that are "\" in ASCII, and one-byte katakana.
+        {"shift_jis", "Shift_JIS", "\x95\x5C\x8E\xA6\x83\x5C\x83\x74\x83\x67", "\xB7\xB0\x90\xDD\x92\xE8",
+         QStringLiteral("表示ソフト"), QStringLiteral("ｷｰ設定")},
+        {"shift_jis_as_sjis", "sjis", "\x93\xFA\x96\x7B\x8C\xEA", "\x83\x4C\x81\x5B\x83\x7B\x81\x5B\x83\x68",
+         QStringLiteral("日本語"), QStringLiteral("キーボード")},
+        // The Microsoft extensions (circled digits).
+        {"shift_jis_as_windows_31j", "Windows-31J", "\x87\x40\x87\x41", "\xB1", QStringLiteral("①②"),
+         QStringLiteral("ｱ")},
+        {"big5", "Big5", "\xB3\x5C\xA5\x5C\xBB\x5C", "\xC1\xE4\xBD\x4C\xB3\x5D\xA9\x77",
+         QStringLiteral("許功蓋"), QStringLiteral("鍵盤設定")},
+        {"big5_as_x_big5", "x-big5", "\xA4\xA4\xA4\xE5", "\xC1\x63\xC5\xE9", QStringLiteral("中文"),
+         QStringLiteral("繁體")},
+        {"big5_hkscs", "big5-hkscs", "\x95\xDA\x9D\xF2", "\xAD\xBB\xB4\xE4", QStringLiteral("啱\U000282E2"),
+         QStringLiteral("香港")},
+    };
+    test::TempFolder folder;
+    for (const CodePageCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray declaration = Declaration(c.declared);
+        const QByteArray bytes =
+            declaration + "<profile name=\"" + c.attributeBytes + "\">" + c.textBytes + "</profile>";
+        const QString path = folder.WriteFile(QString::fromLatin1(c.label), bytes);
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile(path));
+        EXPECT_EQ(doc.Text(), QString::fromLatin1(declaration) + QStringLiteral("<profile name=\"") +
+                                  c.attribute + QStringLiteral("\">") + c.text +
+                                  QStringLiteral("</profile>"));
+        EXPECT_EQ(doc.Encoding(), QString::fromLatin1(c.declared));
+        ASSERT_TRUE(doc.Parse());
+        ASSERT_TRUE(doc.FindElement(QStringLiteral("profile")));
+        EXPECT_EQ(doc.GetAttribute(QStringLiteral("name")), c.attribute);
+
+        ASSERT_TRUE(doc.SaveFile(path));
+        EXPECT_EQ(test::TempFolder::ReadFile(path), bytes);
+        EXPECT_FALSE(doc.ResultLog().contains(QStringLiteral("conversion_loss")));
+    }
+}
+
+struct BrokenCodePageCase
+{
+    const char* label;
+    const char* declared;
+    QByteArray body;  // after the declaration
+    QString text;     // what it reads as
+    QByteArray saved; // what is written back
+};
+
+// Bytes the declared code page does not define become U+FFFD, and never take the markup
+// after them along; saving writes "?" for them (GB18030 can write U+FFFD itself). A lead
+// byte cut off by the end of the file is dropped.
+TEST(XmlEncoding, BytesInvalidInTheDeclaredCodePageBecomeReplacementCharacters)
+{
+    const BrokenCodePageCase cases[] = {
+        {"shift_jis_lead_byte_before_quote", "Shift_JIS", "<r a=\"x\x83\">\x93\xFA</r>",
+         QStringLiteral("<r a=\"x\uFFFD\">日</r>"), "<r a=\"x?\">\x93\xFA</r>"},
+        {"shift_jis_undefined_bytes", "Shift_JIS", "<r>\x80\xA0</r>", QStringLiteral("<r>\uFFFD\uFFFD</r>"),
+         "<r>?\?</r>"},
+        {"gbk_lead_byte_before_tag", "GBK", "<r>\x81</r>", QStringLiteral("<r>\uFFFD</r>"), "<r>?</r>"},
+        {"gb18030_cut_four_byte_sequence", "GB18030", "<r a=\"\x81\x30\"/>",
+         QStringLiteral("<r a=\"\uFFFD0\"/>"), "<r a=\"\x84\x31\xA4\x37\x30\"/>"},
+        {"big5_lead_byte_at_the_end", "Big5", "<r>\xA4\xA4</r>\xA4", QStringLiteral("<r>中</r>"),
+         "<r>\xA4\xA4</r>"},
+        {"big5_hkscs_undefined_byte", "Big5-HKSCS", "<r>\x80</r>", QStringLiteral("<r>\uFFFD</r>"),
+         "<r>?</r>"},
+    };
+    test::TempFolder folder;
+    for (const BrokenCodePageCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray declaration = Declaration(c.declared);
+        XmlDocument doc;
+        EXPECT_TRUE(doc.LoadBytes(declaration + c.body));
+        EXPECT_EQ(doc.Text(), QString::fromLatin1(declaration) + c.text);
+        EXPECT_TRUE(doc.Parse());
+        const QString path = folder.FilePath(QString::fromLatin1(c.label));
+        ASSERT_TRUE(doc.SaveFile(path));
+        EXPECT_EQ(test::TempFolder::ReadFile(path), declaration + c.saved);
+    }
+}
+
 TEST(XmlEncoding, MissingOrUnreadableFileLeavesTheDocumentEmpty)
 {
     test::TempFolder folder;
@@ -182,6 +293,16 @@ TEST(XmlEncoding, SavesInTheDeclaredEncodingWithoutMark)
         {"latin1_lost",
          QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\u20ac\U0001F600\"/>"),
          QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"??\"/>"), true},
+        // One "?" for each character, not the code page's own double-byte substitute.
+        {"shift_jis_lost",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r a=\"\u00e9日\U0001F600\"/>"),
+         QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r a=\"?\x93\xFA?\"/>"), true},
+        {"big5_lost", QStringLiteral("<?xml version=\"1.0\" encoding=\"Big5\"?><r a=\"\u00e9中\"/>"),
+         QByteArray("<?xml version=\"1.0\" encoding=\"Big5\"?><r a=\"?\xA4\xA4\"/>"), true},
+        {"gb18030_lone_surrogate_lost",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"GB18030\"?><r a=\"") + QChar(0xD800) +
+             QStringLiteral("\U0001F600\"/>"),
+         QByteArray("<?xml version=\"1.0\" encoding=\"GB18030\"?><r a=\"?\x94\x39\xFC\x36\"/>"), true},
     };
     test::TempFolder folder;
     for (const SaveCase& c : cases) {
