@@ -1,6 +1,13 @@
 # Compiler settings shared by every target, and the helpers that declare them.
 set(CMAKE_AUTOMOC ON)
 
+# Rebuilds after small changes are much faster through ccache, where it is installed.
+find_program(KX_CCACHE ccache)
+if(KX_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KX_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KX_CCACHE})
+endif()
+
 add_library(kx_options INTERFACE)
 target_compile_options(kx_options INTERFACE -Wall -Wextra)
 target_compile_definitions(kx_options INTERFACE
@@ -16,11 +23,78 @@ if(KX_SANITIZE)
 endif()
 
 # kx_add_library(NAME SOURCES ... LIBS ...): one static library per module folder.
+#
+# Each library has an include root of its own holding only its folder (a link to it, at the
+# folder's path below src/), so "features/keys/x.h" is found only by code that links the
+# library of features/keys: including a header of a library one does not link fails to compile.
 function(kx_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC kx_options ${ARG_LIBS})
+endfunction()
+
+# The kx_ libraries and Qt modules a target links, directly or through other targets.
+function(kx_link_closure target out)
+  set(seen "")
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(type ${current} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${current} LINK_LIBRARIES)
+    endif()
+    if(links)
+      foreach(link IN LISTS links)
+        if(link MATCHES "^(kx_|kelvaronix_|Qt6::(Gui|Widgets|Svg)$)")
+          list(APPEND pending ${link})
+        endif()
+      endforeach()
+    endif()
+  endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# kx_check_layers(BELOW_WIDGETS ... WIDGETS ... PROGRAM ...): the libraries of each layer in
+# order, lowest first. Fails the configure step when a library below the widgets links Qt Gui
+# or Widgets, or when any library links one listed after it (a header of a layer above).
+function(kx_check_layers)
+  cmake_parse_arguments(ARG "" "" "BELOW_WIDGETS;WIDGETS;PROGRAM" ${ARGN})
+  set(order ${ARG_BELOW_WIDGETS} ${ARG_WIDGETS} ${ARG_PROGRAM})
+  set(problems "")
+  foreach(library IN LISTS order)
+    if(NOT TARGET ${library})
+      list(APPEND problems "${library} is listed but not defined")
+      continue()
+    endif()
+    kx_link_closure(${library} closure)
+    list(FIND order ${library} rank)
+    foreach(linked IN LISTS closure)
+      list(FIND order ${linked} linkedRank)
+      if(linkedRank GREATER rank)
+        list(APPEND problems "${library} links ${linked}, a library above it")
+      endif()
+      if(library IN_LIST ARG_BELOW_WIDGETS AND linked MATCHES "^Qt6::(Gui|Widgets|Svg)$")
+        list(APPEND problems "${library} is below the widgets but links ${linked}")
+      endif()
+    endforeach()
+  endforeach()
+  if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "Layering faults:\n  ${text}")
+  endif()
 endfunction()
 
 # kx_add_test(NAME [GUI] SOURCES ... LIBS ...): one GoogleTest program, each case a ctest

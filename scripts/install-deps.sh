@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools
   libhidapi-dev libsqlite3-dev libminizip-dev zlib1g-dev libcurl4-openssl-dev
   libudev-dev libpulse-dev libusb-1.0-0-dev libsodium-dev

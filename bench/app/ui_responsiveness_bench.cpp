@@ -2,15 +2,15 @@
 // from a keyboard's arrival to its pages, and the longest stall of the window's event loop
 // while the worker reads the keyboard (arrival) and writes a whole profile to it (task 6).
 // Prints the figures; run it on an otherwise idle machine.
-#include "app/core/language_texts.h"
 #include "app/keyboard_dlg.h"
-#include "app/ui/manager.h"
-#include "app/ui/tab_controls.h"
 #include "app/wiring/program_wiring.h"
+#include "gui/widgets/manager.h"
+#include "gui/widgets/tab_controls.h"
 #include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
 #include "sim/simulator.h"
+#include "texts/language_texts.h"
 
 #include <QApplication>
 #include <QDir>

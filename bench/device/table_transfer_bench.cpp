@@ -80,10 +80,10 @@ struct Rig
         table.resize(kTableSize);
         std::iota(table.begin(), table.end(), std::uint8_t{0});
         readBack.resize(kTableSize);
-        worker.RegisterSecondLevel(kWriteTask,
-                                   [this] { Finish(WriteTable(link, command::kWritePerformance, table)); });
-        worker.RegisterSecondLevel(kReadTask,
-                                   [this] { Finish(ReadTable(link, command::kReadPerformance, readBack)); });
+        worker.RegisterSecondLevel(
+            kWriteTask, [this] { Finish(WriteTable(link, command::kWritePerformance, table).Ok()); });
+        worker.RegisterSecondLevel(
+            kReadTask, [this] { Finish(ReadTable(link, command::kReadPerformance, readBack).Ok()); });
         discovery.BuildModelTable();
         sim.Plug(sim.AddKeyboard(101));
         worker.Start();

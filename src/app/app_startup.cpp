@@ -2,17 +2,18 @@
 #include "app/app_startup.h"
 
 #include "app/control_ids.h"
-#include "app/core/app_config.h"
-#include "app/core/language_choice.h"
-#include "app/core/language_texts.h"
 #include "app/dpi_rule.h"
 #include "app/keyboard_dlg.h"
 #include "app/single_instance.h"
-#include "app/ui/manager.h"
-#include "app/ui/theme.h"
+#include "app/task_sink.h"
+#include "gui/widgets/manager.h"
+#include "gui/widgets/theme.h"
 #include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
+#include "texts/app_config.h"
+#include "texts/language_choice.h"
+#include "texts/language_texts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -120,6 +121,10 @@ int RunProgram(QApplication& app, const StartupEnvironment& environment)
     if (environment.beforeRun)
         environment.beforeRun(window);
     window.ShowModal(showCommand);
+    // The worker may still be in its last task: it ends before the settings, the lock and the
+    // window it uses go away with this function.
+    if (environment.worker != nullptr)
+        environment.worker->JoinWorker();
 
     // 12. The run ended: by one of the program's exits, or by closing the window.
     return exitRequested ? exitCode : kExitCodeWindowClosed;

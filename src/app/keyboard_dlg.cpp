@@ -3,26 +3,20 @@
 #include "app/keyboard_dlg.h"
 
 #include "app/control_ids.h"
-#include "app/core/language_texts.h"
-#include "app/core/text_ids.h"
 #include "app/name_prefix.h"
-#include "app/pages/advanced_key_page.h"
-#include "app/pages/custom_key_page.h"
-#include "app/pages/lighting_page.h"
-#include "app/pages/macro_page.h"
-#include "app/pages/performance_page.h"
-#include "app/pages/settings_page.h"
 #include "app/tray_icon.h"
-#include "app/ui/button_controls.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/manager.h"
-#include "app/ui/picture_controls.h"
-#include "app/ui/tab_controls.h"
-#include "app/ui/text_controls.h"
-#include "app/ui/theme.h"
-#include "dialogs/update_tip_dlg.h"
-#include "dialogs/wait_dlg.h"
+#include "gui/dialogs/update_tip_dlg.h"
+#include "gui/dialogs/wait_dlg.h"
+#include "gui/widgets/button_controls.h"
+#include "gui/widgets/combo_controls.h"
+#include "gui/widgets/manager.h"
+#include "gui/widgets/picture_controls.h"
+#include "gui/widgets/tab_controls.h"
+#include "gui/widgets/text_controls.h"
+#include "gui/widgets/theme.h"
 #include "platform/user_settings.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 #include <QIcon>
 
@@ -36,25 +30,6 @@ constexpr int kWorkerPeriodMs = 10;
 
 // The profile boxes of the five pages that have one.
 constexpr int kProfileBoxIds[] = {85, 105, 139, 218, 275};
-
-struct PageEntry
-{
-    int itemId;
-    int textId;
-    const char* icon;
-    int layoutId;
-};
-
-// The pages in the order of their tabs.
-constexpr PageEntry kPages[] = {
-    {page_item::kCustomKeys, text_id::kTabCustomKeys, "icon/tab_customkey.png", control_id::kCustomKeyLayout},
-    {page_item::kPerformance, text_id::kTabPerformance, "icon/tab_perf.png", control_id::kPerformanceLayout},
-    {page_item::kAdvancedKeys, text_id::kTabAdvancedKeys, "icon/tab_advkey.png",
-     control_id::kAdvancedKeyLayout},
-    {page_item::kMacros, text_id::kTabMacros, "icon/tab_macro.png", control_id::kMacroLayout},
-    {page_item::kLighting, text_id::kTabLighting, "icon/tab_light.png", control_id::kLightingLayout},
-    {page_item::kSettings, text_id::kTabSettings, "icon/tab_config.png", control_id::kSettingsLayout},
-};
 
 struct OptionSelector
 {
@@ -91,8 +66,12 @@ constexpr int kShownNameRole = Qt::UserRole + 11;
 
 } // namespace
 
-KeyboardDlg::KeyboardDlg(ShellServices services) : m_services(std::move(services)), m_tray(new TrayIcon(this))
+KeyboardDlg::KeyboardDlg(ShellServices services)
+    : m_services(std::move(services)), m_tray(new TrayIcon(this)), m_pageTable(DefaultPageTable())
 {
+    // Two owners of one control id would each miss notifications the other takes.
+    for (const QString& overlap : OverlappingControlRanges(m_pageTable))
+        qFatal("Control ids owned twice: %s", qPrintable(overlap));
     if (m_services.tasks == nullptr)
         m_services.tasks = &m_noTasks;
     connect(m_tray.get(), &TrayIcon::Event, this,
@@ -126,7 +105,7 @@ bool KeyboardDlg::OnInitDialog()
     SetMTimer(kWidgetTickMs);
     // ---- Device worker: started here, stopped by CloseWindow and every exit path ----
     if (m_services.worker != nullptr)
-        m_services.worker->StartWorker(kWorkerPeriodMs, shell_task::kFirstScan);
+        m_services.worker->StartWorker(kWorkerPeriodMs, TaskCode(DeviceTask::Startup));
     return true;
 }
 
@@ -211,32 +190,46 @@ void KeyboardDlg::CreateFrameControls()
     keyboardName->SetTextColor(theme::kTextDim);
 }
 
+void KeyboardDlg::SetPageFactory(int itemId, PageFactory factory)
+{
+    for (PageSpec& spec : m_pageTable) {
+        if (spec.itemId == itemId)
+            spec.create = std::move(factory);
+    }
+}
+
 void KeyboardDlg::CreatePages()
 {
-    m_customKeyPage = std::make_unique<CustomKeyPage>(*this);
-    m_advancedKeyPage = std::make_unique<AdvancedKeyPage>(*this);
-    m_performancePage = std::make_unique<PerformancePage>(*this);
-    m_lightingPage = std::make_unique<LightingPage>(*this);
-    m_macroPage = std::make_unique<MacroPage>(*this);
-    m_settingsPage = std::make_unique<SettingsPage>(*this);
-
     MTabCtrl* tabs = Tabs();
-    for (const PageEntry& entry : kPages) {
+    m_pages.clear();
+    for (const PageSpec& spec : m_pageTable) {
         auto* layout =
-            dynamic_cast<MTabLayout*>(CreateControl(QStringLiteral("MTabLayout"), entry.layoutId, QRect()));
-        tabs->InsertItem(entry.itemId, GetText(entry.textId), QString::fromLatin1(entry.icon), layout);
+            dynamic_cast<MTabLayout*>(CreateControl(QStringLiteral("MTabLayout"), spec.layoutId, QRect()));
+        tabs->InsertItem(spec.itemId, GetText(spec.titleTextId), QString::fromLatin1(spec.icon), layout);
+        m_pages.push_back(spec.create(*this));
     }
-    const std::pair<ShellPage*, int> owners[] = {
-        {m_customKeyPage.get(), control_id::kCustomKeyLayout},
-        {m_performancePage.get(), control_id::kPerformanceLayout},
-        {m_advancedKeyPage.get(), control_id::kAdvancedKeyLayout},
-        {m_macroPage.get(), control_id::kMacroLayout},
-        {m_lightingPage.get(), control_id::kLightingLayout},
-        {m_settingsPage.get(), control_id::kSettingsLayout},
-    };
-    for (const auto& [page, layoutId] : owners)
-        page->InitUI(*GetControlAs<MTabLayout>(layoutId));
-    m_customKeyPage->AdoptOtherProfileBoxes();
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->InitUI(*GetControlAs<MTabLayout>(m_pageTable[i].layoutId));
+    for (const auto& page : m_pages)
+        page->OnAllPagesCreated();
+}
+
+ShellPage* KeyboardDlg::PageOf(int itemId) const
+{
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pageTable[i].itemId == itemId)
+            return m_pages[i].get();
+    }
+    return nullptr;
+}
+
+const PageSpec* KeyboardDlg::SpecOf(int itemId) const
+{
+    for (const PageSpec& spec : m_pageTable) {
+        if (spec.itemId == itemId)
+            return &spec;
+    }
+    return nullptr;
 }
 
 void KeyboardDlg::UISize()
@@ -258,8 +251,8 @@ void KeyboardDlg::UISize()
     place(control_id::kClose, QRect(1552, 16, 36, 36));
     // Tabs and the page area.
     place(control_id::kPageTabs, QRect(24, 72, 1552, 56));
-    for (const PageEntry& entry : kPages)
-        place(entry.layoutId, QRect(24, 140, 1552, 764));
+    for (const PageSpec& spec : m_pageTable)
+        place(spec.layoutId, QRect(24, 140, 1552, 764));
     place(control_id::kHomeView, QRect(0, 68, 1600, 840));
     // Bottom bar: model and keyboard names, the device options.
     place(control_id::kModelNameLabel, QRect(24, 922, 280, 34));
@@ -365,12 +358,8 @@ void KeyboardDlg::ApplyTexts()
 {
     ApplyFrameTexts();
     SetStatusText(m_statusTextId != 0 ? m_statusTextId : text_id::kStatusNoKeyboard);
-    ShellPage* const pages[] = {m_customKeyPage.get(), m_advancedKeyPage.get(), m_performancePage.get(),
-                                m_lightingPage.get(),  m_macroPage.get(),       m_settingsPage.get()};
-    for (ShellPage* page : pages) {
-        if (page != nullptr)
-            page->ApplyTexts();
-    }
+    for (const auto& page : m_pages)
+        page->ApplyTexts();
     RelabelDefaultNames();
     Q_EMIT TextsApplied();
 }
@@ -397,10 +386,8 @@ void KeyboardDlg::ApplyFrameTexts()
         FillOptionSelector(selector.id, selector.firstText, selector.count, selector.firstData);
     if (MTabCtrl* tabs = Tabs()) {
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
-            for (const PageEntry& entry : kPages) {
-                if (entry.itemId == tabs->GetItemId(i))
-                    tabs->SetItemText(i, GetText(entry.textId));
-            }
+            if (const PageSpec* spec = SpecOf(tabs->GetItemId(i)))
+                tabs->SetItemText(i, GetText(spec->titleTextId));
         }
     }
 }
@@ -425,8 +412,6 @@ void KeyboardDlg::RelabelDefaultNames()
             box->setItemData(i, label, kShownNameRole);
         }
     }
-    if (m_macroPage != nullptr)
-        m_macroPage->RelabelDefaultNames(GetText(text_id::kNewMacroPrefix));
 }
 
 } // namespace kx

@@ -2,28 +2,22 @@
 // and tray; routes control notifications to the pages and window messages to their handlers.
 #pragma once
 
-#include "app/core/app_config.h"
+#include "app/pages/page_host.h"
+#include "app/pages/page_table.h"
 #include "app/task_sink.h"
-#include "app/ui/m_dialog.h"
+#include "gui/widgets/m_dialog.h"
+#include "texts/app_config.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kx {
 
-class AdvancedKeyPage;
 class AutostartEntry;
-class CustomKeyPage;
-class DeferredPageViews;
-class KeyboardModel;
-class KeyProfileCore;
-class LightingPage;
-class MacroPage;
 class MTabCtrl;
-class PerformancePage;
-class SettingsPage;
-class ShellPage;
 class TrayIcon;
+struct DeviceState;
 class UpdateTipDlg;
 class UserSettings;
 class WaitDlg;
@@ -40,6 +34,9 @@ struct ShellServices
     std::function<void(int)> exitProcess;
     // Opens a web address (tests record it).
     std::function<void(const QString&)> openUrl;
+    // Where the window tells the device worker what it shows (page, visible, minimised, in
+    // front); null when no worker is wired in.
+    DeviceState* viewState = nullptr;
     // The program the autostart entry starts.
     QString programPath;
     WindowConfig config;
@@ -53,7 +50,7 @@ enum class ConnectionStage
     Read = 2
 };
 
-class KeyboardDlg : public MDialog
+class KeyboardDlg : public MDialog, private PageHost
 {
     Q_OBJECT
 
@@ -86,7 +83,7 @@ public:
 
     // ---- Texts ----
     // Reads every text of the window and its pages again (after a language change).
-    void ApplyTexts();
+    void ApplyTexts() override;
 
     // ---- Window messages (posted from any thread with PostWindowMessage) ----
     bool OnWindowMessage(int message, long long wParam, long long lParam);
@@ -101,6 +98,19 @@ public:
     // Removes the tray icon, stops the worker and ends the process with the code.
     void ExitProcess(int code);
 
+    // ---- Pages ----
+    // Replaces the factory of a page before the window is initialised (the wiring hands in the
+    // pages that show feature logic).
+    void SetPageFactory(int itemId, PageFactory factory);
+    // The page of a tab item; null before initialisation or for an unknown item.
+    ShellPage* PageOf(int itemId) const;
+    // Where the window tells the device worker what it shows, from now on.
+    void SetViewState(DeviceState* state)
+    {
+        m_services.viewState = state;
+        PublishViewState();
+    }
+
     // ---- Progress and wait windows ----
     void StartProgressTimer(int intervalMs);
     void OpenWaitDlg();
@@ -114,31 +124,16 @@ public:
     void SetProgressStage(int stage) { m_progressStage = stage; }
 
     // Opens an http(s) address with the desktop; anything else is refused.
-    void OpenWebAddress(const QString& url);
+    void OpenWebAddress(const QString& url) override;
     // An update-check button: disabled, its task queued, enabled again after a short pause.
-    void OnUpdateCheckButton(int buttonId, int task);
+    void OnUpdateCheckButton(int buttonId, int task) override;
 
-    // ---- Key assignment and profiles ----
-    // The logic the custom-key page shows, the views it reports through until the page exists,
-    // and the keyboard picture it labels. Set before the window runs; null: the page stays empty.
-    struct KeyLogic
-    {
-        KeyProfileCore* core = nullptr;
-        DeferredPageViews* views = nullptr;
-        KeyboardModel* picture = nullptr;
-    };
-    void SetKeyLogic(const KeyLogic& logic) { m_keyLogic = logic; }
-    const KeyLogic& GetKeyLogic() const { return m_keyLogic; }
-
-    // ---- For the pages ----
+    // ---- For the wiring and the tests ----
     TaskSink& Tasks() { return *m_services.tasks; }
-    UserSettings& Settings() { return *m_services.settings; }
-    AutostartEntry& Autostart() { return *m_services.autostart; }
+    UserSettings& Settings() override { return *m_services.settings; }
+    AutostartEntry& Autostart() override { return *m_services.autostart; }
     const ShellServices& Services() const { return m_services; }
-    SettingsPage& SystemSettings() { return *m_settingsPage; }
-    AdvancedKeyPage& AdvancedKeys() { return *m_advancedKeyPage; }
-    PerformancePage& Performance() { return *m_performancePage; }
-    LightingPage& Lighting() { return *m_lightingPage; }
+    PageHost& Host() { return *this; }
 
 Q_SIGNALS:
     // Every text was read again; additions to the window re-read theirs.
@@ -152,8 +147,22 @@ protected:
     void OnLButtonDown(const QPoint& pos) override;
     void OnTimer(int timerId) override;
     void CloseWindow() override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // PageHost
+    MDialog& Dialog() override { return *this; }
+    void QueueTask(Task task) override { m_services.tasks->AddTask(std::move(task)); }
+    void ShowWaitDialog() override { OpenWaitDlg(); }
+    int ShowMessage(const QString& text, const QString& title, int style) override;
+    QString ProgramPath() const override { return m_services.programPath; }
+    const WindowConfig& Config() const override { return m_services.config; }
+
+    // The device worker's idle work follows what the window shows.
+    void PublishViewState();
+
     void CreateFrameControls();
     void CreatePages();
     void ApplyFrameTexts();
@@ -164,17 +173,14 @@ private:
     void OnCloseButton();
     void StopWorker();
     ShellPage* PageOwning(int id) const;
+    const PageSpec* SpecOf(int itemId) const;
 
     NullTaskSink m_noTasks;
     ShellServices m_services;
-    KeyLogic m_keyLogic;
     std::unique_ptr<TrayIcon> m_tray;
-    std::unique_ptr<CustomKeyPage> m_customKeyPage;
-    std::unique_ptr<AdvancedKeyPage> m_advancedKeyPage;
-    std::unique_ptr<PerformancePage> m_performancePage;
-    std::unique_ptr<LightingPage> m_lightingPage;
-    std::unique_ptr<MacroPage> m_macroPage;
-    std::unique_ptr<SettingsPage> m_settingsPage;
+    std::vector<PageSpec> m_pageTable;
+    // Parallel to m_pageTable once the window is initialised.
+    std::vector<std::unique_ptr<ShellPage>> m_pages;
     std::unique_ptr<WaitDlg> m_waitDlg;
     std::unique_ptr<UpdateTipDlg> m_progressDlg;
 

@@ -1,26 +1,22 @@
 // The main window's handlers: control notifications by id, page changes, window messages, the
 // tray, tool windows, the progress timer and every way the program ends.
 #include "app/control_ids.h"
-#include "app/core/language_texts.h"
-#include "app/core/text_ids.h"
 #include "app/keyboard_dlg.h"
-#include "app/pages/advanced_key_page.h"
-#include "app/pages/custom_key_page.h"
-#include "app/pages/lighting_page.h"
-#include "app/pages/macro_page.h"
-#include "app/pages/performance_page.h"
-#include "app/pages/settings_page.h"
 #include "app/tray_icon.h"
-#include "app/ui/button_controls.h"
-#include "app/ui/menu_wnd.h"
-#include "app/ui/tab_controls.h"
-#include "dialogs/message_box.h"
-#include "dialogs/update_tip_dlg.h"
-#include "dialogs/wait_dlg.h"
+#include "device/device_state.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/update_tip_dlg.h"
+#include "gui/dialogs/wait_dlg.h"
+#include "gui/widgets/button_controls.h"
+#include "gui/widgets/menu_wnd.h"
+#include "gui/widgets/tab_controls.h"
 #include "platform/user_settings.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -79,12 +75,6 @@ void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
     case control_id::kStore:
         OpenWebAddress(m_services.config.storeUrl);
         break;
-    case control_id::kTickRate:
-    case control_id::kDebounce:
-    case control_id::kReportRate:
-    case control_id::kTachyonMode:
-        // The device options are handled by their own page logic once it is wired in.
-        break;
     default:
         break;
     }
@@ -92,13 +82,21 @@ void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
 
 ShellPage* KeyboardDlg::PageOwning(int id) const
 {
-    ShellPage* const pages[] = {m_customKeyPage.get(), m_advancedKeyPage.get(), m_performancePage.get(),
-                                m_lightingPage.get(),  m_macroPage.get(),       m_settingsPage.get()};
-    for (ShellPage* page : pages) {
-        if (page != nullptr && page->OwnsControl(id))
-            return page;
+    // The profile bar the pages share is kept by the custom-key page's panel.
+    for (const ControlRange& range : ProfileBarControls()) {
+        if (range.Holds(id))
+            return PageOf(page_item::kCustomKeys);
+    }
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pageTable[i].Owns(id))
+            return m_pages[i].get();
     }
     return nullptr;
+}
+
+int KeyboardDlg::ShowMessage(const QString& text, const QString& title, int style)
+{
+    return ShowMessageBox(text, this, title, style);
 }
 
 void KeyboardDlg::OpenWebAddress(const QString& url)
@@ -117,8 +115,7 @@ void KeyboardDlg::OnUpdateCheckButton(int buttonId, int task)
     MControl* button = GetControl(buttonId);
     if (button != nullptr)
         button->SetEnabled(false);
-    if (m_services.tasks != nullptr)
-        m_services.tasks->AddTask(task);
+    m_services.tasks->AddTask(Task(task));
     // A short pause against double clicks, without holding up the window.
     QPointer<KeyboardDlg> self(this);
     QTimer::singleShot(kUpdateButtonPauseMs, this, [self, buttonId] {
@@ -140,39 +137,49 @@ void KeyboardDlg::ChangePage(int tabIndex)
     if (newItem < 0)
         return;
 
-    // Leaving.
-    if (m_currentItem == page_item::kAdvancedKeys) {
-        m_advancedKeyPage->EndKeyCheck();
-        m_advancedKeyPage->ResetPage();
-    } else if (m_currentItem == page_item::kPerformance && m_services.tasks != nullptr) {
-        m_services.tasks->AddTask(shell_task::kDeviceOptions);
-    }
-
-    // Entering.
-    switch (newItem) {
-    case page_item::kHome:
+    if (ShellPage* leaving = PageOf(m_currentItem))
+        leaving->OnLeave();
+    if (newItem == page_item::kHome) {
         tabs->SetVisible(false);
         LoadBKImage(QStringLiteral("home_bkg.png"));
-        break;
-    case page_item::kAdvancedKeys:
+    } else {
         m_rememberedTab = tabIndex;
-        m_advancedKeyPage->BeginKeyCheck();
-        m_advancedKeyPage->ResetPage();
-        break;
-    case page_item::kLighting:
-        m_lightingPage->ReapplyLightMode();
-        m_rememberedTab = tabIndex;
-        break;
-    case page_item::kPerformance:
-        m_rememberedTab = tabIndex;
-        if (m_services.tasks != nullptr)
-            m_services.tasks->AddTask(shell_task::kDeviceOptions);
-        break;
-    default:
-        m_rememberedTab = tabIndex;
-        break;
     }
     m_currentItem = newItem;
+    if (ShellPage* entering = PageOf(newItem))
+        entering->OnEnter();
+    PublishViewState();
+}
+
+void KeyboardDlg::PublishViewState()
+{
+    DeviceState* state = m_services.viewState;
+    if (state == nullptr)
+        return;
+    const PageSpec* spec = SpecOf(m_currentItem);
+    state->pageIdleWork = spec != nullptr ? spec->idleWork : PageIdleWork::LiveReports;
+    state->windowVisible = isVisible();
+    state->windowMinimised = isMinimized();
+    state->windowInFront = isActiveWindow();
+}
+
+void KeyboardDlg::changeEvent(QEvent* event)
+{
+    MDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        PublishViewState();
+}
+
+void KeyboardDlg::showEvent(QShowEvent* event)
+{
+    MDialog::showEvent(event);
+    PublishViewState();
+}
+
+void KeyboardDlg::hideEvent(QHideEvent* event)
+{
+    MDialog::hideEvent(event);
+    PublishViewState();
 }
 
 // ---- Window messages ----
@@ -300,9 +307,8 @@ void KeyboardDlg::CloseToolWindows()
         }
     }
     CloseProgressDlg();
-    m_advancedKeyPage->CloseEditor();
-    if (m_performancePage->IsCalibrating())
-        m_performancePage->EndCalibration();
+    for (const auto& page : m_pages)
+        page->CloseTools();
 }
 
 // ---- Progress and wait windows ----

@@ -2,13 +2,13 @@
 #include "app/screenshots.h"
 
 #include "app/control_ids.h"
-#include "app/core/language_texts.h"
-#include "app/core/text_ids.h"
 #include "app/keyboard_dlg.h"
-#include "app/ui/tab_controls.h"
-#include "dialogs/message_box.h"
-#include "dialogs/update_tip_dlg.h"
-#include "dialogs/wait_dlg.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/update_tip_dlg.h"
+#include "gui/dialogs/wait_dlg.h"
+#include "gui/widgets/tab_controls.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 
 #include "app/control_ids.h"
 #include "app/keyboard_dlg.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/manager.h"
-#include "app/ui/tab_controls.h"
-#include "dialogs/message_box.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/widgets/combo_controls.h"
+#include "gui/widgets/manager.h"
+#include "gui/widgets/tab_controls.h"
 
 namespace kx {
 
@@ -56,12 +56,18 @@ void ShellDeviceViews::ShowHomeView()
     m_window.ShowHomeView();
 }
 
-void ShellDeviceViews::ShowPages(int pageIndex)
+void ShellDeviceViews::ShowReadProgress(ReadProgress progress)
+{
+    m_window.SetConnectionStage(progress == ReadProgress::Reading ? ConnectionStage::Reading
+                                                                  : ConnectionStage::Read);
+}
+
+void ShellDeviceViews::ShowPagesAfterSync()
 {
     m_window.SetKeyboardConnected(true);
     m_window.SetConnectionStage(ConnectionStage::Read);
-    MTabCtrl* tabs = m_window.Tabs();
-    m_window.ShowPages(tabs != nullptr ? tabs->GetItemId(pageIndex) : -1);
+    m_window.ShowPages();
+    m_window.SetStatusText(kStatusTextNoKeyboard);
 }
 
 void ShellDeviceViews::CloseToolWindows()

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "device/device_views.h"
+#include "features/core/sync_views.h"
 
 namespace kx {
 
 class KeyboardDlg;
 
-class ShellDeviceViews : public DeviceViews
+class ShellDeviceViews : public DeviceViews, public SyncViews
 {
 public:
     // accessHelp: the text shown when a keyboard is there but may not be opened.
@@ -21,7 +22,6 @@ public:
     void SetModelName(const QString& displayName) override;
     void SetStatusText(int textId) override;
     void ShowHomeView() override;
-    void ShowPages(int pageIndex) override;
     void CloseToolWindows() override;
     void CloseWaitDialog() override;
     void CloseProgressDialog() override;
@@ -30,6 +30,11 @@ public:
     void EnableMainWindow(bool enabled) override;
     void ShowAccessDenied() override;
     void OnBootloaderFound(int kind, int which) override;
+
+    // SyncViews
+    void ShowReadProgress(ReadProgress progress) override;
+    // The pages on the page the user was on last, with the status line of a read keyboard.
+    void ShowPagesAfterSync() override;
 
 private:
     KeyboardDlg& m_window;

@@ -1,31 +1,23 @@
-// What the window needs from the device worker: a queue for task codes, and start and stop.
+// What the window needs from the device worker: a queue for tasks, and start and stop.
 #pragma once
+
+#include "device/device_task.h"
 
 namespace kx {
 
-// Device task codes the shell queues itself.
-namespace shell_task {
-inline constexpr int kFirstScan = 1;
-inline constexpr int kDeviceOptions = 14;
-inline constexpr int kCalibrationMode = 15;
-inline constexpr int kCheckSoftwareUpdate = 16;
-inline constexpr int kCheckFirmwareUpdate = 17;
-inline constexpr int kCalibrationEnd = 22;
-} // namespace shell_task
-
-// The worker's task queue, as the pages see it: they add a code and never wait.
+// The worker's task queue, as the window and the pages see it: they add a task and never wait.
 class TaskSink
 {
 public:
     virtual ~TaskSink() = default;
-    virtual void AddTask(int code) = 0;
+    virtual void AddTask(Task task) = 0;
 };
 
 // A queue that drops every task, for a window that runs without a worker.
 class NullTaskSink : public TaskSink
 {
 public:
-    void AddTask(int) override {}
+    void AddTask(Task) override {}
 };
 
 // Start and stop of the worker thread, owned by whoever wires the worker in.
@@ -37,6 +29,9 @@ public:
     virtual void StartWorker(int periodMs, int firstTask) = 0;
     // Asks the worker to end and waits at most waitMs; false when it did not end in time.
     virtual bool StopWorker(int waitMs) = 0;
+    // Waits for the worker to end, however long its last task takes: called before anything it
+    // uses is destroyed.
+    virtual void JoinWorker() = 0;
 };
 
 } // namespace kx

@@ -7,34 +7,11 @@
 
 namespace kx {
 
-void SetBlockHeader(Frame& frame, std::uint8_t chunkLength, std::uint16_t offset)
+void TransferResult::Add(const TransferResult& other)
 {
-    frame[block::kLength] = chunkLength;
-    frame[block::kOffsetLow] = static_cast<std::uint8_t>(offset & 0xFF);
-    frame[block::kOffsetHigh] = static_cast<std::uint8_t>(offset >> 8);
-}
-
-Frame BuildWriteChunk(std::uint8_t commandCode, std::uint8_t lengthField, std::uint16_t offset,
-                      std::span<const std::uint8_t> data)
-{
-    Frame frame = MakeFrame(commandCode);
-    SetBlockHeader(frame, lengthField, offset);
-    const std::size_t count = std::min(data.size(), block::kChunkSize);
-    std::copy_n(data.begin(), count, frame.begin() + block::kWriteData);
-    return frame;
-}
-
-Frame BuildReadChunk(std::uint8_t commandCode, std::uint8_t lengthField, std::uint16_t offset)
-{
-    Frame frame = MakeFrame(commandCode);
-    SetBlockHeader(frame, lengthField, offset);
-    return frame;
-}
-
-void CopyReadChunk(const Frame& reply, std::span<std::uint8_t> out)
-{
-    const std::size_t count = std::min(out.size(), block::kChunkSize);
-    std::copy_n(reply.begin() + block::kReadData, count, out.begin());
+    begun = begun && other.begun;
+    ended = ended && other.ended;
+    failedChunks.insert(failedChunks.end(), other.failedChunks.begin(), other.failedChunks.end());
 }
 
 bool SendBeginFrame(DeviceLink& link)
@@ -49,61 +26,61 @@ bool SendEndFrame(DeviceLink& link)
     return link.ExchangeFrame(frame);
 }
 
-bool WriteTableChunks(DeviceLink& link, std::uint8_t commandCode, std::span<const std::uint8_t> table,
-                      std::uint16_t baseOffset, OnChunkFailure onFailure)
+TransferResult WriteTableChunks(DeviceLink& link, std::uint8_t commandCode,
+                                std::span<const std::uint8_t> table, std::uint16_t baseOffset,
+                                FinalChunk final)
 {
-    bool allSent = true;
-    for (std::size_t start = 0; start < table.size(); start += block::kChunkSize) {
+    TransferResult result;
+    std::size_t chunks = ChunkCount(table.size());
+    if (final == FinalChunk::AlwaysSent && table.size() % block::kChunkSize == 0)
+        ++chunks;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const std::size_t start = i * block::kChunkSize;
         const std::size_t length = std::min(block::kChunkSize, table.size() - start);
         Frame frame =
             BuildWriteChunk(commandCode, static_cast<std::uint8_t>(length),
                             static_cast<std::uint16_t>(baseOffset + start), table.subspan(start, length));
-        if (!link.ExchangeFrame(frame)) {
-            allSent = false;
-            if (onFailure == OnChunkFailure::Stop) {
-                break;
-            }
-        }
+        if (!link.ExchangeFrame(frame))
+            result.failedChunks.push_back(static_cast<int>(i));
     }
-    return allSent;
+    return result;
 }
 
-bool ReadTableChunks(DeviceLink& link, std::uint8_t commandCode, std::span<std::uint8_t> table,
-                     std::uint16_t baseOffset, OnChunkFailure onFailure)
+TransferResult ReadTableChunks(DeviceLink& link, std::uint8_t commandCode, std::span<std::uint8_t> table,
+                               std::uint16_t baseOffset)
 {
-    bool allRead = true;
-    for (std::size_t start = 0; start < table.size(); start += block::kChunkSize) {
+    TransferResult result;
+    for (std::size_t i = 0; i < ChunkCount(table.size()); ++i) {
+        const std::size_t start = i * block::kChunkSize;
         const std::size_t length = std::min(block::kChunkSize, table.size() - start);
         Frame frame = BuildReadChunk(commandCode, static_cast<std::uint8_t>(length),
                                      static_cast<std::uint16_t>(baseOffset + start));
-        if (link.QueryFrame(frame)) {
+        if (link.QueryFrame(frame))
             CopyReadChunk(frame, table.subspan(start, length));
-        } else {
-            allRead = false;
-            if (onFailure == OnChunkFailure::Stop) {
-                break;
-            }
-        }
+        else
+            result.failedChunks.push_back(static_cast<int>(i));
     }
-    return allRead;
+    return result;
 }
 
-bool WriteTable(DeviceLink& link, std::uint8_t commandCode, std::span<const std::uint8_t> table,
-                std::uint16_t baseOffset)
+TransferResult WriteTable(DeviceLink& link, std::uint8_t commandCode, std::span<const std::uint8_t> table,
+                          std::uint16_t baseOffset, FinalChunk final)
 {
     const bool begun = SendBeginFrame(link);
-    const bool sent = WriteTableChunks(link, commandCode, table, baseOffset);
-    const bool ended = SendEndFrame(link);
-    return begun && sent && ended;
+    TransferResult result = WriteTableChunks(link, commandCode, table, baseOffset, final);
+    result.begun = begun;
+    result.ended = SendEndFrame(link);
+    return result;
 }
 
-bool ReadTable(DeviceLink& link, std::uint8_t commandCode, std::span<std::uint8_t> table,
-               std::uint16_t baseOffset)
+TransferResult ReadTable(DeviceLink& link, std::uint8_t commandCode, std::span<std::uint8_t> table,
+                         std::uint16_t baseOffset)
 {
     const bool begun = SendBeginFrame(link);
-    const bool read = ReadTableChunks(link, commandCode, table, baseOffset);
-    const bool ended = SendEndFrame(link);
-    return begun && read && ended;
+    TransferResult result = ReadTableChunks(link, commandCode, table, baseOffset);
+    result.begun = begun;
+    result.ended = SendEndFrame(link);
+    return result;
 }
 
 } // namespace kx

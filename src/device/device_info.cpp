@@ -3,8 +3,8 @@
 
 #include "device/clock.h"
 #include "device/device_link.h"
-#include "device/frame.h"
 #include "device/hid_transport.h"
+#include "protocol/frame.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "device/device_entry.h"
-#include "device/frame.h"
+#include "protocol/frame.h"
 
 #include <QString>
 #include <cstddef>

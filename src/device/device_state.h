@@ -7,11 +7,12 @@
 
 namespace kx {
 
-// Page index of the lighting page in the main tab control.
-inline constexpr int kLightingPageIndex = 4;
-// Light-mode configuration bits the idle work looks at.
-inline constexpr std::uint32_t kLightConfigMusic = 0x200;
-inline constexpr std::uint32_t kLightConfigNoLiveMirror = 0x100;
+// What the idle worker does for the page on show; the window sets it from its page table.
+enum class PageIdleWork
+{
+    LiveReports, // poll the keyboard's unsolicited live reports (most pages)
+    LiveColours, // mirror the colours the keyboard shows (the lighting page)
+};
 
 struct DeviceState
 {
@@ -21,9 +22,7 @@ struct DeviceState
     std::atomic<int> connectionKind{-1};
 
     // Written by the window and the pages.
-    std::atomic<int> currentPage{0};
-    std::atomic<int> rememberedPage{0};
-    std::atomic<std::uint32_t> lightModeConfig{0};
+    std::atomic<PageIdleWork> pageIdleWork{PageIdleWork::LiveReports};
     std::atomic<bool> windowVisible{true};
     std::atomic<bool> windowMinimised{false};
     std::atomic<bool> windowInFront{true};

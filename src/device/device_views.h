@@ -45,9 +45,6 @@ public:
     virtual void SetStatusText(int textId) = 0;
     // Hide the page tabs, select the first page, show the home picture "home_bkg.png".
     virtual void ShowHomeView() = 0;
-    // Hide the home view, set the background "main_bkg.png", show the page tabs and select
-    // pageIndex.
-    virtual void ShowPages(int pageIndex) = 0;
     // Close or hide the open tool windows.
     virtual void CloseToolWindows() = 0;
     // Close the wait dialog / progress dialog with an OK result when one is open.

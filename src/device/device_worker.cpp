@@ -7,7 +7,6 @@
 #include "device/device_link.h"
 #include "device/device_state.h"
 #include "device/device_views.h"
-#include "device/frame.h"
 #include "device/task_queue.h"
 
 namespace kx {
@@ -15,26 +14,9 @@ namespace kx {
 namespace {
 
 constexpr int kPlugSettleMs = 1000; // tasks 2 and 3 let the system finish with the device
-constexpr int kFactoryResetFirstWaitMs = 1000;
-constexpr int kFactoryResetSecondWaitMs = 5000;
 constexpr int kDialogCloseWaitMs = 100;
 constexpr int kCoverWidthLimit = 1000;
 constexpr int kCoverHeightLimit = 8000;
-
-// Tasks whose handler showed the wait dialog.
-bool ClosesWaitDialog(int code)
-{
-    switch (static_cast<DeviceTask>(code)) {
-    case DeviceTask::ApplyProfile:
-    case DeviceTask::SendKeyAssignments:
-    case DeviceTask::SendMacroTable:
-    case DeviceTask::FactoryReset:
-    case DeviceTask::SendLayerKeyAssignments:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -48,21 +30,17 @@ DeviceWorker::DeviceWorker(TaskQueue& tasks, DeviceState& state, DeviceLink& lin
     : m_tasks(tasks), m_state(state), m_link(link), m_discovery(discovery), m_views(views),
       m_dispatcher(dispatcher), m_clock(clock)
 {
-    m_firstLevel[TaskCode(DeviceTask::Startup)] = [this] {
-        if (m_startupDone) {
+    m_firstLevel[TaskCode(DeviceTask::Startup)] = Always([this] {
+        if (m_startupDone)
             return;
-        }
         m_startupDone = true;
         m_discovery.RefreshDevices();
         m_discovery.UpdateDeviceViews();
-        if (m_startupExtra) {
+        if (m_startupExtra)
             m_startupExtra();
-        }
-    };
-    m_firstLevel[TaskCode(DeviceTask::KeyboardArrived)] = [this] { RefreshAndUpdate(); };
-    m_firstLevel[TaskCode(DeviceTask::KeyboardRemoved)] = [this] { RefreshAndUpdate(); };
-    m_secondLevel[TaskCode(DeviceTask::FullSync)] = [this] { FullSync(); };
-    m_secondLevel[TaskCode(DeviceTask::FactoryReset)] = [this] { FactoryReset(); };
+    });
+    m_firstLevel[TaskCode(DeviceTask::KeyboardArrived)] = Always([this] { RefreshAndUpdate(); });
+    m_firstLevel[TaskCode(DeviceTask::KeyboardRemoved)] = Always([this] { RefreshAndUpdate(); });
 }
 
 DeviceWorker::~DeviceWorker()
@@ -71,33 +49,40 @@ DeviceWorker::~DeviceWorker()
     Join();
 }
 
-void DeviceWorker::QueueTask(int code)
+void DeviceWorker::QueueTask(Task task)
 {
-    m_tasks.QueueTask(code);
+    m_tasks.QueueTask(std::move(task));
 }
 
-void DeviceWorker::RegisterFirstLevel(int code, Operation operation)
+void DeviceWorker::RegisterFirstLevel(int code, TaskOperation operation)
 {
     std::lock_guard<std::mutex> lock(m_tableMutex);
     m_firstLevel[code] = std::move(operation);
 }
 
-void DeviceWorker::RegisterSecondLevel(int code, Operation operation)
+void DeviceWorker::RegisterSecondLevel(int code, TaskOperation operation)
 {
     std::lock_guard<std::mutex> lock(m_tableMutex);
     m_secondLevel[code] = std::move(operation);
 }
 
-DeviceWorker::Operation DeviceWorker::Lookup(const std::map<int, Operation>& table, int code) const
+void DeviceWorker::SetClosesWaitDialog(int code)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    m_closesWaitDialog.insert(code);
+}
+
+bool DeviceWorker::ClosesWaitDialog(int code) const
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    return m_closesWaitDialog.count(code) != 0;
+}
+
+DeviceWorker::TaskOperation DeviceWorker::Lookup(const std::map<int, TaskOperation>& table, int code) const
 {
     std::lock_guard<std::mutex> lock(m_tableMutex);
     const auto found = table.find(code);
-    return found != table.end() ? found->second : Operation();
-}
-
-void DeviceWorker::SetReadEverything(std::function<void(ReadEverythingScope)> readEverything)
-{
-    m_readEverything = std::move(readEverything);
+    return found != table.end() ? found->second : TaskOperation();
 }
 
 void DeviceWorker::SetStartupExtra(Operation prepareAudioCapture)
@@ -105,9 +90,9 @@ void DeviceWorker::SetStartupExtra(Operation prepareAudioCapture)
     m_startupExtra = std::move(prepareAudioCapture);
 }
 
-void DeviceWorker::SetIdleMusic(Operation paintMusicKeys)
+void DeviceWorker::SetIdleAlways(Operation work)
 {
-    m_idleMusic = std::move(paintMusicKeys);
+    m_idleAlways = std::move(work);
 }
 
 void DeviceWorker::SetIdleLiveColours(Operation readLiveColours)
@@ -128,32 +113,36 @@ void DeviceWorker::PostToViews(std::function<void(DeviceViews&)> call)
 
 void DeviceWorker::Tick()
 {
-    int code = 0;
-    if (m_tasks.TakeFront(code)) {
-        RunTask(code);
+    Task task;
+    if (m_tasks.TakeFront(task)) {
+        RunTask(task);
         return;
     }
-    if (m_state.devicePresent) {
+    if (m_state.devicePresent)
         IdleWork();
-    }
 }
 
-void DeviceWorker::RunTask(int code)
+void DeviceWorker::RunTask(Task& task)
 {
-    if (const Operation first = Lookup(m_firstLevel, code)) {
-        first();
-    }
-    if (m_state.devicePresent && m_state.keyboardConnected) {
-        if (const Operation second = Lookup(m_secondLevel, code)) {
-            second();
-        }
+    // A task's result is the worse of its two levels: a second-level task that finds no
+    // keyboard is dropped even when a first-level action ran.
+    TaskResult result = TaskResult::Dropped();
+    if (const TaskOperation first = Lookup(m_firstLevel, task.code))
+        result = first(task.args);
+    if (const TaskOperation second = Lookup(m_secondLevel, task.code)) {
+        if (m_state.devicePresent && m_state.keyboardConnected)
+            result = second(task.args);
+        else
+            result = TaskResult::Dropped();
     }
     // The handler that queued one of these showed the wait dialog; it is closed even when the
     // keyboard went away and the task was dropped, so the user is never left waiting on it.
-    if (ClosesWaitDialog(code)) {
+    if (ClosesWaitDialog(task.code)) {
         PostToViews([](DeviceViews& v) { v.CloseWaitDialog(); });
         m_clock.SleepMs(kDialogCloseWaitMs);
     }
+    if (task.reply)
+        m_dispatcher.Post([reply = std::move(task.reply), result = std::move(result)] { reply(result); });
 }
 
 void DeviceWorker::RefreshAndUpdate()
@@ -161,33 +150,6 @@ void DeviceWorker::RefreshAndUpdate()
     m_clock.SleepMs(kPlugSettleMs);
     m_discovery.RefreshDevices();
     m_discovery.UpdateDeviceViews();
-}
-
-void DeviceWorker::FullSync()
-{
-    if (m_readEverything) {
-        m_readEverything(ReadEverythingScope::Full);
-    }
-    // Device options are written back after reading, as task 14 does.
-    if (const Operation sendOptions = Lookup(m_secondLevel, TaskCode(DeviceTask::SendDeviceOptions))) {
-        sendOptions();
-    }
-    const int page = m_state.rememberedPage;
-    PostToViews([page](DeviceViews& v) {
-        v.ShowPages(page);
-        v.SetStatusText(kStatusTextNoKeyboard);
-    });
-}
-
-void DeviceWorker::FactoryReset()
-{
-    Frame frame = MakeFrame(command::kFactoryReset);
-    m_link.ExchangeFrame(frame);
-    m_clock.SleepMs(kFactoryResetFirstWaitMs);
-    m_clock.SleepMs(kFactoryResetSecondWaitMs);
-    if (m_readEverything) {
-        m_readEverything(ReadEverythingScope::AfterFactoryReset);
-    }
 }
 
 DeviceWorker::Operation DeviceWorker::ProgressTask(ProgressSteps steps, Operation operation)
@@ -214,18 +176,13 @@ DeviceWorker::Operation DeviceWorker::ProgressTask(ProgressSteps steps, Operatio
 
 void DeviceWorker::IdleWork()
 {
-    const std::uint32_t lightConfig = m_state.lightModeConfig;
-    if ((lightConfig & kLightConfigMusic) != 0 && m_idleMusic) {
-        m_idleMusic();
-    }
-    if (!m_state.windowVisible) {
+    if (m_idleAlways)
+        m_idleAlways();
+    if (!m_state.windowVisible)
         return;
-    }
-    if (m_state.currentPage == kLightingPageIndex) {
-        // The 1 ms timer resolution the live mirror asks for has no meaning here.
-        if ((lightConfig & kLightConfigNoLiveMirror) != 0) {
-            return;
-        }
+    if (m_state.pageIdleWork == PageIdleWork::LiveColours) {
+        // The 1 ms timer resolution the live mirror asks for has no meaning here; whether the
+        // light mode wants the mirror at all is the lighting feature's own test.
         if (!LiveColourReadAllowed(m_state.windowInFront, m_state.coverWidth, m_state.coverHeight)) {
             return;
         }

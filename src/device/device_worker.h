@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
+#include <type_traits>
 
 namespace kx {
 
@@ -19,44 +21,43 @@ class TaskQueue;
 class UiDispatcher;
 struct DeviceState;
 
-// How much of the read-everything sequence runs: all of it after plugging in, or without the
-// indicator pictures and the key preset after a factory reset.
-enum class ReadEverythingScope
-{
-    Full,
-    AfterFactoryReset,
-};
-
 class DeviceWorker final : public CThreadBasic
 {
 public:
     using Operation = std::function<void()>;
+    // A feature's operation: what it acts on comes with the task; it says how it went.
+    using TaskOperation = std::function<TaskResult(const TaskArgs& args)>;
 
     DeviceWorker(TaskQueue& tasks, DeviceState& state, DeviceLink& link, DeviceDiscovery& discovery,
                  DeviceViews& views, UiDispatcher& dispatcher, Clock& clock);
     ~DeviceWorker() override;
 
-    void QueueTask(int code);
-    void QueueTask(DeviceTask task) { QueueTask(TaskCode(task)); }
+    void QueueTask(Task task);
+    void QueueTask(int code) { QueueTask(Task(code)); }
+    void QueueTask(DeviceTask task) { QueueTask(Task(task)); }
 
     // Table 1 runs whatever the device state; table 2 only with a keyboard present and
-    // connected. Each feature registers its operation when it lands; a later registration
-    // replaces an earlier one. Registration is safe while the worker runs.
-    void RegisterFirstLevel(int code, Operation operation);
-    void RegisterSecondLevel(int code, Operation operation);
-    void RegisterFirstLevel(DeviceTask task, Operation operation)
+    // connected. Features register their operations; a later registration replaces an earlier
+    // one. Registration is safe while the worker runs.
+    void RegisterFirstLevel(int code, TaskOperation operation);
+    void RegisterSecondLevel(int code, TaskOperation operation);
+    void RegisterFirstLevel(int code, Operation operation) { RegisterFirstLevel(code, Always(operation)); }
+    void RegisterSecondLevel(int code, Operation operation) { RegisterSecondLevel(code, Always(operation)); }
+    template <typename Fn> void RegisterFirstLevel(DeviceTask task, Fn&& operation)
     {
-        RegisterFirstLevel(TaskCode(task), operation);
+        RegisterFirstLevel(TaskCode(task), ToOperation(std::forward<Fn>(operation)));
     }
-    void RegisterSecondLevel(DeviceTask task, Operation operation)
+    template <typename Fn> void RegisterSecondLevel(DeviceTask task, Fn&& operation)
     {
-        RegisterSecondLevel(TaskCode(task), operation);
+        RegisterSecondLevel(TaskCode(task), ToOperation(std::forward<Fn>(operation)));
     }
+    // After this task the wait dialog its producer showed is closed, whatever became of it.
+    void SetClosesWaitDialog(int code);
 
     // Work of later features.
-    void SetReadEverything(std::function<void(ReadEverythingScope)> readEverything);
     void SetStartupExtra(Operation prepareAudioCapture);
-    void SetIdleMusic(Operation paintMusicKeys);
+    // Idle work that runs whenever a keyboard is there, even hidden in the tray (music lighting).
+    void SetIdleAlways(Operation work);
     void SetIdleLiveColours(Operation readLiveColours);
     void SetIdleLiveReportTick(Operation liveReportTick);
 
@@ -78,11 +79,25 @@ protected:
     void Tick() override;
 
 private:
-    void RunTask(int code);
+    static TaskOperation Always(Operation operation)
+    {
+        return [operation = std::move(operation)](const TaskArgs&) {
+            if (operation)
+                operation();
+            return TaskResult::Done();
+        };
+    }
+    template <typename Fn> static TaskOperation ToOperation(Fn&& operation)
+    {
+        if constexpr (std::is_invocable_r_v<TaskResult, Fn, const TaskArgs&>)
+            return TaskOperation(std::forward<Fn>(operation));
+        else
+            return Always(Operation(std::forward<Fn>(operation)));
+    }
+
+    void RunTask(Task& task);
     void IdleWork();
     void RefreshAndUpdate();
-    void FullSync();
-    void FactoryReset();
     void PostToViews(std::function<void(DeviceViews&)> call);
 
     TaskQueue& m_tasks;
@@ -93,14 +108,15 @@ private:
     UiDispatcher& m_dispatcher;
     Clock& m_clock;
 
-    Operation Lookup(const std::map<int, Operation>& table, int code) const;
+    TaskOperation Lookup(const std::map<int, TaskOperation>& table, int code) const;
+    bool ClosesWaitDialog(int code) const;
 
     mutable std::mutex m_tableMutex; // held only to look up or register, never while running
-    std::map<int, Operation> m_firstLevel;
-    std::map<int, Operation> m_secondLevel;
-    std::function<void(ReadEverythingScope)> m_readEverything;
+    std::map<int, TaskOperation> m_firstLevel;
+    std::map<int, TaskOperation> m_secondLevel;
+    std::set<int> m_closesWaitDialog;
     Operation m_startupExtra;
-    Operation m_idleMusic;
+    Operation m_idleAlways;
     Operation m_idleLiveColours;
     Operation m_idleLiveReportTick;
     bool m_startupDone = false;

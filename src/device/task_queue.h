@@ -1,4 +1,4 @@
-// The device worker's FIFO of task codes: any thread appends, the worker takes from the front.
+// The device worker's FIFO of tasks: any thread appends, the worker takes from the front.
 #pragma once
 
 #include "device/device_task.h"
@@ -12,40 +12,63 @@ class TaskQueue
 {
 public:
     // The lock is held only for the append or the removal, never while a task runs.
-    void QueueTask(int code)
+    void QueueTask(Task task)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_codes.push_back(code);
+        m_tasks.push_back(std::move(task));
     }
-    void QueueTask(DeviceTask task) { QueueTask(TaskCode(task)); }
+    void QueueTask(int code) { QueueTask(Task(code)); }
+    void QueueTask(DeviceTask task) { QueueTask(Task(task)); }
 
-    // Takes the front code; false when the queue is empty.
+    // Takes the front task; false when the queue is empty.
+    bool TakeFront(Task& task)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_tasks.empty())
+            return false;
+        task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        return true;
+    }
+
+    // Takes the front task and gives only its code (tests that look at codes).
     bool TakeFront(int& code)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_codes.empty()) {
+        Task task;
+        if (!TakeFront(task))
             return false;
-        }
-        code = m_codes.front();
-        m_codes.pop_front();
+        code = task.code;
         return true;
     }
 
     bool IsEmpty() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_codes.empty();
+        return m_tasks.empty();
     }
 
+    // The codes waiting, front first.
     std::deque<int> Snapshot() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_codes;
+        std::deque<int> codes;
+        for (const Task& task : m_tasks)
+            codes.push_back(task.code);
+        return codes;
+    }
+    // The tasks waiting with their arguments, front first.
+    std::deque<std::pair<int, TaskArgs>> SnapshotWithArgs() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::deque<std::pair<int, TaskArgs>> tasks;
+        for (const Task& task : m_tasks)
+            tasks.emplace_back(task.code, task.args);
+        return tasks;
     }
 
 private:
     mutable std::mutex m_mutex;
-    std::deque<int> m_codes;
+    std::deque<Task> m_tasks;
 };
 
 } // namespace kx

@@ -1,17 +1,17 @@
 // The main window: initialisation, every exit path, the tray, page changes and the task codes
 // they queue, tool windows and the progress timer.
-#include "app/core/text_ids.h"
 #include "app/pages/advanced_key_page.h"
-#include "app/pages/lighting_page.h"
+#include "app/pages/page_table.h"
 #include "app/pages/performance_page.h"
 #include "app/shell_device_views.h"
 #include "app/shell_fixture.h"
-#include "app/ui/button_controls.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/tab_controls.h"
-#include "app/ui/text_controls.h"
-#include "dialogs/update_tip_dlg.h"
-#include "dialogs/wait_dlg.h"
+#include "gui/dialogs/update_tip_dlg.h"
+#include "gui/dialogs/wait_dlg.h"
+#include "gui/widgets/button_controls.h"
+#include "gui/widgets/combo_controls.h"
+#include "gui/widgets/tab_controls.h"
+#include "gui/widgets/text_controls.h"
+#include "texts/text_ids.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +27,7 @@ TEST_F(ShellTest, InitialisationStartsTheWorkerWithTheFirstScanAndShowsTheHomeVi
     KeyboardDlg& window = Open();
     EXPECT_TRUE(m_worker.started);
     EXPECT_EQ(m_worker.period, 10);
-    EXPECT_EQ(m_worker.first, shell_task::kFirstScan);
+    EXPECT_EQ(m_worker.first, TaskCode(DeviceTask::Startup));
     EXPECT_EQ(window.CurrentItem(), page_item::kHome);
     EXPECT_FALSE(window.Tabs()->IsVisible());
     EXPECT_TRUE(window.GetControl(control_id::kHomeView)->IsVisible());
@@ -145,6 +145,19 @@ TEST_F(ShellTest, ATrayClickBringsAHiddenWindowBackOnTheSamePage)
     }
 }
 
+// The device worker reads the window's state to decide its idle work: hidden in the tray, no
+// live reads run (see the worker's own table of cases).
+TEST_F(ShellTest, TheWindowTellsTheWorkerWhenItIsHiddenAndShownAgain)
+{
+    KeyboardDlg& window = Open();
+    window.ShowPages(page_item::kMacros);
+    EXPECT_TRUE(m_viewState.windowVisible);
+    window.hide();
+    EXPECT_FALSE(m_viewState.windowVisible);
+    window.OnWindowMessage(window_message::kTray, 0, tray_event::kLeftButtonDown);
+    EXPECT_TRUE(m_viewState.windowVisible);
+}
+
 TEST_F(ShellTest, StoreAndWebLinksOpenOnlyWebAddresses)
 {
     const std::pair<const char*, bool> cases[] = {{"https://store.kelvaronix.com/", true},
@@ -194,15 +207,15 @@ TEST_F(ShellTest, AdvancedKeyPageChecksKeysOnlyWhileShownAndIsResetOnTheWayInAnd
 {
     KeyboardDlg& window = Open();
     window.ShowPages(page_item::kCustomKeys);
-    AdvancedKeyPage& advanced = window.AdvancedKeys();
+    auto* advanced = dynamic_cast<AdvancedKeyPage*>(window.PageOf(page_item::kAdvancedKeys));
+    ASSERT_NE(advanced, nullptr);
     Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kAdvancedKeys));
-    EXPECT_TRUE(advanced.IsKeyCheckActive());
-    EXPECT_EQ(advanced.ResetCount(), 1);
+    EXPECT_TRUE(advanced->IsKeyCheckActive());
     EXPECT_EQ(window.RememberedTab(), window.Tabs()->FindItem(page_item::kAdvancedKeys));
+    EXPECT_EQ(m_viewState.pageIdleWork, PageIdleWork::LiveReports);
     Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kLighting));
-    EXPECT_FALSE(advanced.IsKeyCheckActive());
-    EXPECT_EQ(advanced.ResetCount(), 2);
-    EXPECT_EQ(window.Lighting().ReapplyCount(), 1);
+    EXPECT_FALSE(advanced->IsKeyCheckActive());
+    EXPECT_EQ(m_viewState.pageIdleWork, PageIdleWork::LiveColours) << "the lighting page mirrors the colours";
 }
 
 TEST_F(ShellTest, PagesViewAndHomeViewSwapTheirElements)
@@ -235,8 +248,9 @@ TEST_F(ShellTest, DeviceViewsSwitchBetweenHomeAndPagesAndFillTheModelSelector)
     views.SetStatusText(text_id::kStatusReadingKeyboard);
     EXPECT_EQ(window.GetControlAs<MText>(control_id::kStatusLabel)->GetTitle(),
               GetText(text_id::kStatusReadingKeyboard));
-    const int macroTab = window.Tabs()->FindItem(page_item::kMacros);
-    views.ShowPages(macroTab);
+    window.ShowPages(page_item::kMacros);
+    window.ShowHomeView();
+    views.ShowPagesAfterSync();
     EXPECT_TRUE(window.IsKeyboardConnected());
     EXPECT_TRUE(window.Tabs()->IsVisible());
     EXPECT_EQ(window.CurrentItem(), page_item::kMacros);
@@ -259,7 +273,9 @@ TEST_F(ShellTest, ClosingToolWindowsClosesOrHidesThemByTitle)
     QWidget unrelated;
     unrelated.setWindowTitle(QStringLiteral("Something else"));
     unrelated.show();
-    window.Performance().SetCalibrating(true);
+    auto* performance = dynamic_cast<PerformancePage*>(window.PageOf(page_item::kPerformance));
+    ASSERT_NE(performance, nullptr);
+    performance->SetCalibrating(true);
     m_tasks.codes.clear();
 
     window.CloseToolWindows();
@@ -269,8 +285,9 @@ TEST_F(ShellTest, ClosingToolWindowsClosesOrHidesThemByTitle)
     EXPECT_EQ(window.OpenedProgressDlg(), nullptr);
     EXPECT_FALSE(combo.isVisible());
     EXPECT_TRUE(unrelated.isVisible());
-    EXPECT_FALSE(window.Performance().IsCalibrating());
-    EXPECT_EQ(m_tasks.codes, (std::vector<int>{shell_task::kCalibrationMode, shell_task::kCalibrationEnd}));
+    EXPECT_FALSE(performance->IsCalibrating());
+    EXPECT_EQ(m_tasks.codes,
+              (std::vector<int>{TaskCode(DeviceTask::CalibrationMode), TaskCode(DeviceTask::NoAction22)}));
 }
 
 TEST_F(ShellTest, ProgressTimerFollowsTheReportedValueOneStepPerTick)
@@ -294,7 +311,7 @@ TEST_F(ShellTest, UpdateCheckButtonQueuesItsTaskAndComesBackAfterAPause)
         dynamic_cast<MButton*>(window.CreateControl(QStringLiteral("MButton"), control_id::kSoftwareCheck,
                                                     QRect(), window.GetControl(control_id::kSettingsLayout)));
     Activate(control_id::kSoftwareCheck);
-    EXPECT_EQ(m_tasks.codes, std::vector<int>{shell_task::kCheckSoftwareUpdate});
+    EXPECT_EQ(m_tasks.codes, std::vector<int>{TaskCode(DeviceTask::CheckSoftwareVersion)});
     EXPECT_FALSE(button->IsEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return button->IsEnabled(); }, 2000));
 }

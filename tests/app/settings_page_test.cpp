@@ -1,11 +1,11 @@
 // The program settings of the system settings page, and the language switch re-labelling the
 // whole window at once.
-#include "app/core/text_ids.h"
 #include "app/shell_fixture.h"
-#include "app/ui/check_controls.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/tab_controls.h"
-#include "app/ui/text_controls.h"
+#include "gui/widgets/check_controls.h"
+#include "gui/widgets/combo_controls.h"
+#include "gui/widgets/tab_controls.h"
+#include "gui/widgets/text_controls.h"
+#include "texts/text_ids.h"
 
 namespace kx {
 namespace {

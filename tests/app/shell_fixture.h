@@ -3,13 +3,14 @@
 #pragma once
 
 #include "app/control_ids.h"
-#include "app/core/language_texts.h"
 #include "app/keyboard_dlg.h"
-#include "app/ui/manager.h"
+#include "device/device_state.h"
+#include "gui/widgets/manager.h"
 #include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
 #include "support/temp_folder.h"
+#include "texts/language_texts.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,7 +21,7 @@ namespace kx::test {
 class RecordingTasks : public TaskSink
 {
 public:
-    void AddTask(int code) override { codes.push_back(code); }
+    void AddTask(Task task) override { codes.push_back(task.code); }
     std::vector<int> codes;
 };
 
@@ -39,6 +40,8 @@ public:
         stopWait = waitMs;
         return true;
     }
+    void JoinWorker() override { ++joins; }
+    int joins = 0;
     bool started = false;
     int period = 0;
     int first = 0;
@@ -83,6 +86,7 @@ protected:
         services.openUrl = [this](const QString& url) { m_opened.push_back(url); };
         services.config.websiteUrl = QStringLiteral("https://www.kelvaronix.com/");
         services.config.storeUrl = m_storeUrl;
+        services.viewState = &m_viewState;
         m_window = std::make_unique<KeyboardDlg>(services);
         m_window->CreateMainWindow();
         m_window->ShowModeless();
@@ -106,6 +110,7 @@ protected:
     std::unique_ptr<AutostartEntry> m_autostart;
     RecordingTasks m_tasks;
     RecordingWorker m_worker;
+    DeviceState m_viewState;
     std::vector<int> m_exitCodes;
     std::vector<QString> m_opened;
     QString m_storeUrl = QStringLiteral("https://store.kelvaronix.com/");

@@ -2,7 +2,7 @@
 #include "app/app_startup.h"
 #include "app/dpi_rule.h"
 #include "app/name_prefix.h"
-#include "app/ui/m_window.h"
+#include "gui/widgets/m_window.h"
 
 #include <gtest/gtest.h>
 

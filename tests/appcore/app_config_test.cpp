@@ -1,6 +1,6 @@
 // "config.xml": languages and product name at start, version and addresses for the window.
-#include "app/core/app_config.h"
 #include "support/temp_folder.h"
+#include "texts/app_config.h"
 
 #include <gtest/gtest.h>
 

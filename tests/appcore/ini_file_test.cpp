@@ -1,5 +1,5 @@
 // Language files are INI files in UTF-8 or UTF-16; names match without regard to case.
-#include "app/core/ini_file.h"
+#include "texts/ini_file.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>

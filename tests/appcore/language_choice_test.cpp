@@ -1,8 +1,8 @@
 // The start-up language: stored choice, else the system's, else English.
-#include "app/core/language_choice.h"
-#include "app/core/language_texts.h"
 #include "platform/user_settings.h"
 #include "support/temp_folder.h"
+#include "texts/language_choice.h"
+#include "texts/language_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Texts come from the current language's file beside the program.
-#include "app/core/language_texts.h"
 #include "platform/program_folders.h"
 #include "support/temp_folder.h"
+#include "texts/language_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The shipped language files: every text id the program uses, in every language, readable.
-#include "app/core/text_ids.h"
 #include "language_file_reader.h"
+#include "texts/text_ids.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -78,35 +78,56 @@ TEST_F(BlockTransferTest, ReadsChunkDataFromReplyIndexEight)
     }
 }
 
-TEST_F(BlockTransferTest, FailedChunkStopsTheTableButStillEndsTheBracket)
+TEST_F(BlockTransferTest, AFailedChunkIsReportedAndTheRestOfTheTableStillGoes)
 {
-    // A read chunk that is never answered.
+    // A read chunk that is never answered: the next chunk is still read.
     std::vector<std::uint8_t> table(112, 0);
     ExpectExchange(HostReport(0x01), Ack(0x01));
     transport.ExpectWrite(kVendorPath, HostReport(0xDE, {{5, 56}}, 56));
     for (int i = 0; i < 3; ++i) {
         transport.Silence(kVendorPath, 50);
     }
+    transport.ExpectWrite(kVendorPath, HostReport(0xDE, {{5, 56}, {6, 56}}, 112));
+    std::vector<std::uint8_t> reply = Ack(0xDE, {56, 56, 0, 0});
+    std::fill(reply.begin() + 8, reply.end(), 0x33);
+    transport.Reply(kVendorPath, reply, 50);
     ExpectExchange(HostReport(0x02), Ack(0x02));
-    EXPECT_FALSE(ReadTable(link, 0xDE, table));
-    EXPECT_EQ(table, std::vector<std::uint8_t>(112, 0));
+    const TransferResult read = ReadTable(link, 0xDE, table);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_EQ(read.failedChunks, std::vector<int>{0});
+    EXPECT_TRUE(read.begun && read.ended);
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 56), std::vector<std::uint8_t>(56, 0));
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin() + 56, table.end()),
+              std::vector<std::uint8_t>(56, 0x33));
     EXPECT_TRUE(transport.Verify()) << transport.Report();
 
-    // A write chunk that cannot be written.
+    // A write chunk that cannot be written: the second chunk and the end frame still go.
     ExpectExchange(HostReport(0x01), Ack(0x01));
     transport.ExpectWrite(kVendorPath, HostReport(0x0B, {{5, 56}}, 56), -1);
     transport.ExpectWrite(kVendorPath, HostReport(0x0B, {{5, 56}}, 56), -1);
+    ExpectExchange(HostReport(0x0B, {{5, 56}, {6, 56}}, 112), Ack(0x0B));
     ExpectExchange(HostReport(0x02), Ack(0x02));
-    EXPECT_FALSE(WriteTable(link, 0x0B, table));
+    const TransferResult written = WriteTable(link, 0x0B, std::vector<std::uint8_t>(112, 0));
+    EXPECT_EQ(written.failedChunks, std::vector<int>{0});
+    EXPECT_FALSE(written.Ok());
+    EXPECT_TRUE(transport.Verify()) << transport.Report();
 }
 
-TEST_F(BlockTransferTest, ContinuePolicySendsEveryChunkDespiteAFailure)
+TEST_F(BlockTransferTest, TableOfWholeChunksEndsWithAnEmptyFrameWhenAsked)
 {
-    std::vector<std::uint8_t> table(60, 0);
-    transport.ExpectWrite(kVendorPath, HostReport(0x0B, {{5, 56}}, 56), -1);
-    transport.ExpectWrite(kVendorPath, HostReport(0x0B, {{5, 56}}, 56), -1);
-    ExpectExchange(HostReport(0x0B, {{5, 4}, {6, 56}}, 60), Ack(0x0B));
-    EXPECT_FALSE(WriteTableChunks(link, 0x0B, table, 0, OnChunkFailure::Continue));
+    std::vector<std::uint8_t> table(112, 0);
+    ExpectExchange(HostReport(0x0D, {{5, 56}}, 56), Ack(0x0D));
+    ExpectExchange(HostReport(0x0D, {{5, 56}, {6, 56}}, 112), Ack(0x0D));
+    ExpectExchange(HostReport(0x0D, {{5, 0}, {6, 112}}, 112), Ack(0x0D));
+    EXPECT_TRUE(WriteTableChunks(link, 0x0D, table, 0, FinalChunk::AlwaysSent).Ok());
+    EXPECT_TRUE(transport.Verify()) << transport.Report();
+
+    // A partial last chunk is the end already: no extra frame.
+    std::vector<std::uint8_t> partial(60, 0);
+    ExpectExchange(HostReport(0x0D, {{5, 56}}, 56), Ack(0x0D));
+    ExpectExchange(HostReport(0x0D, {{5, 4}, {6, 56}}, 60), Ack(0x0D));
+    EXPECT_TRUE(WriteTableChunks(link, 0x0D, partial, 0, FinalChunk::AlwaysSent).Ok());
+    EXPECT_TRUE(transport.Verify()) << transport.Report();
 }
 
 TEST(BlockChunks, ChunkCountAndAnnouncedLength)

@@ -77,7 +77,6 @@ public:
     void SetModelName(const QString& name) override { Add("model " + name.toStdString()); }
     void SetStatusText(int textId) override { Add("status " + std::to_string(textId)); }
     void ShowHomeView() override { Add("home"); }
-    void ShowPages(int pageIndex) override { Add("pages " + std::to_string(pageIndex)); }
     void CloseToolWindows() override { Add("close tools"); }
     void CloseWaitDialog() override { Add("close wait"); }
     void CloseProgressDialog() override { Add("close progress"); }

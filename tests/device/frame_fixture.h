@@ -2,9 +2,9 @@
 #pragma once
 
 #include "device/device_link.h"
-#include "device/frame.h"
 #include "device/manual_clock.h"
 #include "device/testing/scripted_hid_transport.h"
+#include "protocol/frame.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

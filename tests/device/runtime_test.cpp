@@ -61,7 +61,7 @@ TEST_F(RuntimeTest, PlugShowsThePagesUnplugShowsTheHomeView)
 
     auto keyboard = sim.AddKeyboard(102);
     sim.Plug(keyboard);
-    ASSERT_TRUE(WaitForView("pages 0"));
+    ASSERT_TRUE(WaitForView("status 821"));
     EXPECT_TRUE(runtime.State().keyboardConnected);
     EXPECT_EQ(deviceType.value, 102);
     views.Take();

@@ -31,7 +31,7 @@ protected:
             discovery.OnDeviceChange({change, QString::fromStdString(name), name});
         });
         discovery.BuildModelTable();
-        worker.SetReadEverything([this](ReadEverythingScope) { ++readEverything; });
+        worker.RegisterSecondLevel(DeviceTask::FullSync, [this] { ++readEverything; });
     }
 
     void Drain()
@@ -68,8 +68,7 @@ TEST_F(SimLinkTest, PlugInShowsThePagesTablesRoundTripAndUnplugShowsTheHomeView)
     EXPECT_EQ(tasks.Snapshot(), std::deque<int>{2}); // only the vendor interface counts
     Drain();
     const Lines shown = views.Take();
-    EXPECT_EQ(shown.back(), "status 820");
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "pages 0"), shown.end());
+    EXPECT_EQ(shown.back(), "status 821");
     EXPECT_EQ(readEverything, 1);
     EXPECT_EQ(link.CurrentModel(), 101);
     std::vector<DeviceEntry> entries;

@@ -25,10 +25,7 @@ protected:
         discovery.BuildModelTable();
         dispatcher.Flush();
         views.Take();
-        worker.SetReadEverything([this](ReadEverythingScope scope) {
-            ran.push_back(scope == ReadEverythingScope::Full ? "read everything" : "read after reset");
-        });
-        worker.RegisterSecondLevel(DeviceTask::SendDeviceOptions, [this] { ran.push_back("send options"); });
+        worker.RegisterSecondLevel(DeviceTask::FullSync, [this] { ran.push_back("read everything"); });
     }
 
     void PlugKeyboard() { transport.AddInterface(KeyboardInterface(kVendorPath)); }
@@ -71,7 +68,6 @@ TEST_F(WorkerTest, ArrivalRefreshesAndShowsThePagesThenRemovalShowsTheHomeView)
     discovery.OnDeviceChange({DeviceChange::Arrival, "\\\\?\\HID#VID_3F4C&PID_6E70&MI_01#1", kVendorPath});
     ASSERT_EQ(tasks.Snapshot(), std::deque<int>{2});
     ExpectVersionQuery(kVendorPath, "K,Jan  1 2025,r");
-    state.rememberedPage = 2;
     const std::int64_t before = clock.NowMs();
     worker.RunTick(); // task 2: settle, refresh, update views
     EXPECT_EQ(clock.Sleeps().front(), 1000);
@@ -80,8 +76,8 @@ TEST_F(WorkerTest, ArrivalRefreshesAndShowsThePagesThenRemovalShowsTheHomeView)
     worker.RunTick(); // task 5: full synchronisation
     dispatcher.Flush();
     EXPECT_EQ(views.Take(), (Lines{"name KELVARONIX-VX20-ULTRA", "close tools", "model KELVARONIX-VX20-ULTRA",
-                                   "status 821", "pages 2", "status 820"}));
-    EXPECT_EQ(ran, (Lines{"read everything", "send options"}));
+                                   "status 821"}));
+    EXPECT_EQ(ran, (Lines{"read everything"}));
     EXPECT_EQ(link.CurrentModel(), 101);
 
     transport.RemoveInterface(kVendorPath);
@@ -112,6 +108,11 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
     worker.RegisterSecondLevel(DeviceTask::SendKeyAssignments, [this] { ran.push_back("keys"); });
     worker.RegisterSecondLevel(DeviceTask::SendLightMode, [this] { ran.push_back("light"); });
     worker.RegisterFirstLevel(DeviceTask::CheckSoftwareVersion, [this] { ran.push_back("check"); });
+    // As the key and macro features register them: their producers showed the wait dialog.
+    worker.SetClosesWaitDialog(TaskCode(DeviceTask::SendKeyAssignments));
+    worker.SetClosesWaitDialog(TaskCode(DeviceTask::SendMacroTable));
+    constexpr TaskOutcome kDone = TaskOutcome::Done;
+    constexpr TaskOutcome kDropped = TaskOutcome::Dropped;
 
     struct Case
     {
@@ -121,6 +122,7 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
         Lines ran;
         Lines views;
         std::vector<int> sleeps;
+        TaskOutcome outcome;
     };
     const Case cases[] = {
         {"key table without a keyboard: dropped, wait dialog still closed",
@@ -128,23 +130,38 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
          DeviceTask::SendKeyAssignments,
          {},
          {"close wait"},
-         {100}},
+         {100},
+         kDropped},
         {"key table while the keyboard is not marked connected",
          false,
          DeviceTask::SendKeyAssignments,
          {},
          {"close wait"},
-         {100}},
-        {"key table with a keyboard", true, DeviceTask::SendKeyAssignments, {"keys"}, {"close wait"}, {100}},
-        {"light mode: no wait dialog", true, DeviceTask::SendLightMode, {"light"}, {}, {}},
-        {"first level runs without a keyboard", false, DeviceTask::CheckSoftwareVersion, {"check"}, {}, {}},
-        {"code without an action", true, DeviceTask::NoAction21, {}, {}, {}},
+         {100},
+         kDropped},
+        {"key table with a keyboard",
+         true,
+         DeviceTask::SendKeyAssignments,
+         {"keys"},
+         {"close wait"},
+         {100},
+         kDone},
+        {"light mode: no wait dialog", true, DeviceTask::SendLightMode, {"light"}, {}, {}, kDone},
+        {"first level runs without a keyboard",
+         false,
+         DeviceTask::CheckSoftwareVersion,
+         {"check"},
+         {},
+         {},
+         kDone},
+        {"code without an action", true, DeviceTask::NoAction21, {}, {}, {}, kDropped},
         {"code without a registered operation yet",
          true,
          DeviceTask::SendMacroTable,
          {},
          {"close wait"},
-         {100}},
+         {100},
+         kDropped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,11 +169,14 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
         state.keyboardConnected = c.connected;
         ran.clear();
         clock.ClearSleeps();
-        worker.QueueTask(c.task);
+        std::vector<TaskOutcome> reported;
+        worker.QueueTask(
+            Task(c.task, {}, [&](const TaskResult& result) { reported.push_back(result.outcome); }));
         Drain();
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(views.Take(), c.views);
         EXPECT_EQ(clock.Sleeps(), c.sleeps);
+        EXPECT_EQ(reported, std::vector<TaskOutcome>{c.outcome}) << "reported once, on the UI thread";
     }
 }
 
@@ -173,55 +193,68 @@ TEST_F(WorkerTest, TwoTasksRunInTwoTicks)
     EXPECT_EQ(ran.size(), 2u);
 }
 
-TEST_F(WorkerTest, FactoryResetSendsItsFrameWaitsSixSecondsAndRereads)
+TEST_F(WorkerTest, ATaskRunsWithTheArgumentsItWasQueuedWith)
 {
-    ConnectThroughStartup();
-    int code = 0;
-    ASSERT_TRUE(tasks.IsEmpty()) << tasks.TakeFront(code);
-    ExpectExchange(HostReport(0xEE), Ack(0xEE));
-    worker.QueueTask(DeviceTask::FactoryReset);
+    state.devicePresent = true;
+    state.keyboardConnected = true;
+    std::vector<TaskArgs> seen;
+    worker.RegisterSecondLevel(TaskCode(DeviceTask::SendKeyAssignments), [&](const TaskArgs& args) {
+        seen.push_back(args);
+        return args.layer == 2 ? TaskResult::Failed(QStringLiteral("layer 2")) : TaskResult::Done();
+    });
+    QString why;
+    worker.QueueTask(Task(DeviceTask::SendKeyAssignments, {.profile = 3, .layer = 1}));
+    worker.QueueTask(Task(DeviceTask::SendKeyAssignments, {.profile = 3, .layer = 2},
+                          [&](const TaskResult& result) { why = result.why; }));
     Drain();
-    EXPECT_EQ(clock.Sleeps(), (std::vector<int>{2, 2, 1000, 5000, 100}));
-    EXPECT_EQ(ran, Lines{"read after reset"});
-    EXPECT_EQ(views.Take(), Lines{"close wait"});
+    EXPECT_EQ(seen, (std::vector<TaskArgs>{{.profile = 3, .layer = 1}, {.profile = 3, .layer = 2}}));
+    EXPECT_EQ(why, QStringLiteral("layer 2"));
 }
 
-TEST_F(WorkerTest, IdleWorkFollowsThePageTheWindowAndTheLightMode)
+TEST_F(WorkerTest, IdleWorkFollowsThePageAndTheWindow)
 {
     Lines idle;
-    worker.SetIdleMusic([&] { idle.push_back("music"); });
+    worker.SetIdleAlways([&] { idle.push_back("music"); });
     worker.SetIdleLiveColours([&] { idle.push_back("colours"); });
     worker.SetIdleLiveReportTick([&] { idle.push_back("reports"); });
 
+    constexpr PageIdleWork kReports = PageIdleWork::LiveReports;
+    constexpr PageIdleWork kColours = PageIdleWork::LiveColours;
     struct Case
     {
         const char* name;
         bool present;
-        int page;
-        std::uint32_t config;
+        PageIdleWork page;
         bool visible, minimised, inFront;
         int coverWidth, coverHeight;
         Lines expected;
     };
+    // The "always" idle work (music lighting) runs whenever a keyboard is there.
     const Case cases[] = {
-        {"no keyboard: nothing", false, 1, 0x200, true, false, true, 0, 0, {}},
-        {"other page: live reports", true, 1, 0, true, false, true, 0, 0, {"reports"}},
-        {"music lighting on another page", true, 1, 0x200, true, false, true, 0, 0, {"music", "reports"}},
-        {"hidden in the tray: music only", true, 4, 0x200, false, false, true, 0, 0, {"music"}},
-        {"lighting page in front", true, 4, 0, true, false, true, 5000, 9000, {"colours"}},
-        {"lighting page, mirror off", true, 4, 0x100, true, false, true, 0, 0, {}},
-        {"lighting page minimised", true, 4, 0, true, true, true, 0, 0, {}},
-        {"covered 1000 wide: still read", true, 4, 0, true, false, false, 1000, 8000, {"colours"}},
-        {"covered 1001 wide: skipped", true, 4, 0, true, false, false, 1001, 10, {}},
-        {"covered 8001 high: skipped", true, 4, 0, true, false, false, 10, 8001, {}},
-        {"covered 900 high: read", true, 4, 0, true, false, false, 10, 900, {"colours"}},
+        {"no keyboard: nothing", false, kReports, true, false, true, 0, 0, {}},
+        {"other page: live reports", true, kReports, true, false, true, 0, 0, {"music", "reports"}},
+        {"hidden in the tray: no live reads", true, kReports, false, false, true, 0, 0, {"music"}},
+        {"hidden on the lighting page", true, kColours, false, false, true, 0, 0, {"music"}},
+        {"lighting page in front", true, kColours, true, false, true, 5000, 9000, {"music", "colours"}},
+        {"lighting page minimised", true, kColours, true, true, true, 0, 0, {"music"}},
+        {"covered 1000 wide: still read",
+         true,
+         kColours,
+         true,
+         false,
+         false,
+         1000,
+         8000,
+         {"music", "colours"}},
+        {"covered 1001 wide: skipped", true, kColours, true, false, false, 1001, 10, {"music"}},
+        {"covered 8001 high: skipped", true, kColours, true, false, false, 10, 8001, {"music"}},
+        {"covered 900 high: read", true, kColours, true, false, false, 10, 900, {"music", "colours"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         idle.clear();
         state.devicePresent = c.present;
-        state.currentPage = c.page;
-        state.lightModeConfig = c.config;
+        state.pageIdleWork = c.page;
         state.windowVisible = c.visible;
         state.windowMinimised = c.minimised;
         state.windowInFront = c.inFront;

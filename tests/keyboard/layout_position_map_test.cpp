@@ -1,7 +1,7 @@
 // Every key of a shipped layout comes back from the simulated keyboard's default key table
 // in the program's key position map, at the position its "row_col" gives.
 #include "keyboard/layout_file.h"
-#include "keys/key_position_map.h"
+#include "protocol/key_position_map.h"
 #include "sim/sim_key_table.h"
 #include "sim/sim_layout_file.h"
 

@@ -2,19 +2,19 @@
 // drops, presets, resets and the layer selectors, checked in the store, the task queue and the
 // page's controls.
 #include "app/pages/custom_key/custom_key_ids.h"
-#include "app/ui/button_controls.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/keyboard/key_drag.h"
-#include "app/ui/keyboard/key_func_control.h"
-#include "app/ui/keyboard/key_layer_ctrl.h"
-#include "app/ui/keyboard/key_type_tab.h"
-#include "app/ui/keyboard/key_value_list.h"
-#include "app/ui/keyboard/keyboard_ctrl.h"
-#include "dialogs/message_box.h"
+#include "features/keys/key_presets.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/keyboard/key_drag.h"
+#include "gui/keyboard/key_func_control.h"
+#include "gui/keyboard/key_layer_ctrl.h"
+#include "gui/keyboard/key_type_tab.h"
+#include "gui/keyboard/key_value_list.h"
+#include "gui/keyboard/keyboard_ctrl.h"
+#include "gui/widgets/button_controls.h"
+#include "gui/widgets/combo_controls.h"
 #include "keyboard/key_chooser.h"
 #include "keyboard/key_name.h"
 #include "keypage_fixture.h"
-#include "keys/key_presets.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,21 +1,21 @@
 // Renders the custom-key page to PNG files to look at, in English, Chinese and Japanese, with the
 // key chooser and with a value list: keypage_demo [output folder] (default /tmp/kx_keypage).
-#include "app/core/language_texts.h"
 #include "app/pages/custom_key/custom_key_panel.h"
 #include "app/pages/custom_key/deferred_page_views.h"
-#include "app/ui/m_dialog.h"
-#include "app/ui/tab_controls.h"
-#include "app/ui/theme.h"
 #include "device/device_link.h"
 #include "device/device_views.h"
 #include "device/manual_clock.h"
+#include "features/profiles/key_profile_core.h"
+#include "gui/widgets/m_dialog.h"
+#include "gui/widgets/tab_controls.h"
+#include "gui/widgets/theme.h"
 #include "keyboard/keyboard_model.h"
 #include "keyboard/layout_file.h"
 #include "keyboard/layout_loader.h"
 #include "platform/program_folders.h"
-#include "profiles/key_profile_core.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
+#include "texts/language_texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,7 +83,7 @@ int Run(const QString& outFolder)
     DeviceLink link{sim, clock};
     LaterDispatcher dispatcher;
     DeferredPageViews views;
-    KeyProfileCore core{{db, link, clock, dispatcher, views, views, [](int) {},
+    KeyProfileCore core{{db, link, clock, dispatcher, views, views, [](Task) {},
                          [](int id) { return GetText(id); }, KeyItemsOfPicture(picture)}};
 
     MDialog host;

@@ -2,20 +2,20 @@
 // store and a simulated link without a keyboard; posted view calls wait for Flush.
 #pragma once
 
-#include "app/core/language_texts.h"
 #include "app/pages/custom_key/custom_key_panel.h"
 #include "app/pages/custom_key/deferred_page_views.h"
-#include "app/ui/m_dialog.h"
-#include "app/ui/tab_controls.h"
 #include "device/device_link.h"
 #include "device/manual_clock.h"
+#include "features/profiles/key_profile_core.h"
+#include "gui/widgets/m_dialog.h"
+#include "gui/widgets/tab_controls.h"
 #include "keyboard/keyboard_model.h"
 #include "keys/key_page_fakes.h"
 #include "platform/program_folders.h"
-#include "profiles/key_profile_core.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
 #include "support/temp_folder.h"
+#include "texts/language_texts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -125,8 +125,8 @@ protected:
     std::vector<int> m_tasks;
     KeyboardModel m_model;
     KeyProfileCore m_core{{m_db, m_link, m_clock, m_dispatcher, m_views, m_views,
-                           [this](int code) { m_tasks.push_back(code); }, [](int id) { return GetText(id); },
-                           KeyItemsOfPicture(m_model)}};
+                           [this](Task task) { m_tasks.push_back(task.code); },
+                           [](int id) { return GetText(id); }, KeyItemsOfPicture(m_model)}};
 
     PanelHost m_host;
     MTabLayout* m_layout = nullptr;

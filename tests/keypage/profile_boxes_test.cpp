@@ -1,14 +1,14 @@
 // The five profile boxes through the page: filled alike, kept in step by new, delete, rename and
 // switch from any page, the last profile's refusal, and the page's texts after a language switch.
-#include "app/core/text_ids.h"
 #include "app/pages/custom_key/custom_key_ids.h"
-#include "app/ui/button_controls.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/keyboard/key_layer_ctrl.h"
-#include "app/ui/keyboard/key_type_tab.h"
-#include "dialogs/message_box.h"
+#include "features/keys/key_presets.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/keyboard/key_layer_ctrl.h"
+#include "gui/keyboard/key_type_tab.h"
+#include "gui/widgets/button_controls.h"
+#include "gui/widgets/combo_controls.h"
 #include "keypage_fixture.h"
-#include "keys/key_presets.h"
+#include "texts/text_ids.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,12 +1,12 @@
 // The custom-key page's rules over a real store: assigning, dropping, resetting and presets,
 // with the rows, the key pictures, the queued tasks and the widget calls they leave behind.
+#include "features/keys/custom_key_editor.h"
+#include "features/keys/key_assignment_rules.h"
+#include "features/keys/key_page_state.h"
+#include "features/keys/key_presets.h"
 #include "keyboard/key_chooser.h"
 #include "keyboard/keyboard_model.h"
-#include "keys/custom_key_editor.h"
-#include "keys/key_assignment_rules.h"
 #include "keys/key_page_fakes.h"
-#include "keys/key_page_state.h"
-#include "keys/key_presets.h"
 #include "store/default_config.h"
 #include "store/keyboard_db.h"
 #include "support/temp_folder.h"
@@ -75,7 +75,7 @@ protected:
     test::RecordingKeyPageViews m_views;
     KeyboardModel m_picture;
     std::vector<KeyItem> m_items;
-    CustomKeyEditor m_editor{m_db,         m_state, [this](int code) { m_tasks.push_back(code); },
+    CustomKeyEditor m_editor{m_db,         m_state, [this](Task task) { m_tasks.push_back(task.code); },
                              m_dispatcher, m_views, [](int id) { return QStringLiteral("t%1").arg(id); }};
 };
 

@@ -1,6 +1,6 @@
 // Assignments become the keyboard's 3-byte key entries and come back from them.
-#include "keys/key_action_codec.h"
-#include "keys/key_position_map.h"
+#include "features/keys/key_action_codec.h"
+#include "protocol/key_position_map.h"
 
 #include <gtest/gtest.h>
 

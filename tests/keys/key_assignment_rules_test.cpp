@@ -1,8 +1,8 @@
 // Row rules of the custom-key page, checked together with the entry the keyboard receives.
+#include "features/keys/key_action_codec.h"
+#include "features/keys/key_assignment_rules.h"
+#include "features/keys/key_presets.h"
 #include "keyboard/key_chooser.h"
-#include "keys/key_action_codec.h"
-#include "keys/key_assignment_rules.h"
-#include "keys/key_presets.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "device/device_fakes.h"
 #include "device/device_views.h"
+#include "features/keys/key_page_views.h"
 #include "keyboard/key_item.h"
 #include "keyboard/layout_file.h"
 #include "keyboard/layout_loader.h"
-#include "keys/key_page_views.h"
 
 #include <deque>
 #include <functional>

@@ -1,5 +1,5 @@
 // The key position map is learned from the factory table of the standard layer.
-#include "keys/key_position_map.h"
+#include "protocol/key_position_map.h"
 
 #include <gtest/gtest.h>
 #include <vector>

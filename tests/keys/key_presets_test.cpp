@@ -1,6 +1,6 @@
 // Key presets: what each preset makes of a key, and the preset box items.
+#include "features/keys/key_presets.h"
 #include "keyboard/key_name.h"
-#include "keys/key_presets.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,7 @@
 // Key tables against the simulated keyboard: what lands in the store and on the keyboard.
 #include "device/device_link.h"
 #include "device/manual_clock.h"
-#include "keys/key_table_device.h"
+#include "features/keys/key_table_device.h"
 #include "sim/sim_key_layout.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
@@ -63,7 +63,7 @@ protected:
     {
         const std::vector<std::uint8_t> table = m_keyboard->AssignmentTable();
         const std::size_t offset =
-            KeyTableDevice::kLayerStride * layer + 3 * m_keys.Positions().PositionOf(keyCode);
+            key_table::kLayerStride * layer + 3 * m_keys.Positions().PositionOf(keyCode);
         return {table.begin() + offset, table.begin() + offset + 3};
     }
 
@@ -108,8 +108,8 @@ TEST_F(KeyTableDeviceTest, CtrlCOnLayerOneReachesTheKeyboardAndNothingElseDoes)
     EXPECT_EQ(LiveEntry(1, kKeyA), (std::vector<std::uint8_t>{0x10, 0x01, 0x06}));
     const std::vector<std::uint8_t> table = m_keyboard->AssignmentTable();
     int nonZero = 0;
-    for (int i = 0; i < KeyTableDevice::kLayerStride; ++i)
-        nonZero += table[KeyTableDevice::kLayerStride + i] != 0;
+    for (int i = 0; i < key_table::kLayerStride; ++i)
+        nonZero += table[key_table::kLayerStride + i] != 0;
     EXPECT_EQ(nonZero, 3) << "every other position of layer 1 stays zero";
 }
 

@@ -1,7 +1,7 @@
 // The value lists of the custom-key page against the key entry codec: every value reaches the
 // keyboard and comes back as itself.
-#include "keys/key_action_codec.h"
-#include "keys/key_value_lists.h"
+#include "features/keys/key_action_codec.h"
+#include "features/keys/key_value_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The key chooser, the value list, the layer selector and the category tabs, driven by the mouse.
-#include "app/ui/keyboard/key_func_control.h"
-#include "app/ui/keyboard/key_layer_ctrl.h"
-#include "app/ui/keyboard/key_type_tab.h"
-#include "app/ui/keyboard/key_value_list.h"
+#include "gui/keyboard/key_func_control.h"
+#include "gui/keyboard/key_layer_ctrl.h"
+#include "gui/keyboard/key_type_tab.h"
+#include "gui/keyboard/key_value_list.h"
 #include "keywidgets/picture_fixture.h"
 
 #include <QTest>

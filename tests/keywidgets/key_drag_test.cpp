@@ -1,5 +1,5 @@
 // Dragged values: what the program's own lists send comes back whole; foreign data is refused.
-#include "app/ui/keyboard/key_drag.h"
+#include "gui/keyboard/key_drag.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>

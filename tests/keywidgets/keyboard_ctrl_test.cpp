@@ -1,7 +1,7 @@
 // The keyboard picture: clicks and selection, scaling, what it paints, repaint on worker changes, drops.
-#include "app/ui/control_factory.h"
-#include "app/ui/keyboard/keyboard_picture.h"
-#include "app/ui/manager.h"
+#include "gui/keyboard/keyboard_picture.h"
+#include "gui/widgets/control_factory.h"
+#include "gui/widgets/manager.h"
 #include "keywidgets/picture_fixture.h"
 
 #include <QDropEvent>

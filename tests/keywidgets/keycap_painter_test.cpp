@@ -1,5 +1,5 @@
 // Legends fit their keycaps: whole where they can be, on two lines where they must, never wider.
-#include "app/ui/keyboard/keycap_painter.h"
+#include "gui/keyboard/keycap_painter.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

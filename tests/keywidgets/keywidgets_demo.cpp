@@ -1,15 +1,15 @@
 // Renders the keyboard widgets to PNG files to look at: every shipped model's picture in its
 // display modes, and a custom-key page arrangement with the chooser and the value list.
-#include "app/ui/keyboard/key_func_control.h"
-#include "app/ui/keyboard/key_layer_ctrl.h"
-#include "app/ui/keyboard/key_type_tab.h"
-#include "app/ui/keyboard/key_value_list.h"
-#include "app/ui/keyboard/keyboard_ctrl.h"
-#include "app/ui/keyboard/keyboard_picture.h"
-#include "app/ui/theme.h"
+#include "features/keys/key_value_lists.h"
+#include "gui/keyboard/key_func_control.h"
+#include "gui/keyboard/key_layer_ctrl.h"
+#include "gui/keyboard/key_type_tab.h"
+#include "gui/keyboard/key_value_list.h"
+#include "gui/keyboard/keyboard_ctrl.h"
+#include "gui/keyboard/keyboard_picture.h"
+#include "gui/widgets/theme.h"
 #include "keyboard/layout_file.h"
 #include "keyboard/layout_loader.h"
-#include "keys/key_value_lists.h"
 
 #include <QApplication>
 #include <QDir>

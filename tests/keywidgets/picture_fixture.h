@@ -1,8 +1,8 @@
 // A small keyboard for the widget tests, a dialog that records notifications, and pixel helpers.
 #pragma once
 
-#include "app/ui/keyboard/keyboard_ctrl.h"
-#include "app/ui/keyboard/keyboard_widgets.h"
+#include "gui/keyboard/keyboard_ctrl.h"
+#include "gui/keyboard/keyboard_widgets.h"
 #include "ui/recording_dialog.h"
 
 #include <QImage>

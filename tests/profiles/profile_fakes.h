@@ -1,7 +1,7 @@
 // A recording fake of the five profile boxes and their dialogs.
 #pragma once
 
-#include "profiles/profile_views.h"
+#include "features/profiles/profile_views.h"
 
 #include <string>
 #include <vector>

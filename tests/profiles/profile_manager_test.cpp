@@ -1,10 +1,10 @@
 // The profile commands over a real store: numbering, the rows of a new profile, the selection
 // after a delete, renaming and switching, and what each leaves for the boxes and the worker.
+#include "features/keys/key_page_state.h"
+#include "features/profiles/profile_list.h"
+#include "features/profiles/profile_manager.h"
 #include "keys/key_page_fakes.h"
-#include "keys/key_page_state.h"
 #include "profile_fakes.h"
-#include "profiles/profile_list.h"
-#include "profiles/profile_manager.h"
 #include "store/keyboard_db.h"
 #include "support/temp_folder.h"
 
@@ -65,7 +65,7 @@ protected:
     std::vector<KeyItem> m_items;
     ProfileManager m_manager{m_db,
                              m_list,
-                             [this](int code) { m_tasks.push_back(code); },
+                             [this](Task task) { m_tasks.push_back(task.code); },
                              m_dispatcher,
                              m_views,
                              [](int id) { return id == 101 ? QStringLiteral("Profile") : QString(); },

@@ -1,5 +1,5 @@
 // Profile names: the display rule and the numbering of new profiles.
-#include "profiles/profile_names.h"
+#include "features/profiles/profile_names.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,16 @@
 #include "device/device_worker.h"
 #include "device/manual_clock.h"
 #include "device/task_queue.h"
+#include "features/core/feature_set.h"
+#include "features/core/sync_views.h"
+#include "features/keys/custom_key_editor.h"
+#include "features/keys/key_page_state.h"
+#include "features/keys/key_presets.h"
+#include "features/keys/key_table_device.h"
+#include "features/profiles/key_profile_core.h"
 #include "keyboard/keyboard_model.h"
-#include "keys/custom_key_editor.h"
 #include "keys/key_page_fakes.h"
-#include "keys/key_page_state.h"
-#include "keys/key_presets.h"
-#include "keys/key_table_device.h"
 #include "profile_fakes.h"
-#include "profiles/key_profile_core.h"
 #include "sim/sim_layout_file.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
@@ -29,6 +31,73 @@ namespace {
 constexpr int kModel = 101;
 constexpr int kKeyA = 0x04, kKeyC = 0x06, kKeyQ = 0x14, kKeyOne = 0x1E, kKeyCaps = 0x39;
 using Entry = std::vector<std::uint8_t>;
+
+// The steps of features not yet built, recorded with the number of frames the keyboard had
+// received when their turn came.
+class LaterFeatureSteps final : public Feature
+{
+public:
+    // Read steps refresh pages: their notes go through the UI dispatcher, in line with the
+    // connection pictures.
+    LaterFeatureSteps(std::vector<std::string>& steps, std::function<std::size_t()> frames, int& optionSends,
+                      UiDispatcher& dispatcher)
+        : m_steps(steps), m_frames(std::move(frames)), m_optionSends(optionSends), m_dispatcher(dispatcher)
+    {
+    }
+    const char* Name() const override { return "later features"; }
+    void Register(FeatureRegistrar& registrar) override
+    {
+        registrar.KeyboardTask(DeviceTask::SendDeviceOptions, [this](const TaskArgs&) {
+            ++m_optionSends;
+            return TaskResult::Done();
+        });
+        const std::pair<int, const char*> reads[] = {{read_step::kPerformance, "performance"},
+                                                     {read_step::kColours, "colours"},
+                                                     {read_step::kDeviceOptions, "options"},
+                                                     {read_step::kMacroPage, "macros"}};
+        for (const auto& [order, name] : reads)
+            registrar.ReadStep(order, [this, name = std::string(name)](ReadScope) {
+                m_dispatcher.Post([this, name] { Note(name); });
+                return TaskResult::Done();
+            });
+        const std::pair<int, const char*> applies[] = {
+            {apply_step::kReloadPerformancePage, "performance page"},
+            {apply_step::kReloadLightingPage, "lighting page"},
+            {apply_step::kMarkAdvancedKeys, "mark advanced"},
+            {apply_step::kSendMacros, "macros"},
+            {apply_step::kSendLighting, "lighting"},
+            {apply_step::kSendPerformance, "performance"}};
+        for (const auto& [order, name] : applies)
+            registrar.ApplyStep(order, [this, name = std::string(name)](int) {
+                return Note(name + " " + std::to_string(m_frames()));
+            });
+    }
+
+private:
+    TaskResult Note(std::string step)
+    {
+        m_steps.push_back(std::move(step));
+        return TaskResult::Done();
+    }
+    std::vector<std::string>& m_steps;
+    std::function<std::size_t()> m_frames;
+    int& m_optionSends;
+    UiDispatcher& m_dispatcher;
+};
+
+class RecordingSyncViews final : public SyncViews
+{
+public:
+    explicit RecordingSyncViews(std::vector<std::string>& steps) : m_steps(steps) {}
+    void ShowReadProgress(ReadProgress progress) override
+    {
+        m_steps.push_back(progress == ReadProgress::Reading ? "picture reading" : "picture read");
+    }
+    void ShowPagesAfterSync() override { m_steps.push_back("pages"); }
+
+private:
+    std::vector<std::string>& m_steps;
+};
 
 class ProfileSyncTest : public ::testing::Test
 {
@@ -44,8 +113,12 @@ protected:
         for (const KeyItem& item : m_items)
             m_picture.AddKeyItem(item);
         m_editor.SetPictures(&m_picture, {});
-        m_core.Register(m_worker);
-        m_worker.RegisterSecondLevel(DeviceTask::SendDeviceOptions, [this] { ++m_optionSends; });
+        for (std::unique_ptr<Feature>& feature : m_core.MakeFeatures())
+            m_features.Add(std::move(feature));
+        m_features.Add(std::make_unique<LaterFeatureSteps>(
+            m_steps, [this] { return m_keyboard ? m_keyboard->ReceivedFrames().size() : 0; }, m_optionSends,
+            m_dispatcher));
+        m_features.Install(m_worker);
     }
 
     void SetUp() override
@@ -102,7 +175,7 @@ protected:
     KeyboardModel m_picture;
     KeyProfileCore m_core{
         {m_db, m_link, m_clock, m_dispatcher, m_keyViews, m_profileViews,
-         [this](int code) { m_tasks.QueueTask(code); },
+         [this](Task task) { m_tasks.QueueTask(std::move(task)); },
          [](int id) { return id == 101 ? QStringLiteral("Profile") : QStringLiteral("t%1").arg(id); },
          KeyItemsOfPicture(m_picture)}};
     KeyPageState& m_state = m_core.state;
@@ -110,6 +183,9 @@ protected:
     KeyTableDevice& m_keys = m_core.keys;
     ProfileManager& m_manager = m_core.manager;
     int m_optionSends = 0;
+    std::vector<std::string> m_steps;
+    RecordingSyncViews m_syncViews{m_steps};
+    FeatureSet m_features{m_link, m_clock, m_dispatcher, m_syncViews};
 };
 
 TEST_F(ProfileSyncTest, ArrivalReadsTheKeyboardIntoTheStoreAndShowsItsAssignments)
@@ -214,45 +290,47 @@ TEST_F(ProfileSyncTest, KeyTasksWithoutAKeyboardAreDropped)
 TEST_F(ProfileSyncTest, ApplyingAProfileRunsItsStepsInOrder)
 {
     PlugIn();
-    std::vector<std::string> steps;
-    auto step = [&](const char* name) {
-        return [&steps, name, this] {
-            steps.push_back(std::string(name) + " " + std::to_string(m_keyboard->ReceivedFrames().size()));
-        };
-    };
     m_keyboard->ClearReceivedFrames();
-    m_core.sync.SetApplyProfileHooks({step("performance page"), step("lighting page"), step("mark advanced"),
-                                      step("macros"), step("lighting"), step("performance")});
-    m_tasks.QueueTask(DeviceTask::ApplyProfile);
+    m_steps.clear();
+    m_tasks.QueueTask(Task(DeviceTask::ApplyProfile, {.profile = m_state.pageProfile}));
     Drain();
-    EXPECT_EQ(steps, (std::vector<std::string>{"performance page 0", "lighting page 0", "mark advanced 0",
-                                               "macros 0", "lighting 96", "performance 96"}));
+    EXPECT_EQ(m_steps, (std::vector<std::string>{"performance page 0", "lighting page 0", "mark advanced 0",
+                                                 "macros 0", "lighting 96", "performance 96"}));
 }
 
-TEST_F(ProfileSyncTest, AfterAFactoryResetTheKeyboardIsReadWithoutPicturesAndPreset)
+TEST_F(ProfileSyncTest, ReadingTheKeyboardRunsEveryFeatureStepInOrderAndLessAfterAFactoryReset)
 {
+    m_steps.clear();
     PlugIn();
+    EXPECT_EQ(m_steps, (std::vector<std::string>{"picture reading", "performance", "colours", "options",
+                                                 "macros", "picture read", "pages"}));
+    EXPECT_EQ(m_optionSends, 1) << "the device options are written back after the read";
     m_editor.ChoosePreset(key_preset::kDvorak);
     Drain();
-    std::vector<std::string> steps;
-    ReadEverythingHooks hooks;
-    hooks.showSyncPicture = [&](const QString& picture) { steps.push_back(picture.toStdString()); };
-    hooks.readPerformance = [&] { steps.push_back("performance"); };
-    hooks.readColours = [&] { steps.push_back("colours"); };
-    hooks.reloadDeviceOptions = [&] { steps.push_back("options"); };
-    hooks.refreshMacroPage = [&] { steps.push_back("macros"); };
-    m_core.sync.SetReadEverythingHooks(hooks);
 
-    m_core.sync.ReadEverything(ReadEverythingScope::Full);
-    EXPECT_EQ(steps, (std::vector<std::string>{"img_no_connect1.png", "performance", "colours", "options",
-                                               "macros", "img_no_connect2.png"}));
-    EXPECT_EQ(m_tasks.Snapshot(), std::deque<int>{7}) << "the stored preset is applied again";
+    m_steps.clear();
+    m_keyboard->ClearReceivedFrames();
+    m_tasks.QueueTask(DeviceTask::FactoryReset);
+    m_worker.RunTick();
+    m_dispatcher.Flush();
+    EXPECT_EQ(m_steps, (std::vector<std::string>{"performance", "colours", "options", "macros"}));
+    ASSERT_FALSE(m_keyboard->ReceivedFrames().empty());
+    EXPECT_EQ(m_keyboard->ReceivedFrames().front()[2], 0xEE) << "the reset frame goes first";
+    EXPECT_TRUE(m_tasks.IsEmpty()) << "no preset is applied again after a factory reset";
+}
+
+// An edit on layer 1 followed at once by a switch to layer 2: the queued key table still goes to
+// layer 1, where the edit was made.
+TEST_F(ProfileSyncTest, AKeyTableTaskWritesTheLayerOfItsEditNotTheLayerShownWhenItRuns)
+{
+    PlugIn();
+    m_editor.SelectLayer(1);
     Drain();
-
-    steps.clear();
-    m_core.sync.ReadEverything(ReadEverythingScope::AfterFactoryReset);
-    EXPECT_EQ(steps, (std::vector<std::string>{"performance", "colours", "options", "macros"}));
-    EXPECT_TRUE(m_tasks.IsEmpty());
+    ASSERT_TRUE(m_editor.AssignFromChooser(kKeyA, ComposeKeyChoice(kKeyC, kChooserCtrl)));
+    m_editor.SelectLayer(2);
+    Drain();
+    EXPECT_EQ(LiveEntry(1, kKeyA), (Entry{0x10, 0x01, 0x06}));
+    EXPECT_NE(LiveEntry(2, kKeyA), (Entry{0x10, 0x01, 0x06}));
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // The message box, the wait window and the update progress window.
-#include "app/core/language_texts.h"
-#include "app/ui/button_controls.h"
-#include "app/ui/picture_controls.h"
-#include "app/ui/range_controls.h"
-#include "app/ui/text_controls.h"
-#include "dialogs/message_box.h"
-#include "dialogs/update_tip_dlg.h"
-#include "dialogs/wait_dlg.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/update_tip_dlg.h"
+#include "gui/dialogs/wait_dlg.h"
+#include "gui/widgets/button_controls.h"
+#include "gui/widgets/picture_controls.h"
+#include "gui/widgets/range_controls.h"
+#include "gui/widgets/text_controls.h"
 #include "platform/program_folders.h"
+#include "texts/language_texts.h"
 
 #include <QApplication>
 #include <QTest>

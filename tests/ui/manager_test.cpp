@@ -1,5 +1,5 @@
 // Skin lookup, product name and the design-unit scale.
-#include "app/ui/manager.h"
+#include "gui/widgets/manager.h"
 #include "platform/program_folders.h"
 #include "support/temp_folder.h"
 

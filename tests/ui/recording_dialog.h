@@ -1,7 +1,7 @@
 // A dialog that records every notification it receives, for tests of controls and routing.
 #pragma once
 
-#include "app/ui/m_dialog.h"
+#include "gui/widgets/m_dialog.h"
 
 #include <vector>
 

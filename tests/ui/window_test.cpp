@@ -1,5 +1,5 @@
 // Modal runs, timers and the animation tick of windows.
-#include "app/ui/picture_controls.h"
+#include "gui/widgets/picture_controls.h"
 #include "ui/recording_dialog.h"
 
 #include <QMouseEvent>

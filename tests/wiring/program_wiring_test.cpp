@@ -1,11 +1,10 @@
 // The whole program's device side against a simulated keyboard: plugging in shows the pages,
 // unplugging brings the home view back, and the keyboard is read into the settings database.
-#include "app/core/language_texts.h"
 #include "app/keyboard_dlg.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/manager.h"
-#include "app/ui/tab_controls.h"
 #include "app/wiring/program_wiring.h"
+#include "gui/widgets/combo_controls.h"
+#include "gui/widgets/manager.h"
+#include "gui/widgets/tab_controls.h"
 #include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
@@ -13,6 +12,7 @@
 #include "store/keyboard_db.h"
 #include "store/records.h"
 #include "support/temp_folder.h"
+#include "texts/language_texts.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -11,25 +11,21 @@ public:
     using ShellPage::ShellPage;
 
     void InitUI(MTabLayout& layout) override;
-    bool OwnsControl(int id) const override;
     void OnMessage(int id, int code, int value, const QString& text) override;
+    // The key check runs while the page shows; the page is reset on the way in and out.
+    void OnEnter() override;
+    void OnLeave() override;
+    void CloseTools() override { CloseEditor(); }
 
     // The key check of the page: raw keyboard and mouse input while the page is shown.
-    void BeginKeyCheck() { m_keyCheckActive = true; }
-    void EndKeyCheck() { m_keyCheckActive = false; }
     bool IsKeyCheckActive() const { return m_keyCheckActive; }
-    // Enables the page's buttons, closes the advanced-key editor and clears the key selection.
-    void ResetPage()
-    {
-        ++m_resetCount;
-        CloseEditor();
-    }
-    int ResetCount() const { return m_resetCount; }
-    void CloseEditor() {}
 
 private:
+    // Enables the page's buttons, closes the advanced-key editor and clears the key selection.
+    void ResetPage() { CloseEditor(); }
+    void CloseEditor() {}
+
     bool m_keyCheckActive = false;
-    int m_resetCount = 0;
 };
 
 } // namespace kx

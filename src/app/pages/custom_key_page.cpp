@@ -1,59 +1,51 @@
 // The key assignment page: the shell's side of the custom-key panel.
 #include "app/pages/custom_key_page.h"
 
-#include "app/keyboard_dlg.h"
 #include "app/pages/custom_key/custom_key_panel.h"
 #include "app/pages/custom_key/deferred_page_views.h"
-#include "app/pages/custom_key/profile_row.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/tab_controls.h"
+#include "gui/profile_bar/profile_row.h"
+#include "gui/widgets/combo_controls.h"
+#include "gui/widgets/m_dialog.h"
+#include "gui/widgets/tab_controls.h"
 
 namespace kx {
 
-CustomKeyPage::CustomKeyPage(KeyboardDlg& window) : ShellPage(window)
+CustomKeyPage::CustomKeyPage(PageHost& host, CustomKeyLogic logic) : ShellPage(host), m_logic(logic)
 {
 }
 
 CustomKeyPage::~CustomKeyPage()
 {
     // Calls the logic posts after this are dropped instead of reaching a deleted panel.
-    if (DeferredPageViews* views = Window().GetKeyLogic().views)
-        views->Attach(nullptr);
+    if (m_logic.views != nullptr)
+        m_logic.views->Attach(nullptr);
 }
 
 void CustomKeyPage::InitUI(MTabLayout& layout)
 {
-    const KeyboardDlg::KeyLogic& logic = Window().GetKeyLogic();
-    if (logic.core == nullptr) {
-        // Without the key logic (tests of the shell alone) the page shows an empty picture.
-        Window().CreateControl(QStringLiteral("KeyboardCtrl"), 0, QRect(0, 0, 1552, 420), &layout);
+    MDialog& dialog = Host().Dialog();
+    if (m_logic.core == nullptr) {
+        dialog.CreateControl(QStringLiteral("KeyboardCtrl"), 0, QRect(0, 0, 1552, 420), &layout);
         return;
     }
     CustomKeyPanelHooks hooks;
-    hooks.showWaitDialog = [this] { Window().OpenWaitDlg(); };
-    hooks.pictureModel = logic.picture;
-    m_panel = std::make_unique<CustomKeyPanel>(Window(), layout, *logic.core, std::move(hooks));
+    hooks.showWaitDialog = [this] { Host().ShowWaitDialog(); };
+    hooks.pictureModel = m_logic.picture;
+    m_panel = std::make_unique<CustomKeyPanel>(dialog, layout, *m_logic.core, std::move(hooks));
     m_panel->UISize();
-    if (logic.views != nullptr)
-        logic.views->Attach(m_panel.get());
+    if (m_logic.views != nullptr)
+        m_logic.views->Attach(m_panel.get());
 }
 
-void CustomKeyPage::AdoptOtherProfileBoxes()
+void CustomKeyPage::OnAllPagesCreated()
 {
     if (m_panel == nullptr)
         return;
+    MDialog& dialog = Host().Dialog();
     for (const ProfileRowIds& row : kOtherProfileRows) {
-        if (auto* box = Window().GetControlAs<MComboBox>(row.box))
-            m_panel->AddProfileBox(box, row.box, Window().GetControl(row.moreButton));
+        if (auto* box = dialog.GetControlAs<MComboBox>(row.box))
+            m_panel->AddProfileBox(box, row.box, dialog.GetControl(row.moreButton));
     }
-}
-
-bool CustomKeyPage::OwnsControl(int id) const
-{
-    if (m_panel != nullptr && m_panel->OwnsControl(id))
-        return true;
-    return IdInRanges(
-        id, {{85, 85}, {86, 90}, {91, 93}, {95, 97}, {102, 102}, {106, 108}, {111, 111}, {120, 120}});
 }
 
 void CustomKeyPage::OnMessage(int id, int code, int value, const QString& text)

@@ -8,26 +8,37 @@
 namespace kx {
 
 class CustomKeyPanel;
+class DeferredPageViews;
+class KeyboardModel;
+class KeyProfileCore;
+
+// The key logic the page shows, lent by the wiring: the page's panel takes over the views the
+// logic reports through, and labels the picture model.
+struct CustomKeyLogic
+{
+    KeyProfileCore* core = nullptr;
+    DeferredPageViews* views = nullptr;
+    KeyboardModel* picture = nullptr;
+};
 
 class CustomKeyPage : public ShellPage
 {
 public:
-    explicit CustomKeyPage(KeyboardDlg& window);
+    // Without logic (the shell alone) the page shows an empty keyboard picture.
+    explicit CustomKeyPage(PageHost& host, CustomKeyLogic logic = {});
     ~CustomKeyPage() override;
 
     void InitUI(MTabLayout& layout) override;
-    bool OwnsControl(int id) const override;
+    // Hands the other pages' profile boxes to the panel, so all five stay in step.
+    void OnAllPagesCreated() override;
     void OnMessage(int id, int code, int value, const QString& text) override;
     void ApplyTexts() override;
 
-    // Hands the other pages' profile boxes to the panel, so all five stay in step (after every
-    // page has created its controls).
-    void AdoptOtherProfileBoxes();
-
-    // The page's controls; null while the window runs without the key logic.
+    // The page's controls; null while the page runs without the key logic.
     CustomKeyPanel* Panel() const { return m_panel.get(); }
 
 private:
+    CustomKeyLogic m_logic;
     std::unique_ptr<CustomKeyPanel> m_panel;
 };
 

@@ -11,11 +11,10 @@ public:
     using ShellPage::ShellPage;
 
     void InitUI(MTabLayout& layout) override;
-    bool OwnsControl(int id) const override;
     void OnMessage(int id, int code, int value, const QString& text) override;
 
-    // Default macro names follow the language: their prefix becomes the given word.
-    void RelabelDefaultNames(const QString& word);
+    // Default macro names follow the language.
+    void ApplyTexts() override;
 };
 
 } // namespace kx

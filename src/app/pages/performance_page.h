@@ -11,8 +11,11 @@ public:
     using ShellPage::ShellPage;
 
     void InitUI(MTabLayout& layout) override;
-    bool OwnsControl(int id) const override;
     void OnMessage(int id, int code, int value, const QString& text) override;
+    // The device options are written on the way into and out of the page.
+    void OnEnter() override;
+    void OnLeave() override;
+    void CloseTools() override;
 
     bool IsCalibrating() const { return m_calibrating; }
     void SetCalibrating(bool calibrating) { m_calibrating = calibrating; }

@@ -2,16 +2,16 @@
 #include "app/pages/settings_page.h"
 
 #include "app/control_ids.h"
-#include "app/core/language_texts.h"
-#include "app/core/text_ids.h"
-#include "app/keyboard_dlg.h"
-#include "app/task_sink.h"
-#include "app/ui/check_controls.h"
-#include "app/ui/combo_controls.h"
-#include "app/ui/tab_controls.h"
-#include "app/ui/text_controls.h"
+#include "gui/widgets/check_controls.h"
+#include "gui/widgets/combo_controls.h"
+#include "gui/widgets/m_dialog.h"
+#include "gui/widgets/tab_controls.h"
+#include "gui/widgets/text_controls.h"
 #include "platform/autostart_entry.h"
 #include "platform/user_settings.h"
+#include "texts/app_config.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 #include <array>
 
@@ -39,7 +39,7 @@ constexpr int kExitModeHide = 1;
 
 void SettingsPage::InitUI(MTabLayout& layout)
 {
-    KeyboardDlg& window = Window();
+    MDialog& window = Host().Dialog();
     window.CreateControl(QStringLiteral("CRoundArea"), 0, QRect(0, 0, 760, 360), &layout);
     auto label = [&](int id, const QRect& rect) {
         auto* text = dynamic_cast<MText*>(window.CreateControl(QStringLiteral("MText"), id, rect, &layout));
@@ -68,26 +68,20 @@ void SettingsPage::InitUI(MTabLayout& layout)
     LoadState();
 }
 
-bool SettingsPage::OwnsControl(int id) const
-{
-    // From the first update-check button to the last label of the program settings.
-    return IdInRanges(id, {{control_id::kSoftwareCheck, control_id::kCloseLabel}});
-}
-
 void SettingsPage::LoadState()
 {
-    KeyboardDlg& window = Window();
+    MDialog& window = Host().Dialog();
     if (auto* languages = window.GetControlAs<MComboBox>(control_id::kLanguageSelector))
         languages->SetCurSel(languages->FindData(CurrentLanguage()));
-    const bool autorun = window.Autostart().Exists();
+    const bool autorun = Host().Autostart().Exists();
     auto* autorunBox = window.GetControlAs<CCheckButton>(control_id::kAutorun);
     auto* minimised = window.GetControlAs<CCheckButton>(control_id::kStartMinimised);
     if (autorunBox != nullptr && minimised != nullptr) {
         autorunBox->SetCheck(autorun);
         minimised->SetEnabled(autorun);
-        minimised->SetCheck(window.Settings().ReadSetting(setting_name::kAutorunMinimize) == 1);
+        minimised->SetCheck(Host().Settings().ReadSetting(setting_name::kAutorunMinimize) == 1);
     }
-    const bool hides = window.Settings().ReadSetting(setting_name::kExitMode) == kExitModeHide;
+    const bool hides = Host().Settings().ReadSetting(setting_name::kExitMode) == kExitModeHide;
     if (auto* option = window.GetControlAs<CCheckButton>(hides ? control_id::kCloseHidesToTray
                                                                : control_id::kCloseExits))
         option->SetCheck(true);
@@ -95,7 +89,7 @@ void SettingsPage::LoadState()
 
 void SettingsPage::ApplyTexts()
 {
-    KeyboardDlg& window = Window();
+    MDialog& window = Host().Dialog();
     const int language = CurrentLanguage();
     // Control id and the text id of its label.
     const std::pair<int, int> labels[] = {
@@ -135,16 +129,16 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
         break;
     case control_id::kSoftwareCheck:
     case control_id::kSoftwareCheckAgain:
-        Window().OnUpdateCheckButton(id, shell_task::kCheckSoftwareUpdate);
+        Host().OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckSoftwareVersion));
         break;
     case control_id::kFirmwareCheck:
     case control_id::kFirmwareCheckAgain:
-        Window().OnUpdateCheckButton(id, shell_task::kCheckFirmwareUpdate);
+        Host().OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckFirmwareVersion));
         break;
     case control_id::kWebsiteLinkFirst:
     case control_id::kWebsiteLinkSecond:
     case control_id::kWebsiteLinkThird:
-        Window().OpenWebAddress(Window().Services().config.websiteUrl);
+        Host().OpenWebAddress(Host().Config().websiteUrl);
         break;
     default:
         break;
@@ -153,24 +147,24 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
 
 void SettingsPage::OnLanguageChosen(int index)
 {
-    auto* languages = Window().GetControlAs<MComboBox>(control_id::kLanguageSelector);
+    auto* languages = Host().Dialog().GetControlAs<MComboBox>(control_id::kLanguageSelector);
     if (languages == nullptr)
         return;
     const int languageId = languages->GetItemData(index);
     if (languageId <= 0)
         return;
     SetCurrentLanguage(languageId);
-    Window().Settings().WriteLanguageSetting(languageId);
-    Window().ApplyTexts();
+    Host().Settings().WriteLanguageSetting(languageId);
+    Host().ApplyTexts();
 }
 
 void SettingsPage::OnAutorunChanged(bool on)
 {
-    KeyboardDlg& window = Window();
+    MDialog& window = Host().Dialog();
     auto* minimised = window.GetControlAs<CCheckButton>(control_id::kStartMinimised);
     if (on) {
         // A tick that did not make an entry would claim a start-up that never happens.
-        const bool written = window.Autostart().Write(window.Services().programPath);
+        const bool written = Host().Autostart().Write(Host().ProgramPath());
         if (!written) {
             if (auto* autorun = window.GetControlAs<CCheckButton>(control_id::kAutorun))
                 autorun->SetCheck(false);
@@ -183,22 +177,22 @@ void SettingsPage::OnAutorunChanged(bool on)
         minimised->SetCheck(false);
         minimised->SetEnabled(false);
     }
-    window.Settings().WriteSetting(QString::fromLatin1(setting_name::kAutorunMinimize), QStringLiteral("0"));
-    window.Autostart().Remove();
+    Host().Settings().WriteSetting(QString::fromLatin1(setting_name::kAutorunMinimize), QStringLiteral("0"));
+    Host().Autostart().Remove();
 }
 
 void SettingsPage::OnStartMinimisedChanged(bool on)
 {
-    Window().Settings().WriteSetting(QString::fromLatin1(setting_name::kAutorunMinimize),
-                                     on ? QStringLiteral("1") : QStringLiteral("0"));
+    Host().Settings().WriteSetting(QString::fromLatin1(setting_name::kAutorunMinimize),
+                                   on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void SettingsPage::OnCloseBehaviourChosen()
 {
-    auto* hides = Window().GetControlAs<CCheckButton>(control_id::kCloseHidesToTray);
+    auto* hides = Host().Dialog().GetControlAs<CCheckButton>(control_id::kCloseHidesToTray);
     const bool hide = hides != nullptr && hides->GetCheck();
-    Window().Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode),
-                                     hide ? QStringLiteral("1") : QStringLiteral("0"));
+    Host().Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode),
+                                   hide ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace kx

@@ -12,7 +12,6 @@ public:
     using ShellPage::ShellPage;
 
     void InitUI(MTabLayout& layout) override;
-    bool OwnsControl(int id) const override;
     void OnMessage(int id, int code, int value, const QString& text) override;
     void ApplyTexts() override;
 

@@ -1,44 +1,44 @@
-// The base of the main window's pages: each page owns a range of control ids, creates its
-// controls inside its layout, handles their notifications and re-applies its texts.
+// The base of the main window's pages: each page creates its controls inside its layout, handles
+// their notifications, re-applies its texts and hears when it is entered and left. The window
+// routes a control's notification to the page whose id ranges (in the page table) hold it.
 #pragma once
 
+#include "app/pages/page_host.h"
+
 #include <QString>
-#include <initializer_list>
-#include <utility>
 
 namespace kx {
 
-class KeyboardDlg;
 class MTabLayout;
 
 class ShellPage
 {
 public:
-    explicit ShellPage(KeyboardDlg& window) : m_window(window) {}
+    explicit ShellPage(PageHost& host) : m_host(host) {}
     virtual ~ShellPage() = default;
     ShellPage(const ShellPage&) = delete;
     ShellPage& operator=(const ShellPage&) = delete;
 
     // Creates the page's controls inside its layout.
     virtual void InitUI(MTabLayout& layout) = 0;
-    // True when the control id belongs to this page.
-    virtual bool OwnsControl(int id) const = 0;
+    // Every page has created its controls.
+    virtual void OnAllPagesCreated() {}
     // A notification of one of the page's controls.
     virtual void OnMessage(int id, int code, int value, const QString& text) = 0;
     // Reads every text of the page again (after a language change).
     virtual void ApplyTexts() {}
-    // The page becomes visible / is left.
+    // The page becomes the one on show / stops being it.
     virtual void OnEnter() {}
     virtual void OnLeave() {}
+    // Tool windows are closed (a keyboard came or went, the program ends): close the page's own
+    // editors and end what it started on the keyboard.
+    virtual void CloseTools() {}
 
 protected:
-    KeyboardDlg& Window() const { return m_window; }
+    PageHost& Host() const { return m_host; }
 
 private:
-    KeyboardDlg& m_window;
+    PageHost& m_host;
 };
-
-// Whether id lies in one of the closed ranges.
-bool IdInRanges(int id, std::initializer_list<std::pair<int, int>> ranges);
 
 } // namespace kx

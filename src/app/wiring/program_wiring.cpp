@@ -1,12 +1,10 @@
 // Wiring of the device side, the settings database and the key logic to the main window.
 #include "app/wiring/program_wiring.h"
 
-#include "app/core/language_texts.h"
-#include "app/core/text_ids.h"
 #include "app/keyboard_dlg.h"
 #include "app/pages/custom_key/deferred_page_views.h"
 #include "app/shell_device_views.h"
-#include "app/ui/manager.h"
+#include "app/wiring/feature_list.h"
 #include "app/wiring/simulator_menu.h"
 #include "device/clock.h"
 #include "device/device_runtime.h"
@@ -14,15 +12,19 @@
 #include "device/hidapi_transport.h"
 #include "device/model_table.h"
 #include "device/qt_ui_dispatcher.h"
-#include "dialogs/message_box.h"
+#include "features/core/feature_set.h"
+#include "features/profiles/key_profile_core.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/widgets/manager.h"
 #include "keyboard/keyboard_model.h"
 #include "keyboard/layout_loader.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
-#include "profiles/key_profile_core.h"
 #include "sim/simulator.h"
 #include "store/keyboard_db.h"
 #include "store/store_failure.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 #include <atomic>
 
@@ -36,6 +38,11 @@ std::vector<LayoutModel> LayoutModels()
     for (const ModelRecord& row : ModelTable())
         models.push_back({row.modelId, row.displayName, row.modelKey});
     return models;
+}
+
+QString KeyboardFailureMessage(const TaskResult& result)
+{
+    return GetText(text_id::kKeyboardCannotTakeChange).arg(result.why);
 }
 
 QString StoreFailureMessage(const StoreFailure& failure)
@@ -56,9 +63,20 @@ struct ProgramWiring::Parts
           layouts(ProgramFolder()),
           keyProfiles(KeyProfileContext{KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(),
                                         dispatcher, pageViews, pageViews,
-                                        [this](int code) { runtime.Tasks().QueueTask(code); },
-                                        [](int id) { return GetText(id); }, KeyItemsOfPicture(keyPicture)})
+                                        [this](Task task) { runtime.Tasks().QueueTask(std::move(task)); },
+                                        [](int id) { return GetText(id); }, KeyItemsOfPicture(keyPicture)}),
+          features(runtime.Link(), SteadyClock::Instance(), dispatcher, views)
     {
+    }
+
+    // The worker ends before anything it calls goes: the runtime is declared before the logic,
+    // so without this it would be destroyed after it.
+    ~Parts() { StopAndJoin(); }
+
+    void StopAndJoin()
+    {
+        runtime.Stop();
+        runtime.Worker().Join();
     }
 
     HidTransport& hidapi()
@@ -81,7 +99,9 @@ struct ProgramWiring::Parts
     // The custom-key page, once it exists.
     DeferredPageViews pageViews;
     KeyProfileCore keyProfiles;
+    FeatureSet features;
     std::atomic<bool> storeFailureShown{false};
+    std::atomic<bool> keyboardFailureShown{false};
 };
 
 ProgramWiring::ProgramWiring(std::optional<std::vector<int>> simulatedModels)
@@ -98,7 +118,7 @@ ProgramWiring::~ProgramWiring()
     // The worker stops (and joins) before the key logic and the views it calls go away, and
     // the process-wide database forgets the handler that points into them.
     if (m_parts) {
-        m_parts->runtime.Stop();
+        m_parts->StopAndJoin();
         KeyboardDB::Instance().SetFailureHandler(nullptr);
     }
 }
@@ -144,27 +164,43 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
     p.keyProfiles.editor.SetPictures(&p.keyPicture, {});
-    p.keyProfiles.Register(p.runtime.Worker());
-    window.SetKeyLogic({&p.keyProfiles, &p.pageViews, &p.keyPicture});
+    FeatureLogic logic{p.keyProfiles, p.pageViews, p.keyPicture};
+    for (const FeatureEntry& entry : FeatureList()) {
+        for (std::unique_ptr<Feature>& feature : entry.features(logic))
+            p.features.Add(std::move(feature));
+        if (entry.page != nullptr)
+            window.SetPageFactory(entry.pageItem, entry.page(logic));
+    }
+    p.features.SetFailureHandler([&p](int, const TaskResult& result) {
+        // Called on the worker; the user hears once that the keyboard did not take a change.
+        if (p.keyboardFailureShown.exchange(true))
+            return;
+        p.dispatcher.Post([&p, message = KeyboardFailureMessage(result)] {
+            ShowMessageBox(message, &p.window, GetText(text_id::kKeyboardCannotTakeChangeTitle),
+                           kMessageBoxStyleOk);
+        });
+    });
+    p.features.Install(p.runtime.Worker());
+    window.SetViewState(&p.runtime.State());
 
     if (m_simulator) {
         auto* menu = new SimulatorMenu(*m_simulator, window); // owned by the window
         QObject::connect(&window, &KeyboardDlg::TextsApplied, menu, &SimulatorMenu::ApplyTexts);
     }
 
-    for (const int code : m_earlyTasks)
-        p.runtime.Tasks().QueueTask(code);
+    for (Task& task : m_earlyTasks)
+        p.runtime.Tasks().QueueTask(std::move(task));
     m_earlyTasks.clear();
     if (m_startRequested)
         p.runtime.Start(m_simulator ? m_simulator->CreateHotplugSource() : nullptr);
 }
 
-void ProgramWiring::AddTask(int code)
+void ProgramWiring::AddTask(Task task)
 {
     if (m_parts)
-        m_parts->runtime.Tasks().QueueTask(code);
+        m_parts->runtime.Tasks().QueueTask(std::move(task));
     else
-        m_earlyTasks.push_back(code);
+        m_earlyTasks.push_back(std::move(task));
 }
 
 void ProgramWiring::StartWorker(int /*periodMs*/, int /*firstTask*/)
@@ -180,6 +216,12 @@ void ProgramWiring::StartWorker(int /*periodMs*/, int /*firstTask*/)
 bool ProgramWiring::StopWorker(int /*waitMs*/)
 {
     return m_parts ? m_parts->runtime.Stop() : true;
+}
+
+void ProgramWiring::JoinWorker()
+{
+    if (m_parts)
+        m_parts->StopAndJoin();
 }
 
 } // namespace kx

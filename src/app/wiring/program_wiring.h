@@ -28,9 +28,10 @@ public:
     // a worker start asked for before this are kept and carried out here.
     void AttachWindow(KeyboardDlg& window);
 
-    void AddTask(int code) override;
+    void AddTask(Task task) override;
     void StartWorker(int periodMs, int firstTask) override;
     bool StopWorker(int waitMs) override;
+    void JoinWorker() override;
 
     // The simulated keyboards; null when real keyboards are used.
     Simulator* Simulation();
@@ -44,7 +45,7 @@ private:
     // Declared first so the simulated keyboards outlive everything that talks to them.
     std::unique_ptr<Simulator> m_simulator;
     std::unique_ptr<Parts> m_parts;
-    std::vector<int> m_earlyTasks;
+    std::vector<Task> m_earlyTasks;
     bool m_startRequested = false;
 };
 

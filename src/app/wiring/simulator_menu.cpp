@@ -1,13 +1,13 @@
 // The --simulate badge and its menu.
 #include "app/wiring/simulator_menu.h"
 
-#include "app/core/language_texts.h"
-#include "app/core/text_ids.h"
-#include "app/ui/manager.h"
+#include "gui/widgets/manager.h"
 #include "keyboard/key_name.h"
 #include "keyboard/layout_file.h"
 #include "platform/program_folders.h"
 #include "sim/simulator.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -4,10 +4,10 @@
 // shows what it reports back.
 #pragma once
 
-#include "app/pages/custom_key/profile_boxes.h"
-#include "keys/key_page_views.h"
-#include "keys/key_value_lists.h"
-#include "profiles/profile_views.h"
+#include "features/keys/key_page_views.h"
+#include "features/keys/key_value_lists.h"
+#include "features/profiles/profile_views.h"
+#include "gui/profile_bar/profile_boxes.h"
 
 #include <QPointer>
 #include <QString>

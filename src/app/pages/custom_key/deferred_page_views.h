@@ -2,8 +2,8 @@
 // pass every call on to the panel once it is attached and drop them before.
 #pragma once
 
-#include "keys/key_page_views.h"
-#include "profiles/profile_views.h"
+#include "features/keys/key_page_views.h"
+#include "features/profiles/profile_views.h"
 
 namespace kx {
 

@@ -1,0 +1,129 @@
+// The pages of the main window and the control ids they own.
+#include "app/pages/page_table.h"
+
+#include "app/control_ids.h"
+#include "app/pages/advanced_key_page.h"
+#include "app/pages/custom_key_page.h"
+#include "app/pages/lighting_page.h"
+#include "app/pages/macro_page.h"
+#include "app/pages/performance_page.h"
+#include "app/pages/settings_page.h"
+#include "texts/text_ids.h"
+
+namespace kx {
+
+namespace {
+
+template <typename PageType> PageFactory Make()
+{
+    return [](PageHost& host) { return std::make_unique<PageType>(host); };
+}
+
+struct Owner
+{
+    QString name;
+    ControlRange range;
+};
+
+} // namespace
+
+bool PageSpec::Owns(int id) const
+{
+    for (const ControlRange& range : controls) {
+        if (range.Holds(id))
+            return true;
+    }
+    return false;
+}
+
+const std::vector<ControlRange>& ProfileBarControls()
+{
+    static const std::vector<ControlRange> ids = {{85, 86}, {105, 106}, {139, 140}, {218, 219}, {275, 276}};
+    return ids;
+}
+
+std::vector<PageSpec> DefaultPageTable()
+{
+    return {
+        {page_item::kCustomKeys,
+         text_id::kTabCustomKeys,
+         "icon/tab_customkey.png",
+         control_id::kCustomKeyLayout,
+         {{80, 80}, {87, 93}, {95, 97}, {102, 102}, {107, 108}, {111, 111}, {120, 120}},
+         PageIdleWork::LiveReports,
+         Make<CustomKeyPage>()},
+        {page_item::kPerformance,
+         text_id::kTabPerformance,
+         "icon/tab_perf.png",
+         control_id::kPerformanceLayout,
+         {{270, 270}, {277, 327}},
+         PageIdleWork::LiveReports,
+         Make<PerformancePage>()},
+        {page_item::kAdvancedKeys,
+         text_id::kTabAdvancedKeys,
+         "icon/tab_advkey.png",
+         control_id::kAdvancedKeyLayout,
+         {{109, 110}, {121, 126}},
+         PageIdleWork::LiveReports,
+         Make<AdvancedKeyPage>()},
+        {page_item::kMacros,
+         text_id::kTabMacros,
+         "icon/tab_macro.png",
+         control_id::kMacroLayout,
+         {{220, 221}, {224, 262}},
+         PageIdleWork::LiveReports,
+         Make<MacroPage>()},
+        {page_item::kLighting,
+         text_id::kTabLighting,
+         "icon/tab_light.png",
+         control_id::kLightingLayout,
+         {{136, 136},
+          {142, 145},
+          {148, 149},
+          {152, 152},
+          {154, 154},
+          {156, 160},
+          {165, 165},
+          {169, 203},
+          {205, 211}},
+         PageIdleWork::LiveColours,
+         Make<LightingPage>()},
+        {page_item::kSettings,
+         text_id::kTabSettings,
+         "icon/tab_config.png",
+         control_id::kSettingsLayout,
+         {{control_id::kSoftwareCheck, control_id::kCloseLabel}},
+         PageIdleWork::LiveReports,
+         Make<SettingsPage>()},
+    };
+}
+
+std::vector<QString> OverlappingControlRanges(const std::vector<PageSpec>& pages)
+{
+    std::vector<Owner> owners;
+    for (const ControlRange& range : ProfileBarControls())
+        owners.push_back({QStringLiteral("profile bar"), range});
+    for (const PageSpec& page : pages) {
+        for (const ControlRange& range : page.controls)
+            owners.push_back({QStringLiteral("page %1").arg(page.itemId), range});
+    }
+    std::vector<QString> overlaps;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        for (std::size_t j = i + 1; j < owners.size(); ++j) {
+            const ControlRange& a = owners[i].range;
+            const ControlRange& b = owners[j].range;
+            if (a.first <= b.last && b.first <= a.last) {
+                overlaps.push_back(QStringLiteral("%1 [%2, %3] and %4 [%5, %6]")
+                                       .arg(owners[i].name)
+                                       .arg(a.first)
+                                       .arg(a.last)
+                                       .arg(owners[j].name)
+                                       .arg(b.first)
+                                       .arg(b.last));
+            }
+        }
+    }
+    return overlaps;
+}
+
+} // namespace kx

@@ -1,0 +1,37 @@
+// The program's features in one list: each line names what a feature adds to the device worker
+// (its tasks, steps and idle work) and the page that shows it.
+#pragma once
+
+#include "app/pages/page_table.h"
+#include "features/core/feature.h"
+
+#include <memory>
+#include <vector>
+
+namespace kx {
+
+class DeferredPageViews;
+class KeyboardModel;
+class KeyProfileCore;
+
+// The feature logic the wiring keeps for the program's run.
+struct FeatureLogic
+{
+    KeyProfileCore& keyProfiles;
+    DeferredPageViews& keyPageViews;
+    KeyboardModel& keyPicture;
+};
+
+struct FeatureEntry
+{
+    // The features' worker side.
+    std::vector<std::unique_ptr<Feature>> (*features)(FeatureLogic& logic);
+    // The tab item of the feature's page, and its factory over the logic (none: the page
+    // table's own factory stands).
+    int pageItem;
+    PageFactory (*page)(FeatureLogic& logic);
+};
+
+const std::vector<FeatureEntry>& FeatureList();
+
+} // namespace kx

@@ -1,0 +1,181 @@
+// Running the registered features: their tasks, the ordered steps of reading the keyboard and of
+// applying a profile, the factory reset that reads the keyboard again, and their idle work.
+#include "features/core/feature_set.h"
+
+#include "device/clock.h"
+#include "device/device_link.h"
+#include "device/device_views.h"
+#include "device/device_worker.h"
+#include "features/core/sync_views.h"
+#include "protocol/frame.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int kFactoryResetFirstWaitMs = 1000;
+constexpr int kFactoryResetSecondWaitMs = 5000;
+
+// Keeps the first failure of a sequence; later steps still run.
+void Keep(TaskResult& total, TaskResult step)
+{
+    if (total.IsDone() && step.outcome == TaskOutcome::Failed)
+        total = std::move(step);
+}
+
+std::function<void()> RunAll(std::vector<std::function<void()>> works)
+{
+    if (works.empty())
+        return {};
+    return [works = std::move(works)] {
+        for (const auto& work : works)
+            work();
+    };
+}
+
+} // namespace
+
+FeatureSet::FeatureSet(DeviceLink& link, Clock& clock, UiDispatcher& dispatcher, SyncViews& views)
+    : m_link(link), m_clock(clock), m_dispatcher(dispatcher), m_views(views)
+{
+}
+
+FeatureSet::~FeatureSet() = default;
+
+void FeatureSet::Add(std::unique_ptr<Feature> feature)
+{
+    feature->Register(*this);
+    m_features.push_back(std::move(feature));
+}
+
+void FeatureSet::SetFailureHandler(FailureHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    m_onFailure = std::move(handler);
+}
+
+void FeatureSet::KeyboardTask(int code, TaskOperation operation, bool closesWaitDialog)
+{
+    m_keyboardTasks[code] = {std::move(operation), closesWaitDialog};
+}
+
+void FeatureSet::AlwaysTask(int code, TaskOperation operation)
+{
+    m_alwaysTasks[code] = std::move(operation);
+}
+
+void FeatureSet::ReadStep(int order, ReadStepFn step)
+{
+    m_readSteps.emplace(order, std::move(step));
+}
+
+void FeatureSet::ApplyStep(int order, ApplyStepFn step)
+{
+    m_applySteps.emplace(order, std::move(step));
+}
+
+void FeatureSet::Idle(IdleSlot slot, std::function<void()> work)
+{
+    m_idle[slot].push_back(std::move(work));
+}
+
+TaskResult FeatureSet::Reported(int code, TaskResult result)
+{
+    if (result.outcome == TaskOutcome::Failed) {
+        std::lock_guard<std::mutex> lock(m_failureMutex);
+        if (m_onFailure)
+            m_onFailure(code, result);
+    }
+    return result;
+}
+
+void FeatureSet::Install(DeviceWorker& worker)
+{
+    for (const auto& [code, entry] : m_keyboardTasks) {
+        worker.RegisterSecondLevel(code, [this, code, operation = entry.operation](const TaskArgs& args) {
+            return Reported(code, operation(args));
+        });
+        if (entry.closesWaitDialog)
+            worker.SetClosesWaitDialog(code);
+    }
+    for (const auto& [code, operation] : m_alwaysTasks)
+        worker.RegisterFirstLevel(code, operation);
+
+    worker.RegisterSecondLevel(DeviceTask::FullSync, [this](const TaskArgs&) {
+        return Reported(TaskCode(DeviceTask::FullSync), FullSync());
+    });
+    worker.RegisterSecondLevel(DeviceTask::ApplyProfile, [this](const TaskArgs& args) {
+        return Reported(TaskCode(DeviceTask::ApplyProfile), ApplyProfile(args.profile));
+    });
+    worker.SetClosesWaitDialog(TaskCode(DeviceTask::ApplyProfile));
+    worker.RegisterSecondLevel(DeviceTask::FactoryReset, [this](const TaskArgs&) {
+        return Reported(TaskCode(DeviceTask::FactoryReset), FactoryReset());
+    });
+    worker.SetClosesWaitDialog(TaskCode(DeviceTask::FactoryReset));
+
+    worker.SetIdleAlways(RunAll(m_idle[IdleSlot::Always]));
+    worker.SetIdleLiveColours(RunAll(m_idle[IdleSlot::LiveColours]));
+    worker.SetIdleLiveReportTick(RunAll(m_idle[IdleSlot::LiveReports]));
+}
+
+TaskResult FeatureSet::ReadEverything(ReadScope scope)
+{
+    // The connection picture moves on at its own places in the sequence, between the steps the
+    // features registered; after a factory reset the home view is not on show.
+    const bool showProgress = scope == ReadScope::Full;
+    bool readingShown = false;
+    bool readShown = false;
+    const auto show = [this](ReadProgress progress) {
+        m_dispatcher.Post([views = &m_views, progress] { views->ShowReadProgress(progress); });
+    };
+    TaskResult total;
+    for (const auto& [order, step] : m_readSteps) {
+        if (showProgress && !readingShown && order >= read_step::kReadingPicture) {
+            show(ReadProgress::Reading);
+            readingShown = true;
+        }
+        if (showProgress && !readShown && order >= read_step::kReadPicture) {
+            show(ReadProgress::Read);
+            readShown = true;
+        }
+        Keep(total, step(scope));
+    }
+    if (showProgress && !readingShown)
+        show(ReadProgress::Reading);
+    if (showProgress && !readShown)
+        show(ReadProgress::Read);
+    return total;
+}
+
+TaskResult FeatureSet::ApplyProfile(int profile)
+{
+    TaskResult total;
+    for (const auto& [order, step] : m_applySteps)
+        Keep(total, step(profile));
+    return total;
+}
+
+TaskResult FeatureSet::FullSync()
+{
+    TaskResult total = ReadEverything(ReadScope::Full);
+    // The device options are written back after reading, as their own task does.
+    const auto options = m_keyboardTasks.find(TaskCode(DeviceTask::SendDeviceOptions));
+    if (options != m_keyboardTasks.end())
+        Keep(total, options->second.operation(TaskArgs{}));
+    m_dispatcher.Post([views = &m_views] { views->ShowPagesAfterSync(); });
+    return total;
+}
+
+TaskResult FeatureSet::FactoryReset()
+{
+    Frame frame = MakeFrame(command::kFactoryReset);
+    const bool sent = m_link.ExchangeFrame(frame);
+    m_clock.SleepMs(kFactoryResetFirstWaitMs);
+    m_clock.SleepMs(kFactoryResetSecondWaitMs);
+    TaskResult total = ReadEverything(ReadScope::AfterFactoryReset);
+    if (!sent)
+        return TaskResult::Failed(QStringLiteral("factory reset"));
+    return total;
+}
+
+} // namespace kx

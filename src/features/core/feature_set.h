@@ -1,0 +1,78 @@
+// The registered features put together on the device worker: their tasks, the read-everything
+// sequence (full synchronisation and after a factory reset), applying a profile, and idle work.
+#pragma once
+
+#include "features/core/feature.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kx {
+
+class Clock;
+class DeviceLink;
+class DeviceWorker;
+class SyncViews;
+class UiDispatcher;
+
+class FeatureSet final : private FeatureRegistrar
+{
+public:
+    // Called on the worker when a feature task did not go through (the keyboard refused or
+    // did not answer); the wiring tells the user.
+    using FailureHandler = std::function<void(int code, const TaskResult& result)>;
+
+    FeatureSet(DeviceLink& link, Clock& clock, UiDispatcher& dispatcher, SyncViews& views);
+    ~FeatureSet() override;
+    FeatureSet(const FeatureSet&) = delete;
+    FeatureSet& operator=(const FeatureSet&) = delete;
+
+    // Adds a feature and lets it register; call before Install.
+    void Add(std::unique_ptr<Feature> feature);
+    // Registers every task with the worker: the features' own, plus the full synchronisation,
+    // applying the active profile and the factory reset, which run the features' steps.
+    void Install(DeviceWorker& worker);
+    void SetFailureHandler(FailureHandler handler);
+
+    // Task 5's sequence, and the one after a factory reset.
+    TaskResult ReadEverything(ReadScope scope);
+    // Task 6: every apply step for the profile, in order.
+    TaskResult ApplyProfile(int profile);
+
+    const std::vector<std::unique_ptr<Feature>>& Features() const { return m_features; }
+
+private:
+    struct KeyboardTaskEntry
+    {
+        TaskOperation operation;
+        bool closesWaitDialog = false;
+    };
+
+    // FeatureRegistrar
+    void KeyboardTask(int code, TaskOperation operation, bool closesWaitDialog) override;
+    void AlwaysTask(int code, TaskOperation operation) override;
+    void ReadStep(int order, ReadStepFn step) override;
+    void ApplyStep(int order, ApplyStepFn step) override;
+    void Idle(IdleSlot slot, std::function<void()> work) override;
+
+    TaskResult FullSync();
+    TaskResult FactoryReset();
+    TaskResult Reported(int code, TaskResult result);
+
+    DeviceLink& m_link;
+    Clock& m_clock;
+    UiDispatcher& m_dispatcher;
+    SyncViews& m_views;
+    std::vector<std::unique_ptr<Feature>> m_features;
+    std::map<int, KeyboardTaskEntry> m_keyboardTasks;
+    std::map<int, TaskOperation> m_alwaysTasks;
+    std::multimap<int, ReadStepFn> m_readSteps;
+    std::multimap<int, ApplyStepFn> m_applySteps;
+    std::map<IdleSlot, std::vector<std::function<void()>>> m_idle;
+    std::mutex m_failureMutex;
+    FailureHandler m_onFailure;
+};
+
+} // namespace kx

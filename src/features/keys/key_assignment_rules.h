@@ -1,0 +1,45 @@
+// The rules of the custom-key page for one assignment row: assigning a picked key or a value,
+// applying a preset, resetting a key, and the rows a new profile starts with.
+#pragma once
+
+#include "features/keys/key_value_lists.h"
+#include "keyboard/key_chooser.h"
+#include "keyboard/key_item.h"
+#include "store/records.h"
+
+#include <vector>
+
+namespace kx {
+
+// The layers a new profile gets rows for: the standard layer and eight more.
+inline constexpr int kNewProfileLayers = 9;
+// The Fn key's assignment on the standard layer: the keyboard function "FN1".
+inline constexpr int kFunctionFn1 = 0x1FF;
+// What every key of a new profile's other layers holds.
+inline constexpr int kNewProfileLayerFunction = 1;
+
+// A key picked in the key chooser; the chooser's disable entry without modifiers disables the key.
+void AssignKeyChoice(KeyAssignmentRecord& row, const KeyChoice& choice);
+// An item of a category's value list.
+void AssignValue(KeyAssignmentRecord& row, KeyCategory category, int value, const QString& label);
+
+// The row as the preset has the key: its preset key code and label; the Fn key becomes FN1.
+void ApplyPresetToRow(KeyAssignmentRecord& row, int preset);
+// Whether a standard-layer row still holds the key itself (or what the preset makes of it): the
+// rows a preset may rewrite after the keyboard was read without undoing the user's own changes.
+bool RowFollowsPreset(const KeyAssignmentRecord& row, int preset);
+
+// The standard layer's factory form of a key: the key itself, or FN1 for the Fn key.
+void ResetStandardLayerRow(KeyAssignmentRecord& row);
+// A layer other than the standard one resets to the keyboard's factory row of that layer.
+void ResetFromFactoryRow(KeyAssignmentRecord& row, const KeyAssignmentRecord& factory);
+
+// The other key of a pair-key advanced key (rapid switch, SOCD, one-key switch) whose row this
+// is: macro_value2 holds both key codes, one in each 16-bit half. 0 when the row is no pair key
+// or names neither half as its own key.
+int PairPartner(const KeyAssignmentRecord& row);
+
+// The assignment rows of a new profile, one per key of the layout and layer.
+std::vector<KeyAssignmentRecord> NewProfileKeyRows(int profile, const std::vector<KeyItem>& keys);
+
+} // namespace kx

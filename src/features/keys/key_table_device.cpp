@@ -1,0 +1,202 @@
+// Key tables on the keyboard: commands 0x07 (factory tables), 0x08 (live tables, read) and
+// 0x09 (live tables, write); 3-byte entries, a layer every 512 bytes, ten 56-byte chunks.
+#include "features/keys/key_table_device.h"
+
+#include "device/block_transfer.h"
+#include "device/device_link.h"
+#include "store/keyboard_db.h"
+#include "store/records.h"
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+void ApplyDecoded(const DecodedKeyAction& decoded, KeyAssignmentRecord& row)
+{
+    row.macroType = decoded.macroType;
+    if (decoded.hasValue)
+        row.macroValue = decoded.macroValue;
+    if (decoded.hasValue2)
+        row.macroValue2 = decoded.macroValue2;
+    row.macroDesc = decoded.label;
+}
+
+} // namespace
+
+KeyTableDevice::KeyTableDevice(DeviceLink& link, KeyboardDB& db, TextLookup text)
+    : m_link(link), m_db(db), m_text(std::move(text))
+{
+}
+
+TransferResult KeyTableDevice::ReadLayer(std::uint8_t command, int layer, KeyLayerTable& table)
+{
+    // A chunk that is not answered stays zero.
+    TransferResult result;
+    for (int i = 0; i < key_table::kChunksPerLayer; ++i) {
+        Frame frame = KeyLayerReadRequest(command, layer, i);
+        if (m_link.QueryFrame(frame))
+            TakeKeyLayerReply(frame, i, table);
+        else
+            result.failedChunks.push_back(i);
+    }
+    return result;
+}
+
+int KeyTableDevice::ReadKeyTables(int profile)
+{
+    SendBeginFrame(m_link);
+    m_positions.Clear();
+    m_layer0Defaults = {};
+    ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults);
+    m_positions.Build(m_layer0Defaults.Bytes().data(), m_layer0Defaults.Bytes().size());
+
+    if (m_positions.KeyCount() > kKeysForImport) {
+        std::vector<KeyAssignmentRecord> existing;
+        if (m_db.ListKeyAssignments(kDefaultsProfile, kDefaultsLayerBase + 1, existing) <= 0)
+            ImportFactoryLayers();
+        ReadLayerAssignments(profile);
+    }
+    SendEndFrame(m_link);
+    return m_positions.KeyCount();
+}
+
+std::vector<KeyAssignmentRecord>
+KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
+                            const std::function<bool(int code, KeyAssignmentRecord&)>& startRow)
+{
+    KeyLayerTable table;
+    ReadLayer(command, layer, table);
+    std::vector<KeyAssignmentRecord> rows;
+    for (int p = 0; p < kImportedPositions; ++p) {
+        const int code = m_positions.CodeAt(p);
+        const KeyAction entry = table.EntryAt(p);
+        KeyAssignmentRecord row;
+        if (code < 1 || entry.kind == 0 || !startRow(code, row))
+            continue;
+        ApplyDecoded(DecodeKeyAction(entry, m_text), row);
+        if (row.macroType >= 1)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void KeyTableDevice::ImportFactoryLayers()
+{
+    for (int layer = 1; layer < kLayerCount; ++layer) {
+        const std::vector<KeyAssignmentRecord> rows =
+            DecodeLayer(command::kReadDefaultKeys, layer, [layer](int code, KeyAssignmentRecord& row) {
+                row.profile = kDefaultsProfile;
+                row.fnLayer = kDefaultsLayerBase + layer;
+                row.keyCode = code;
+                return true;
+            });
+        if (!rows.empty())
+            m_db.InsertKeyAssignments(rows);
+    }
+}
+
+TransferResult KeyTableDevice::ReadLayerAssignments(int profile)
+{
+    if (profile <= 0)
+        return {};
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        // Only rows that exist are updated.
+        const std::vector<KeyAssignmentRecord> rows = DecodeLayer(
+            command::kReadAssignments, layer, [this, profile, layer](int code, KeyAssignmentRecord& row) {
+                return m_db.GetKeyAssignment(profile, layer, code, row);
+            });
+        if (!rows.empty())
+            m_db.UpdateKeyAssignments(rows);
+    }
+    return {};
+}
+
+TransferResult KeyTableDevice::SendKeyAssignments(int profile, int layer)
+{
+    std::vector<KeyAssignmentRecord> rows;
+    if (profile > 0)
+        m_db.ListProfileKeyAssignments(profile, rows);
+    return SendLayer(profile, layer, rows);
+}
+
+TransferResult KeyTableDevice::SendLayerKeyAssignments(int profile, int layer)
+{
+    std::vector<KeyAssignmentRecord> rows;
+    if (profile > 0)
+        m_db.ListKeyAssignments(profile, layer, rows);
+    return SendLayer(profile, layer, rows);
+}
+
+KeyEncodeContext KeyTableDevice::SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows)
+{
+    KeyEncodeContext context;
+    context.positions = &m_positions;
+    if (m_sendAdvancedKeyTables)
+        m_sendAdvancedKeyTables(rows, context);
+    return context;
+}
+
+TransferResult KeyTableDevice::SendLayer(int profile, int layer,
+                                         const std::vector<KeyAssignmentRecord>& advancedRows)
+{
+    KeyEncodeContext context = SendAdvancedKeyTables(advancedRows);
+    return WriteLayer(profile, layer, context);
+}
+
+TransferResult KeyTableDevice::SendAllKeyAssignments(int profile)
+{
+    std::vector<KeyAssignmentRecord> rows;
+    if (profile > 0)
+        m_db.ListProfileKeyAssignments(profile, rows);
+    KeyEncodeContext context = SendAdvancedKeyTables(rows);
+    TransferResult result;
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        result.Add(WriteLayer(profile, layer, context));
+    return result;
+}
+
+TransferResult KeyTableDevice::WriteLayer(int profile, int layer, KeyEncodeContext& context)
+{
+    TransferResult result;
+    result.begun = SendBeginFrame(m_link);
+    if (m_layer0Defaults.EntryAt(0) == KeyAction{})
+        ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults);
+
+    // The standard layer starts from the factory table; the Fn layers from nothing.
+    KeyLayerTable table;
+    if (layer == 0)
+        table = m_layer0Defaults;
+
+    if (profile > 0) {
+        std::vector<MacroRecord> macros;
+        m_db.ListMacros(macros);
+        context.macroIds.clear();
+        for (const MacroRecord& macro : macros)
+            context.macroIds.append(macro.macroId);
+
+        std::vector<KeyAssignmentRecord> rows;
+        m_db.ListKeyAssignments(profile, layer, rows);
+        for (const KeyAssignmentRecord& row : rows) {
+            const int position = m_positions.PositionOf(row.keyCode);
+            if (row.macroType == assignment_kind::kNone || position < 0)
+                continue;
+            KeyAction entry = table.EntryAt(position);
+            EncodeKeyAction({row.macroType, row.macroValue, row.macroValue2, row.macroValue3}, row.keyCode,
+                            context, entry);
+            table.SetEntry(position, entry);
+        }
+    }
+
+    // An unacknowledged chunk is not retried; the rest of the layer and the end frame still go.
+    for (int i = 0; i < key_table::kChunksPerLayer; ++i) {
+        Frame frame = KeyLayerWriteChunk(layer, i, table);
+        if (!m_link.ExchangeFrame(frame))
+            result.failedChunks.push_back(i);
+    }
+    result.ended = SendEndFrame(m_link);
+    return result;
+}
+
+} // namespace kx

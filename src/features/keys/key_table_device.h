@@ -1,0 +1,85 @@
+// Key tables on the keyboard: reading the factory and live tables into the store, and writing
+// a layer's assignments back. Runs on the device worker only.
+#pragma once
+
+#include "device/block_transfer.h"
+#include "features/keys/key_action_codec.h"
+#include "protocol/key_position_map.h"
+#include "protocol/key_table_codec.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kx {
+
+class DeviceLink;
+class KeyboardDB;
+struct KeyAssignmentRecord;
+
+// Sends the advanced-key tables for the given rows and fills the slot maps of the context
+// that the key entries then refer to.
+using AdvancedKeyTableSender =
+    std::function<void(const std::vector<KeyAssignmentRecord>& rows, KeyEncodeContext& context)>;
+
+class KeyTableDevice
+{
+public:
+    static constexpr int kLayerCount = key_table::kLayerCount;
+    static constexpr int kKeysForImport = 60; // fewer mapped keys: the table is not trusted
+    static constexpr int kImportedPositions = 128;
+    // The factory defaults of layers 1 .. 7 are kept under profile 1 as layers 101 .. 107.
+    static constexpr int kDefaultsProfile = 1;
+    static constexpr int kDefaultsLayerBase = 100;
+
+    KeyTableDevice(DeviceLink& link, KeyboardDB& db, TextLookup text);
+
+    // Reads the factory table (and learns the key position map), imports the factory defaults
+    // of layers 1 .. 7 once per store and the keyboard's live assignments into profile.
+    // Returns the number of mapped keys.
+    int ReadKeyTables(int profile);
+    // Reads the eight live assignment tables into the existing rows of profile.
+    TransferResult ReadLayerAssignments(int profile);
+    // Task 7: advanced-key tables of the whole profile, then the layer's assignment table.
+    TransferResult SendKeyAssignments(int profile, int layer);
+    // Task 25: as task 7, with the advanced-key tables built from the layer's rows only.
+    TransferResult SendLayerKeyAssignments(int profile, int layer);
+    // Applying a profile: the advanced-key tables of the whole profile, then every layer's
+    // assignment table, so no layer keeps what another profile left on the keyboard.
+    TransferResult SendAllKeyAssignments(int profile);
+
+    void SetAdvancedKeyTableSender(AdvancedKeyTableSender sender)
+    {
+        m_sendAdvancedKeyTables = std::move(sender);
+    }
+    const KeyPositionMap& Positions() const { return m_positions; }
+    // A new layout was loaded: its keys, and the factory layer every standard-layer write
+    // starts from, are learned again by the next read of the keyboard.
+    void ClearPositions()
+    {
+        m_positions.Clear();
+        m_layer0Defaults = {};
+    }
+
+private:
+    TransferResult ReadLayer(std::uint8_t command, int layer, KeyLayerTable& table);
+    // Reads a layer's table and decodes each key's entry into the row startRow prepares (false:
+    // the key is skipped); returns the rows whose entry is worth keeping.
+    std::vector<KeyAssignmentRecord>
+    DecodeLayer(std::uint8_t command, int layer,
+                const std::function<bool(int code, KeyAssignmentRecord& row)>& startRow);
+    void ImportFactoryLayers();
+    TransferResult SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows);
+    KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows);
+    TransferResult WriteLayer(int profile, int layer, KeyEncodeContext& context);
+
+    DeviceLink& m_link;
+    KeyboardDB& m_db;
+    TextLookup m_text;
+    AdvancedKeyTableSender m_sendAdvancedKeyTables;
+    // The standard layer's factory table, the start of every write of that layer.
+    KeyLayerTable m_layer0Defaults;
+    KeyPositionMap m_positions;
+};
+
+} // namespace kx

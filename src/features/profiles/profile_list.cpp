@@ -1,0 +1,100 @@
+// The shared profile list and its selection.
+#include "features/profiles/profile_list.h"
+
+#include "features/keys/key_page_state.h"
+
+namespace kx {
+
+void ProfileList::SelectLocked(int index)
+{
+    m_selected = index >= 0 && index < static_cast<int>(m_items.size()) ? index : -1;
+    m_state.pageProfile = m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].id : 0;
+}
+
+void ProfileList::Reset(std::vector<ProfileItem> items)
+{
+    std::lock_guard lock(m_mutex);
+    m_items = std::move(items);
+    SelectLocked(-1);
+}
+
+int ProfileList::SelectId(int id)
+{
+    std::lock_guard lock(m_mutex);
+    int index = -1;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == id) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    SelectLocked(index);
+    return m_selected;
+}
+
+void ProfileList::SelectIndex(int index)
+{
+    std::lock_guard lock(m_mutex);
+    SelectLocked(index);
+}
+
+int ProfileList::Add(ProfileItem item)
+{
+    std::lock_guard lock(m_mutex);
+    m_items.push_back(std::move(item));
+    return static_cast<int>(m_items.size()) - 1;
+}
+
+bool ProfileList::RemoveAt(int index)
+{
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return false;
+    m_items.erase(m_items.begin() + index);
+    SelectLocked(-1);
+    return true;
+}
+
+bool ProfileList::SetText(int index, const QString& text)
+{
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return false;
+    m_items[static_cast<std::size_t>(index)].displayName = text;
+    return true;
+}
+
+int ProfileList::Count() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_items.size());
+}
+
+int ProfileList::SelectedIndex() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_selected;
+}
+
+int ProfileList::SelectedId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].id : 0;
+}
+
+std::vector<ProfileItem> ProfileList::Items() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_items;
+}
+
+std::vector<QString> ProfileList::Names() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<QString> names;
+    for (const ProfileItem& item : m_items)
+        names.push_back(item.displayName);
+    return names;
+}
+
+} // namespace kx

@@ -1,0 +1,117 @@
+// New, delete, rename and switch of profiles.
+#include "features/profiles/profile_manager.h"
+
+#include "device/device_task.h"
+#include "device/device_views.h"
+#include "features/profiles/profile_list.h"
+#include "features/profiles/profile_names.h"
+#include "features/profiles/profile_views.h"
+#include "store/keyboard_db.h"
+#include "texts/text_ids.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int kProfileType = 1;
+
+} // namespace
+
+ProfileManager::ProfileManager(KeyboardDB& db, ProfileList& list, QueueTaskFn queueTask,
+                               UiDispatcher& dispatcher, ProfileViews& views, TextLookup text,
+                               KeyItemsFn keyItems)
+    : m_db(db), m_list(list), m_queueTask(std::move(queueTask)), m_dispatcher(dispatcher), m_views(views),
+      m_text(std::move(text)), m_keyItems(std::move(keyItems))
+{
+}
+
+QString ProfileManager::ProfileWord() const
+{
+    return m_text ? m_text(text_id::kProfileNamePrefix) : QString();
+}
+
+void ProfileManager::Post(std::function<void(ProfileViews&)> call)
+{
+    ProfileViews* views = &m_views;
+    m_dispatcher.Post([views, call = std::move(call)] { call(*views); });
+}
+
+void ProfileManager::ApplySelected()
+{
+    const int profile = m_list.SelectedId();
+    m_db.SetActiveProfile(profile);
+    // Shown before the task is queued: the worker's close of the dialog is posted after it.
+    Post([](ProfileViews& v) { v.ShowWaitDialog(); });
+    if (m_queueTask)
+        m_queueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = profile}));
+}
+
+int ProfileManager::NewProfile()
+{
+    const QString word = ProfileWord();
+    ProfileRecord record;
+    record.type = kProfileType;
+    record.name = NewProfileName(word, m_list.Names());
+    const int id = m_db.AddProfile(record);
+    if (id <= 0)
+        return 0;
+    InsertProfileRows(m_db, id, m_keyItems ? m_keyItems() : std::vector<KeyItem>{}, m_hooks,
+                      ConfigRowsOrder::Last);
+    const int index = m_list.Add({ProfileDisplayName(record.name, word), id});
+    m_list.SelectIndex(index);
+    Post([items = m_list.Items(), index](ProfileViews& v) { v.ShowProfiles(items, index); });
+    ApplySelected();
+    return id;
+}
+
+bool ProfileManager::DeleteProfile()
+{
+    if (m_list.Count() <= 1) {
+        Post([](ProfileViews& v) { v.ShowLastProfileRefused(); });
+        return false;
+    }
+    const int index = m_list.SelectedIndex();
+    const int id = m_list.SelectedId();
+    if (index < 0 || !m_db.DeleteProfile(id))
+        return false;
+    m_list.RemoveAt(index);
+    // The item before the deleted one, or the first when there is none before it.
+    const int remaining = m_list.Count();
+    const int next = remaining > 1 && index - 1 >= 0 ? index - 1 : 0;
+    m_list.SelectIndex(next);
+    Post([items = m_list.Items(), next](ProfileViews& v) { v.ShowProfiles(items, next); });
+    ApplySelected();
+    return true;
+}
+
+void ProfileManager::RenameProfile(const QString& editedText)
+{
+    const int index = m_list.SelectedIndex();
+    const int id = m_list.SelectedId();
+    if (index < 0 || id <= 0)
+        return;
+    QString shown = editedText;
+    if (editedText.isEmpty() || !m_db.RenameProfile(id, editedText)) {
+        // Nothing typed, or nothing stored: the box shows the stored name again, as the list
+        // shows it.
+        QString stored;
+        m_db.GetProfileName(id, stored);
+        shown = ProfileDisplayName(stored, ProfileWord());
+    }
+    m_list.SetText(index, shown);
+    Post([index, shown](ProfileViews& v) { v.SetProfileText(index, shown); });
+}
+
+bool ProfileManager::SwitchProfile(int profileId)
+{
+    if (profileId <= 0)
+        return false;
+    const int index = m_list.SelectId(profileId);
+    if (index < 0)
+        return false;
+    Post([index](ProfileViews& v) { v.SelectProfile(index); });
+    ApplySelected();
+    return true;
+}
+
+} // namespace kx

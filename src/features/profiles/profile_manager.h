@@ -1,0 +1,52 @@
+// The profile commands of the five pages (new, delete, rename, switch), run on the UI thread:
+// they change the store and the profile list, and leave the keyboard to task 6.
+#pragma once
+
+#include "features/keys/custom_key_editor.h"
+#include "features/profiles/profile_defaults.h"
+
+#include <QString>
+
+namespace kx {
+
+class KeyboardDB;
+class ProfileList;
+class ProfileViews;
+class UiDispatcher;
+
+class ProfileManager
+{
+public:
+    ProfileManager(KeyboardDB& db, ProfileList& list, QueueTaskFn queueTask, UiDispatcher& dispatcher,
+                   ProfileViews& views, TextLookup text, KeyItemsFn keyItems);
+
+    void SetRowHooks(ProfileRowHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Menu item 101: "<word> <n>" with the first free n, its default rows, made active and
+    // selected; task 6 applies it. Returns the new id, 0 when the store refused it.
+    int NewProfile();
+    // Menu item 102: deletes the selected profile; the last one is refused with a message.
+    bool DeleteProfile();
+    // End of editing a box's name (code 29): empty text puts the name back, other text is
+    // stored as typed.
+    void RenameProfile(const QString& editedText);
+    // A selection change in any box (its item data). Nothing for an id <= 0.
+    bool SwitchProfile(int profileId);
+
+private:
+    QString ProfileWord() const;
+    void Post(std::function<void(ProfileViews&)> call);
+    // Marks the selected profile active, shows the wait dialog and queues task 6.
+    void ApplySelected();
+
+    KeyboardDB& m_db;
+    ProfileList& m_list;
+    QueueTaskFn m_queueTask;
+    UiDispatcher& m_dispatcher;
+    ProfileViews& m_views;
+    TextLookup m_text;
+    KeyItemsFn m_keyItems;
+    ProfileRowHooks m_hooks;
+};
+
+} // namespace kx

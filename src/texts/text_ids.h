@@ -1,0 +1,355 @@
+// Ids of the texts in the language files ("language/<id>.lan"), named by where they are shown.
+#pragma once
+
+#include <array>
+
+namespace kx::text_id {
+
+// Sections of a language file: every dialog, page, menu and message text lives in the dialog
+// section; the caption section holds the two window captions.
+inline constexpr char kSectionDialog[] = "KB.DIALOG";
+inline constexpr char kSectionCaption[] = "CAPTION";
+
+// ---- Section "CAPTION" ----
+inline constexpr int kCaptionMainWindow = 1;
+inline constexpr int kCaptionSettingsPage = 2;
+inline constexpr std::array<int, 2> kAllCaptions = {kCaptionMainWindow, kCaptionSettingsPage};
+
+// ---- Section "KB.DIALOG" ----
+
+// Window frame buttons and the tray menu.
+inline constexpr int kTooltipMaximise = 2;
+inline constexpr int kTooltipMinimise = 3;
+inline constexpr int kTrayMenuExit = 11;
+inline constexpr int kTooltipClose = 16;
+inline constexpr int kTooltipCloseExitModeTwo = 17; // "exit_mode" 2, never stored by the program
+inline constexpr int kTooltipWebsite = 60;
+inline constexpr int kTooltipUserGuide = 61;
+inline constexpr int kTooltipForum = 62;
+inline constexpr int kButtonSoftwareUpdate = 63;
+inline constexpr int kButtonFirmwareUpdate = 64;
+
+// Buttons of the message box and the small dialogs.
+inline constexpr int kMessageBoxOk = 20;     // one-button box
+inline constexpr int kButtonApply = 22;      // travel picker
+inline constexpr int kMessageBoxAccept = 23; // two-button box, left
+inline constexpr int kMessageBoxCancel = 25; // two-button box, right
+inline constexpr int kButtonReset = 37;      // travel picker, key test
+inline constexpr int kButtonClose = 41;      // key test
+
+// Profile commands (more-profile menu), profile names and the last-profile refusal.
+inline constexpr int kMenuDeleteProfile = 30;
+inline constexpr int kMenuRenameProfile = 33;
+inline constexpr int kMenuNewProfile = 35;
+inline constexpr int kProfileNamePrefix = 101; // "%s %d" names; replaces "Profile" / "配置方案"
+inline constexpr int kDeleteLastProfileTitle = 220;
+inline constexpr int kDeleteLastProfileMessage = 221;
+
+// Page tabs of the main window, in tab order.
+inline constexpr int kTabCustomKeys = 51;
+inline constexpr int kTabPerformance = 52;
+inline constexpr int kTabAdvancedKeys = 53;
+inline constexpr int kTabMacros = 54;
+inline constexpr int kTabLighting = 55;
+inline constexpr int kTabSettings = 56;
+
+// Device option boxes: item text = first + stored value (report rate: first + value - 1).
+inline constexpr int kTickRateFirst = 70; // values 0 .. 2
+inline constexpr int kTickRateCount = 3;
+inline constexpr int kDebounceFirst = 75; // values 0 .. 2
+inline constexpr int kDebounceCount = 3;
+inline constexpr int kReportRateFirst = 80; // values 1 .. 4
+inline constexpr int kReportRateCount = 4;
+inline constexpr int kTachyonModeFirst = 85; // values 0, 1
+inline constexpr int kTachyonModeCount = 2;
+
+// Custom-key page.
+inline constexpr int kTooltipResetKey = 99;
+inline constexpr int kTooltipKeyPreset = 102;
+inline constexpr int kTooltipResetAllKeys = 105;
+inline constexpr int kResetAllKeysMessage = 235;
+inline constexpr int kResetAllKeysTitle = 236;
+inline constexpr int kKeyPresetFirst = 225; // default, Mac modifiers, Dvorak, Colemak, Workman
+inline constexpr int kKeyPresetCount = 5;
+inline constexpr int kKeyPresetDefault = 225;
+inline constexpr int kKeyPresetMac = 226;
+inline constexpr int kKeyPresetDvorak = 227;
+inline constexpr int kKeyPresetColemak = 228;
+inline constexpr int kKeyPresetWorkman = 229;
+
+// Layer selectors (custom-key and advanced-key pages): layer n is first + n.
+inline constexpr int kLayerFirst = 108;
+inline constexpr int kLayerCount = 3;
+inline constexpr int kLayerStandard = 108;
+inline constexpr int kLayerFn1 = 109;
+inline constexpr int kLayerFn2 = 110;
+
+// Category tabs of the value picker: category n is first + n.
+inline constexpr int kKeyCategoryFirst = 120;
+inline constexpr int kKeyCategoryCount = 7;
+inline constexpr int kKeyCategoryKeyboard = 120;
+inline constexpr int kKeyCategoryMedia = 121;
+inline constexpr int kKeyCategoryExtraKeys = 122;
+inline constexpr int kKeyCategorySystem = 123;
+inline constexpr int kKeyCategoryLighting = 124;
+inline constexpr int kKeyCategoryMacros = 125;
+inline constexpr int kKeyCategoryMouse = 126;
+
+// Key labels of the system and mouse functions. The mouse texts follow the picker's order
+// (values 1, 2, 3, 4, 7, 8, 5, 6), so index them by name, not by value.
+inline constexpr int kSystemStandardLayer = 150;
+inline constexpr int kMouseActionFirst = 151;
+inline constexpr int kMouseActionCount = 8;
+inline constexpr int kMouseLeft = 151;
+inline constexpr int kMouseMiddle = 152;
+inline constexpr int kMouseRight = 153;
+inline constexpr int kMouseDoubleClick = 154;
+inline constexpr int kMouseForward = 155;
+inline constexpr int kMouseBack = 156;
+inline constexpr int kMouseWheelUp = 157;
+inline constexpr int kMouseWheelDown = 158;
+
+// Advanced-key page and its editor.
+inline constexpr int kResetAllAdvancedMessage = 201;
+inline constexpr int kResetAllAdvancedTitle = 202;
+inline constexpr int kHelpTitleDks = 720;
+inline constexpr int kHelpTitleMt = 721;
+inline constexpr int kHelpTitleTgl = 722;
+inline constexpr int kHelpBodyCount = 3; // three paragraphs per kind
+inline constexpr int kHelpBodyDksFirst = 723;
+inline constexpr int kHelpBodyMtFirst = 726;
+inline constexpr int kHelpBodyTglFirst = 729;
+inline constexpr int kTravelPickerTitle = 735;
+inline constexpr int kAdvancedKeyMissingKeyMessage = 1099;
+inline constexpr int kAdvancedKeyTitle = 1100;
+
+// Modes of the pair keys: SOCD mode n is first + n, OKS mode n (0 = none) is first + n; the
+// hints explain the mode of the same index in one sentence.
+inline constexpr int kSocdModeFirst = 770;
+inline constexpr int kSocdModeCount = 4;
+inline constexpr int kOksModeFirst = 774;
+inline constexpr int kOksModeCount = 4;
+inline constexpr int kSocdModeHintFirst = 778;
+inline constexpr int kOksModeHintFirst = 782;
+inline constexpr int kAdvancedKeyModeCaption = 786;
+
+// Performance page, calibration and travel.
+inline constexpr int kPerfPresetFirst = 261; // item data 201 .. 203
+inline constexpr int kPerfPresetCount = 3;
+inline constexpr int kCalibrationStart = 270; // button text while no calibration runs
+inline constexpr int kCalibrationStop = 271;  // button text while calibrating
+inline constexpr int kNoticeSelectKeys = 272;
+inline constexpr int kNoKeySelectedTitle = 1600;
+inline constexpr int kNoKeySelectedMessage = 1601;
+inline constexpr int kSwitchTypeUltra = 503; // model 101
+inline constexpr int kSwitchTypeCore = 504;  // model 102
+inline constexpr int kSwitchTypeVx28 = 2100; // model 103
+
+// Settings page.
+inline constexpr int kFactoryResetMessage = 280;
+inline constexpr int kFactoryResetTitle = 281;
+
+// Macro page.
+inline constexpr int kInsertBefore = 302;
+inline constexpr int kInsertAfter = 303;
+inline constexpr int kMacroMouseButtonFirst = 307; // item data 1 .. 3: left, right, middle
+inline constexpr int kMacroMouseButtonCount = 3;
+inline constexpr int kNewMacroPrefix = 331; // "%s %d" names; replaces "New Macro" / "新建宏"
+inline constexpr int kExportNoMacroMessage = 340;
+inline constexpr int kExportNoMacroCaption = 341;
+inline constexpr int kRecordingTitle = 360;
+inline constexpr int kRecordingRefused = 361;
+inline constexpr int kRecordingNearlyFull = 362;
+inline constexpr int kMacroEventsChanged = 365;
+
+// Lighting page: captions, key selection, colour schemes and the mode list.
+inline constexpr int kSelectAllKeys = 500;
+inline constexpr int kClearKeySelection = 1400;
+inline constexpr int kInvertKeySelection = 1401;
+inline constexpr int kLightingCaptionSwitch = 600;
+inline constexpr int kLightingCaptionModes = 601;
+inline constexpr int kLightingCaptionColour = 602;
+inline constexpr int kLightingCaptionKeySelection = 1399;
+inline constexpr int kLightingLabelBrightness = 603;
+inline constexpr int kLightingLabelSpeed = 604;
+inline constexpr int kLightingLabelDirection = 605;
+inline constexpr int kColourSchemeFirst = 242; // item data 202 .. 207
+inline constexpr int kColourSchemeCount = 6;
+// A light mode row names its mode by text id: music (128) is 661, mode m (0 .. 22) is 662 + m.
+inline constexpr int kLightModeNameFirst = 661;
+inline constexpr int kLightModeNameCount = 24;
+inline constexpr int kLightModeMusic = 661;
+inline constexpr int kLightModePerKey = 662; // also the colour-scheme box's caption and tooltip
+
+// Music lighting controls and effects.
+inline constexpr int kMusicLabelForeground = 622;
+inline constexpr int kMusicLabelSensitivity = 623;
+inline constexpr int kMusicLabelBackground = 624;
+inline constexpr int kMusicLabelBackgroundBrightness = 625;
+inline constexpr int kMusicEffectLevelMeter = 626; // effect 1
+inline constexpr int kMusicEffectRainbowBands = 627;
+inline constexpr int kMusicEffectReverseRainbow = 628;
+inline constexpr int kMusicEffectColourWheel = 629;
+inline constexpr int kMusicEffectColourCycle = 630;
+inline constexpr int kMusicEffectWhite = 631;
+inline constexpr int kMusicEffectRed = 632;
+inline constexpr int kMusicEffectOrange = 633;
+inline constexpr int kMusicEffectYellow = 634;
+inline constexpr int kMusicEffectGreen = 635; // effect 10
+inline constexpr int kMusicEffectNone = 637;  // background effect 0
+inline constexpr int kMusicEffectBlue = 638;  // effect 11
+
+// Key test dialog.
+inline constexpr int kKeyTestTitle = 800;
+
+// Status label of the home view.
+inline constexpr int kStatusNoKeyboard = 820;
+inline constexpr int kStatusReadingKeyboard = 821;
+
+// Program and firmware updates. The progress text of flashing phase p is first + p.
+inline constexpr int kUpdateTitleSoftware = 1050;
+inline constexpr int kUpdateTitleFirmware = 1051;
+inline constexpr int kUpdateUpToDate = 1052;
+inline constexpr int kUpdateNewVersion = 1053; // "%s:v%s" with the version
+inline constexpr int kUpdateAskNow = 1054;     // joined after the version: "%s:v%s, %s"
+inline constexpr int kRecoveryCh375Prompt = 1055;
+inline constexpr int kRecoveryHidPrompt = 1057;
+inline constexpr int kFlashPhaseFirst = 1058;
+inline constexpr int kFlashPhaseCount = 11; // phases 0 .. 10
+
+// Settings database that cannot be written: "%1" is the settings file, "%2" one of the reasons,
+// filled in one QString::arg call so that a file name holding "%2" stays as it is.
+inline constexpr int kStoreCannotSave = 2001;
+inline constexpr int kStoreReasonCannotOpen = 2002;
+inline constexpr int kStoreReasonNotADatabase = 2003;
+inline constexpr int kStoreReasonDamaged = 2004;
+inline constexpr int kStoreReasonReadOnly = 2005;
+inline constexpr int kStoreReasonMissingTable = 2006;
+inline constexpr int kStoreReasonDiskFull = 2007;
+inline constexpr int kStoreReasonWriteFailed = 2008;
+inline constexpr int kStoreCannotSaveTitle = 2009; // title of the box that shows kStoreCannotSave
+
+// A keyboard that is plugged in but that this user may not open: the box tells how to install
+// the device rule shipped with the program. File name, folder and command stay untranslated.
+inline constexpr int kHidAccessTitle = 2010;
+inline constexpr int kHidAccessHelp = 2011;
+
+// A change the keyboard did not take (frames not acknowledged): "%1" says which table, for the
+// curious; the settings stay stored and go to the keyboard again when it is next read.
+inline constexpr int kKeyboardCannotTakeChange = 2012;
+inline constexpr int kKeyboardCannotTakeChangeTitle = 2013;
+
+// Program settings on the settings page.
+inline constexpr int kSettingsLanguage = 2020;
+inline constexpr int kSettingsStartup = 2021;
+inline constexpr int kSettingsAutorun = 2022;
+inline constexpr int kSettingsStartMinimised = 2023;
+inline constexpr int kSettingsCloseButton = 2024;
+inline constexpr int kSettingsCloseHides = 2025;
+inline constexpr int kSettingsCloseExits = 2026;
+
+// Simulated-keyboard menu, its key press dialog and the window badge (only with --simulate).
+inline constexpr int kSimMenuButton = 2040;
+inline constexpr int kSimMenuPlug = 2041;   // "%1" is the keyboard's name
+inline constexpr int kSimMenuUnplug = 2042; // "%1" is the keyboard's name
+inline constexpr int kSimMenuPressKey = 2043;
+inline constexpr int kSimMenuSwitchLayer = 2044;
+inline constexpr int kSimMenuLayerItem = 2045; // "%1" is the layer's number
+inline constexpr int kSimPressKeyTitle = 2046;
+inline constexpr int kSimPressKeyKey = 2047;
+inline constexpr int kSimPressKeyDepth = 2048;
+inline constexpr int kSimPressKeyRelease = 2049;
+inline constexpr int kSimMenuBadge = 2050;
+
+namespace detail {
+
+template <int First, int Count> constexpr std::array<int, Count> Range()
+{
+    std::array<int, Count> ids{};
+    for (int i = 0; i < Count; ++i)
+        ids[i] = First + i;
+    return ids;
+}
+
+template <std::size_t... N> constexpr std::array<int, (N + ...)> Join(const std::array<int, N>&... parts)
+{
+    std::array<int, (N + ...)> ids{};
+    std::size_t at = 0;
+    auto append = [&](const auto& part) {
+        for (int id : part)
+            ids[at++] = id;
+    };
+    (append(parts), ...);
+    return ids;
+}
+
+template <std::size_t N> constexpr bool AllDifferent(const std::array<int, N>& ids)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (ids[i] == ids[j])
+                return false;
+    return true;
+}
+
+} // namespace detail
+
+// Every id of the dialog section; each must be present in every shipped language file.
+inline constexpr auto kAll = detail::Join(
+    std::array{kTooltipMaximise, kTooltipMinimise, kTrayMenuExit, kTooltipClose, kTooltipCloseExitModeTwo,
+               kTooltipWebsite, kTooltipUserGuide, kTooltipForum, kButtonSoftwareUpdate,
+               kButtonFirmwareUpdate},
+    std::array{kMessageBoxOk, kButtonApply, kMessageBoxAccept, kMessageBoxCancel, kButtonReset, kButtonClose},
+    std::array{kMenuDeleteProfile, kMenuRenameProfile, kMenuNewProfile, kProfileNamePrefix,
+               kDeleteLastProfileTitle, kDeleteLastProfileMessage},
+    std::array{kTabCustomKeys, kTabPerformance, kTabAdvancedKeys, kTabMacros, kTabLighting, kTabSettings},
+    detail::Range<kTickRateFirst, kTickRateCount>(), detail::Range<kDebounceFirst, kDebounceCount>(),
+    detail::Range<kReportRateFirst, kReportRateCount>(),
+    detail::Range<kTachyonModeFirst, kTachyonModeCount>(),
+    std::array{kTooltipResetKey, kTooltipKeyPreset, kTooltipResetAllKeys, kResetAllKeysMessage,
+               kResetAllKeysTitle},
+    detail::Range<kKeyPresetFirst, kKeyPresetCount>(), detail::Range<kLayerFirst, kLayerCount>(),
+    detail::Range<kKeyCategoryFirst, kKeyCategoryCount>(), std::array{kSystemStandardLayer},
+    detail::Range<kMouseActionFirst, kMouseActionCount>(),
+    std::array{kResetAllAdvancedMessage, kResetAllAdvancedTitle, kHelpTitleDks, kHelpTitleMt, kHelpTitleTgl},
+    detail::Range<kHelpBodyDksFirst, kHelpBodyCount>(), detail::Range<kHelpBodyMtFirst, kHelpBodyCount>(),
+    detail::Range<kHelpBodyTglFirst, kHelpBodyCount>(),
+    std::array{kTravelPickerTitle, kAdvancedKeyMissingKeyMessage, kAdvancedKeyTitle},
+    detail::Range<kSocdModeFirst, kSocdModeCount>(), detail::Range<kOksModeFirst, kOksModeCount>(),
+    detail::Range<kSocdModeHintFirst, kSocdModeCount>(), detail::Range<kOksModeHintFirst, kOksModeCount>(),
+    std::array{kAdvancedKeyModeCaption}, detail::Range<kPerfPresetFirst, kPerfPresetCount>(),
+    std::array{kCalibrationStart, kCalibrationStop, kNoticeSelectKeys, kNoKeySelectedTitle,
+               kNoKeySelectedMessage, kSwitchTypeUltra, kSwitchTypeCore, kSwitchTypeVx28},
+    std::array{kFactoryResetMessage, kFactoryResetTitle},
+    std::array{kInsertBefore, kInsertAfter, kNewMacroPrefix, kExportNoMacroMessage, kExportNoMacroCaption,
+               kRecordingTitle, kRecordingRefused, kRecordingNearlyFull, kMacroEventsChanged},
+    detail::Range<kMacroMouseButtonFirst, kMacroMouseButtonCount>(),
+    std::array{kSelectAllKeys, kClearKeySelection, kInvertKeySelection, kLightingCaptionSwitch,
+               kLightingCaptionModes, kLightingCaptionColour, kLightingCaptionKeySelection,
+               kLightingLabelBrightness, kLightingLabelSpeed, kLightingLabelDirection},
+    detail::Range<kColourSchemeFirst, kColourSchemeCount>(),
+    detail::Range<kLightModeNameFirst, kLightModeNameCount>(),
+    std::array{kMusicLabelForeground, kMusicLabelSensitivity, kMusicLabelBackground,
+               kMusicLabelBackgroundBrightness, kMusicEffectLevelMeter, kMusicEffectRainbowBands,
+               kMusicEffectReverseRainbow, kMusicEffectColourWheel, kMusicEffectColourCycle,
+               kMusicEffectWhite, kMusicEffectRed, kMusicEffectOrange, kMusicEffectYellow, kMusicEffectGreen,
+               kMusicEffectNone, kMusicEffectBlue},
+    std::array{kKeyTestTitle, kStatusNoKeyboard, kStatusReadingKeyboard},
+    std::array{kUpdateTitleSoftware, kUpdateTitleFirmware, kUpdateUpToDate, kUpdateNewVersion, kUpdateAskNow,
+               kRecoveryCh375Prompt, kRecoveryHidPrompt},
+    detail::Range<kFlashPhaseFirst, kFlashPhaseCount>(),
+    std::array{kStoreCannotSave, kStoreReasonCannotOpen, kStoreReasonNotADatabase, kStoreReasonDamaged,
+               kStoreReasonReadOnly, kStoreReasonMissingTable, kStoreReasonDiskFull, kStoreReasonWriteFailed,
+               kStoreCannotSaveTitle},
+    std::array{kHidAccessTitle, kHidAccessHelp},
+    std::array{kKeyboardCannotTakeChange, kKeyboardCannotTakeChangeTitle},
+    std::array{kSettingsLanguage, kSettingsStartup, kSettingsAutorun, kSettingsStartMinimised,
+               kSettingsCloseButton, kSettingsCloseHides, kSettingsCloseExits},
+    std::array{kSimMenuButton, kSimMenuPlug, kSimMenuUnplug, kSimMenuPressKey, kSimMenuSwitchLayer,
+               kSimMenuLayerItem, kSimPressKeyTitle, kSimPressKeyKey, kSimPressKeyDepth, kSimPressKeyRelease,
+               kSimMenuBadge});
+
+// Two constants of one id would make one of two texts silently win.
+static_assert(detail::AllDifferent(kAll), "a text id is listed twice");
+
+} // namespace kx::text_id
