@@ -239,6 +239,12 @@ inline constexpr int kHidAccessHelp = 2011;
 inline constexpr int kKeyboardCannotTakeChange = 2012;
 inline constexpr int kKeyboardCannotTakeChangeTitle = 2013;
 
+// A damaged settings file: the offer to keep it aside and start a fresh one, and how that went
+// ("%1" is the name the damaged file now has).
+inline constexpr int kStoreOfferFreshFile = 2014;
+inline constexpr int kStoreFreshFileMade = 2015;
+inline constexpr int kStoreFreshFileRefused = 2016;
+
 // Program settings on the settings page.
 inline constexpr int kSettingsLanguage = 2020;
 inline constexpr int kSettingsStartup = 2021;
@@ -342,7 +348,8 @@ inline constexpr auto kAll = detail::Join(
                kStoreReasonReadOnly, kStoreReasonMissingTable, kStoreReasonDiskFull, kStoreReasonWriteFailed,
                kStoreCannotSaveTitle},
     std::array{kHidAccessTitle, kHidAccessHelp},
-    std::array{kKeyboardCannotTakeChange, kKeyboardCannotTakeChangeTitle},
+    std::array{kKeyboardCannotTakeChange, kKeyboardCannotTakeChangeTitle, kStoreOfferFreshFile,
+               kStoreFreshFileMade, kStoreFreshFileRefused},
     std::array{kSettingsLanguage, kSettingsStartup, kSettingsAutorun, kSettingsStartMinimised,
                kSettingsCloseButton, kSettingsCloseHides, kSettingsCloseExits},
     std::array{kSimMenuButton, kSimMenuPlug, kSimMenuUnplug, kSimMenuPressKey, kSimMenuSwitchLayer,

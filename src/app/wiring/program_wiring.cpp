@@ -104,6 +104,29 @@ struct ProgramWiring::Parts
     std::atomic<bool> keyboardFailureShown{false};
 };
 
+// Tells the user that settings cannot be saved and, where a fresh file mends it, offers one: the
+// damaged file is kept aside under a dated name and the next read of the keyboard fills the new.
+void ProgramWiring::OfferFreshSettings(Parts& p, const StoreFailure& failure)
+{
+    const QString title = GetText(text_id::kStoreCannotSaveTitle);
+    QString message = StoreFailureMessage(failure);
+    if (!SettingAsideCanMend(failure.problem)) {
+        ShowMessageBox(message, &p.window, title, kMessageBoxStyleOk);
+        return;
+    }
+    message += QStringLiteral("\n\n") + GetText(text_id::kStoreOfferFreshFile);
+    if (ShowMessageBox(message, &p.window, title, kMessageBoxStyleOkCancel) != kModalOk)
+        return;
+    QString keptAs;
+    if (!KeyboardDB::Instance().SetAsideDamagedFile(failure.path, &keptAs)) {
+        ShowMessageBox(GetText(text_id::kStoreFreshFileRefused), &p.window, title, kMessageBoxStyleOk);
+        return;
+    }
+    p.storeFailureShown = false; // a later problem is told again
+    p.runtime.Tasks().QueueTask(DeviceTask::FullSync);
+    ShowMessageBox(GetText(text_id::kStoreFreshFileMade).arg(keptAs), &p.window, title, kMessageBoxStyleOk);
+}
+
 ProgramWiring::ProgramWiring(std::optional<std::vector<int>> simulatedModels)
 {
     if (simulatedModels) {
@@ -144,9 +167,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
         // The store calls this on whichever thread met the problem; the user hears of it once.
         if (p.storeFailureShown.exchange(true))
             return;
-        p.dispatcher.Post([&p, message = StoreFailureMessage(failure)] {
-            ShowMessageBox(message, &p.window, GetText(text_id::kStoreCannotSaveTitle), kMessageBoxStyleOk);
-        });
+        p.dispatcher.Post([&p, failure] { OfferFreshSettings(p, failure); });
     });
 
     p.layouts.SetModels(LayoutModels());

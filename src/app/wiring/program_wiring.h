@@ -13,6 +13,7 @@ namespace kx {
 
 class KeyboardDlg;
 class Simulator;
+struct StoreFailure;
 class SimulatorMenu;
 
 class ProgramWiring final : public TaskSink, public WorkerControl
@@ -42,6 +43,7 @@ public:
 
 private:
     struct Parts;
+    static void OfferFreshSettings(Parts& parts, const StoreFailure& failure);
     // Declared first so the simulated keyboards outlive everything that talks to them.
     std::unique_ptr<Simulator> m_simulator;
     std::unique_ptr<Parts> m_parts;
