@@ -193,5 +193,38 @@ TEST_F(KeyTableDeviceTest, ApplyingAProfileWritesEveryLayerSoNoneKeepsAnotherPro
     }
 }
 
+// After a new layout the factory layer is learned again: a standard-layer write between the
+// model change and the next read asks the keyboard for it instead of sending the old model's.
+TEST_F(KeyTableDeviceTest, AModelChangeForgetsTheFactoryLayerOfTheOldModel)
+{
+    AddEmptyRows(0);
+    m_keys.ReadKeyTables(kProfile);
+    m_keys.ClearPositions();
+    m_keyboard->ClearReceivedFrames();
+    m_keys.SendKeyAssignments(kProfile, 0);
+    const std::vector<sim::HostFrame> frames = m_keyboard->ReceivedFrames();
+    ASSERT_GT(frames.size(), 2u);
+    EXPECT_EQ(frames[1][2], 0x07) << "the factory layer is read first";
+}
+
+TEST_F(KeyTableDeviceTest, ALostChunkIsReportedAndTheRestOfTheLayerStillGoes)
+{
+    m_keys.ReadKeyTables(kProfile);
+    AddEmptyRows(1);
+    Assign(1, kKeyA, 2, kKeyC, kLeftCtrl);
+    m_keyboard->ClearReceivedFrames();
+    // After the begin frame and two chunks, the third chunk is lost, and so is its one resend.
+    m_keyboard->InjectFault(SimFault::Silence, 2, 3);
+    const TransferResult result = m_keys.SendKeyAssignments(kProfile, 1);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.failedChunks, std::vector<int>{2});
+    EXPECT_TRUE(result.ended) << "the end frame still goes";
+    const std::vector<sim::HostFrame> frames = m_keyboard->ReceivedFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back()[2], 0x02);
+    EXPECT_EQ(frames[frames.size() - 2][6] + 256 * frames[frames.size() - 2][7], 512 + 56 * 9)
+        << "the chunks after the lost one went too";
+}
+
 } // namespace
 } // namespace kx
