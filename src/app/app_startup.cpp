@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
 namespace kx {
@@ -52,10 +53,12 @@ bool HasAutorunSwitch(const QStringList& arguments)
     return false;
 }
 
-int StartupShowCommand(bool autorunSwitch, bool autostartEntryExists, int autorunMinimize)
+int StartupShowCommand(bool autorunSwitch, bool autostartEntryExists, int autorunMinimize, bool trayAvailable)
 {
     if (autorunSwitch && autostartEntryExists && autorunMinimize == kAutorunMinimizeOn)
-        return kShowHide;
+        // Without a notification area a hidden window could be brought back only by a second
+        // start: it waits minimised instead, as the close button's "hide" does.
+        return trayAvailable ? kShowHide : kShowMinimized;
     return kShow;
 }
 
@@ -92,7 +95,8 @@ int RunProgram(QApplication& app, const StartupEnvironment& environment)
     const bool autorun = HasAutorunSwitch(environment.arguments);
     const int showCommand = StartupShowCommand(
         autorun, autorun && autostart.Exists(),
-        autorun ? settings.ReadSetting(QString::fromLatin1(setting_name::kAutorunMinimize)) : 0);
+        autorun ? settings.ReadSetting(QString::fromLatin1(setting_name::kAutorunMinimize)) : 0,
+        QSystemTrayIcon::isSystemTrayAvailable());
 
     // 11. The main window.
     theme::Apply(app);

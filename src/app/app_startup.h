@@ -35,9 +35,10 @@ struct StartupEnvironment
 // True when the command line contains "autorun" anywhere (case-sensitive).
 bool HasAutorunSwitch(const QStringList& arguments);
 
-// 0 (hidden in the tray) when started by the session's autostart entry with "start minimised"
-// chosen; 5 (shown) in every other case.
-int StartupShowCommand(bool autorunSwitch, bool autostartEntryExists, int autorunMinimize);
+// When started by the session's autostart entry with "start minimised" chosen: hidden in the
+// tray, or minimised where no tray exists; shown in every other case.
+int StartupShowCommand(bool autorunSwitch, bool autostartEntryExists, int autorunMinimize,
+                       bool trayAvailable);
 
 // Runs the whole program; returns the process exit code (0 for a second start and for the
 // program's own exits, 1 when the main window's run ended by closing it).

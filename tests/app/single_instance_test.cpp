@@ -175,7 +175,9 @@ TEST_F(SecondStart, FirstStartKeepsDbEmptiesEditAndEndsWithOneWhenTheWindowClose
     EXPECT_TRUE(QDir(data + QStringLiteral("/edit")).isEmpty());
 }
 
-TEST_F(SecondStart, AutorunWithStartMinimisedStartsHiddenOnlyWhenTheEntryExists)
+// No system tray exists here (offscreen): "start minimised" minimises instead of hiding, so the
+// user always has the window to come back to.
+TEST_F(SecondStart, AutorunWithStartMinimisedStartsMinimisedOnlyWhenTheEntryExists)
 {
     for (const bool entry : {true, false}) {
         SCOPED_TRACE(entry ? "entry present" : "entry missing");
@@ -191,15 +193,18 @@ TEST_F(SecondStart, AutorunWithStartMinimisedStartsHiddenOnlyWhenTheEntryExists)
         StartupEnvironment environment;
         environment.lockFolder = m_locks.Path();
         environment.arguments = {QStringLiteral("-autorun")};
-        bool shown = true;
-        environment.beforeRun = [&shown](KeyboardDlg& window) {
-            QTimer::singleShot(0, &window, [&window, &shown] {
+        bool shown = false;
+        bool minimised = false;
+        environment.beforeRun = [&shown, &minimised](KeyboardDlg& window) {
+            QTimer::singleShot(0, &window, [&window, &shown, &minimised] {
                 shown = window.isVisible();
+                minimised = window.isMinimized();
                 window.close();
             });
         };
         RunProgram(*qApp, environment);
-        EXPECT_EQ(shown, !entry);
+        EXPECT_TRUE(shown) << "never hidden without a tray";
+        EXPECT_EQ(minimised, entry);
     }
 }
 

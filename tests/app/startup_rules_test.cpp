@@ -76,14 +76,21 @@ TEST(AutorunSwitch, StartsHiddenOnlyWhenStartedByTheEntryWithStartMinimised)
     {
         bool autorun, entryExists;
         int minimise;
+        bool tray;
         int show;
     };
     const Case cases[] = {
-        {true, true, 1, kShowHide}, {true, false, 1, kShow}, {true, true, 0, kShow},
-        {false, true, 1, kShow},    {true, true, 2, kShow},
+        {true, true, 1, true, kShowHide},
+        {true, false, 1, true, kShow},
+        {true, true, 0, true, kShow},
+        {false, true, 1, true, kShow},
+        {true, true, 2, true, kShow},
+        // No tray to come back from: minimised, never hidden.
+        {true, true, 1, false, kShowMinimized},
+        {true, true, 0, false, kShow},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StartupShowCommand(c.autorun, c.entryExists, c.minimise), c.show);
+        EXPECT_EQ(StartupShowCommand(c.autorun, c.entryExists, c.minimise, c.tray), c.show);
 }
 
 TEST(DefaultNames, PrefixFollowsTheLanguageAndTheRestIsKept)
