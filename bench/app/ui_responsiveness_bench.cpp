@@ -24,12 +24,14 @@
 
 namespace {
 
-constexpr int kApplyProfileTask = 6;
 constexpr int kPatienceMs = 30000;
 // The protocol's own waits from arrival to the pages: the 1000 ms settle of the arrival task,
 // then the frames of the full synchronisation (begin/end waits and one report per millisecond
 // each way), as the key and profile benchmark counts them.
 constexpr int kArrivalFloorMs = 1192;
+// From start-up with the keyboard already plugged in there is no settle wait: the start-up scan
+// queues the full synchronisation at once.
+constexpr int kReadEverythingFloorMs = kArrivalFloorMs - 1000;
 
 // The longest gap between two turns of the event loop, seen by a 1 ms timer.
 class StallMeter
@@ -117,8 +119,22 @@ int main(int argc, char** argv)
     settings.ReadSetting(QStringLiteral("exit_mode"));
     kx::AutostartEntry autostart(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart")));
 
+    // The floor of a window's start: a bare Qt window of the same size, shown and exposed.
+    QElapsedTimer bareStart;
+    bareStart.start();
+    {
+        QWidget bare;
+        bare.resize(1600, 970);
+        bare.show();
+        if (!QTest::qWaitForWindowExposed(&bare))
+            std::fprintf(stderr, "the bare window was never exposed\n");
+    }
+    const qint64 bareWindowMs = bareStart.elapsed();
+
+    // Start-up with the keyboard already plugged in, up to the pages.
+    QElapsedTimer startup;
+    startup.start();
     kx::ProgramWiring wiring(std::vector<int>{101});
-    wiring.Simulation()->Unplug(0); // plugged in below, once the window runs
     kx::ShellServices services;
     services.settings = &settings;
     services.autostart = &autostart;
@@ -130,9 +146,20 @@ int main(int argc, char** argv)
     wiring.AttachWindow(*window);
     window->CreateMainWindow();
     window->ShowModeless();
+    const auto pagesShown = [&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); };
+    if (!QTest::qWaitFor(pagesShown, kPatienceMs)) {
+        std::fprintf(stderr, "the pages never showed at start-up\n");
+        return 1;
+    }
+    const qint64 startupMs = startup.elapsed();
+    QTest::qWait(500);
+    wiring.Simulation()->Unplug(0); // plugged in again below, for the arrival figures
+    if (!QTest::qWaitFor([&pagesShown] { return !pagesShown(); }, kPatienceMs)) {
+        std::fprintf(stderr, "the home view never came\n");
+        return 1;
+    }
     QTest::qWait(500);
 
-    const auto pagesShown = [&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); };
     StallMeter meter;
     QElapsedTimer arrival;
     app.ResetSlowest();
@@ -171,10 +198,14 @@ int main(int argc, char** argv)
     // the measured window, so the window covers the whole task.
     app.ResetSlowest();
     meter.Start();
-    wiring.AddTask(kApplyProfileTask);
+    wiring.AddTask(kx::Task(kx::DeviceTask::ApplyProfile, {.profile = 1}));
     QTest::qWait(3000);
     const qint64 applyStall = meter.Stop();
 
+    std::printf(
+        "start to pages, keyboard plugged in: %lld ms (floor %lld ms: bare window %lld + protocol %d)\n",
+        static_cast<long long>(startupMs), static_cast<long long>(bareWindowMs + kReadEverythingFloorMs),
+        static_cast<long long>(bareWindowMs), kReadEverythingFloorMs);
     std::printf("arrival to pages: %lld ms (protocol floor %d ms, ratio %.2f)\n",
                 static_cast<long long>(arrivalMs), kArrivalFloorMs, double(arrivalMs) / kArrivalFloorMs);
     std::printf("longest event-loop stall during arrival and synchronisation: %lld ms; slowest event %s\n",

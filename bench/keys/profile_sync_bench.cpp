@@ -9,14 +9,17 @@
 #include "device/device_state.h"
 #include "device/device_worker.h"
 #include "device/task_queue.h"
+#include "features/core/feature_set.h"
+#include "features/core/sync_views.h"
 #include "features/keys/custom_key_editor.h"
 #include "features/keys/key_page_state.h"
 #include "features/keys/key_page_views.h"
 #include "features/keys/key_table_device.h"
+#include "features/keys/keys_feature.h"
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_loader.h"
-#include "features/profiles/profile_sync.h"
 #include "features/profiles/profile_views.h"
+#include "features/profiles/profiles_feature.h"
 #include "keyboard/layout_file.h"
 #include "keyboard/layout_loader.h"
 #include "sim/sim_layout_file.h"
@@ -66,6 +69,36 @@ public:
     void ShowLastProfileRefused() override {}
 };
 
+class NoSyncViews final : public SyncViews
+{
+public:
+    void ShowReadProgress(ReadProgress) override {}
+    void ShowPagesAfterSync() override {}
+};
+
+// The last step of each measured task tells the bench it is done: the device options written
+// back at the end of task 5, the performance table at the end of task 6.
+class FinishLine final : public Feature
+{
+public:
+    explicit FinishLine(std::function<void()> finish) : m_finish(std::move(finish)) {}
+    const char* Name() const override { return "finish line"; }
+    void Register(FeatureRegistrar& registrar) override
+    {
+        registrar.KeyboardTask(DeviceTask::SendDeviceOptions, [this](const TaskArgs&) {
+            m_finish();
+            return TaskResult::Done();
+        });
+        registrar.ApplyStep(apply_step::kSendPerformance, [this](int) {
+            m_finish();
+            return TaskResult::Done();
+        });
+    }
+
+private:
+    std::function<void()> m_finish;
+};
+
 class DirectDispatcher final : public UiDispatcher
 {
 public:
@@ -90,19 +123,18 @@ struct Rig
           discovery(link, deviceType, views, dispatcher, tasks, deviceState),
           worker(tasks, deviceState, link, discovery, views, dispatcher, SteadyClock::Instance()),
           editor(
-              db, pageState, [this](int code) { tasks.QueueTask(code); }, dispatcher, keyViews, Text),
+              db, pageState, [this](Task task) { tasks.QueueTask(std::move(task)); }, dispatcher, keyViews,
+              Text),
           keys(link, db, Text), loader(db, list, editor, keys, SteadyClock::Instance(), dispatcher,
                                        profileViews, Text, [this] { return items; }),
-          sync(loader, editor, keys, pageState)
+          features(link, SteadyClock::Instance(), dispatcher, syncViews)
     {
         items = ShippedKeyItems();
         db.OpenModelDatabase(folder.path(), QStringLiteral("VX20 Ultra"));
-        sync.Register(worker);
-        // The last step of each measured task tells the bench it is done.
-        worker.RegisterSecondLevel(DeviceTask::SendDeviceOptions, [this] { Finish(); });
-        ApplyProfileHooks apply;
-        apply.sendKeyPerformance = [this] { Finish(); };
-        sync.SetApplyProfileHooks(apply);
+        features.Add(std::make_unique<ProfilesFeature>(loader));
+        features.Add(std::make_unique<KeysFeature>(editor, keys));
+        features.Add(std::make_unique<FinishLine>([this] { Finish(); }));
+        features.Install(worker);
         sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
             discovery.OnDeviceChange(
                 {event == SimHotplugEvent::Arrival ? DeviceChange::Arrival : DeviceChange::RemovalComplete,
@@ -141,7 +173,7 @@ struct Rig
     }
     double RunTask(DeviceTask task)
     {
-        return Timed([this, task] { worker.QueueTask(task); });
+        return Timed([this, task] { worker.QueueTask(Task(task, {.profile = pageState.pageProfile})); });
     }
     double Timed(const std::function<void()>& start)
     {
@@ -181,7 +213,8 @@ struct Rig
     CustomKeyEditor editor;
     KeyTableDevice keys;
     ProfileLoader loader;
-    ProfileSync sync;
+    NoSyncViews syncViews;
+    FeatureSet features;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;

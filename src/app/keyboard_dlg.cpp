@@ -7,6 +7,8 @@
 #include "app/tray_icon.h"
 #include "gui/dialogs/update_tip_dlg.h"
 #include "gui/dialogs/wait_dlg.h"
+#include "gui/profile_bar/profile_bar.h"
+#include "gui/profile_bar/profile_row.h"
 #include "gui/widgets/button_controls.h"
 #include "gui/widgets/combo_controls.h"
 #include "gui/widgets/manager.h"
@@ -212,6 +214,13 @@ void KeyboardDlg::CreatePages()
         m_pages[i]->InitUI(*GetControlAs<MTabLayout>(m_pageTable[i].layoutId));
     for (const auto& page : m_pages)
         page->OnAllPagesCreated();
+    // Every page with profiles has made its row: the shared bar takes the boxes over.
+    if (m_profileBar != nullptr) {
+        for (const ProfileRowIds& row : AllProfileRows()) {
+            if (auto* box = GetControlAs<MComboBox>(row.box))
+                m_profileBar->Add(box, row.box, GetControl(row.moreButton));
+        }
+    }
 }
 
 ShellPage* KeyboardDlg::PageOf(int itemId) const
@@ -360,6 +369,8 @@ void KeyboardDlg::ApplyTexts()
     SetStatusText(m_statusTextId != 0 ? m_statusTextId : text_id::kStatusNoKeyboard);
     for (const auto& page : m_pages)
         page->ApplyTexts();
+    if (m_profileBar != nullptr)
+        m_profileBar->ApplyTexts();
     RelabelDefaultNames();
     Q_EMIT TextsApplied();
 }

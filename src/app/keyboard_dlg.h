@@ -16,6 +16,7 @@ namespace kx {
 
 class AutostartEntry;
 class MTabCtrl;
+class ProfileBar;
 class TrayIcon;
 struct DeviceState;
 class UpdateTipDlg;
@@ -104,6 +105,9 @@ public:
     void SetPageFactory(int itemId, PageFactory factory);
     // The page of a tab item; null before initialisation or for an unknown item.
     ShellPage* PageOf(int itemId) const;
+    // The profile bar the pages share; it adopts every page's profile box once the pages exist
+    // and hears their notifications. Not owned; null: the boxes stay empty.
+    void SetProfileBar(ProfileBar* bar) { m_profileBar = bar; }
     // Where the window tells the device worker what it shows, from now on.
     void SetViewState(DeviceState* state)
     {
@@ -159,6 +163,7 @@ private:
     int ShowMessage(const QString& text, const QString& title, int style) override;
     QString ProgramPath() const override { return m_services.programPath; }
     const WindowConfig& Config() const override { return m_services.config; }
+    ProfileBar* SharedProfileBar() override { return m_profileBar; }
 
     // The device worker's idle work follows what the window shows.
     void PublishViewState();
@@ -181,6 +186,7 @@ private:
     std::vector<PageSpec> m_pageTable;
     // Parallel to m_pageTable once the window is initialised.
     std::vector<std::unique_ptr<ShellPage>> m_pages;
+    ProfileBar* m_profileBar = nullptr;
     std::unique_ptr<WaitDlg> m_waitDlg;
     std::unique_ptr<UpdateTipDlg> m_progressDlg;
 

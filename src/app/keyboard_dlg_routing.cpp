@@ -7,6 +7,7 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/update_tip_dlg.h"
 #include "gui/dialogs/wait_dlg.h"
+#include "gui/profile_bar/profile_bar.h"
 #include "gui/widgets/button_controls.h"
 #include "gui/widgets/menu_wnd.h"
 #include "gui/widgets/tab_controls.h"
@@ -56,6 +57,8 @@ void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
         ChangePage(value);
         return;
     }
+    if (m_profileBar != nullptr && m_profileBar->OnMessage(id, code, value, text))
+        return;
     if (ShellPage* page = PageOwning(id)) {
         page->OnMessage(id, code, value, text);
         return;
@@ -82,11 +85,6 @@ void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
 
 ShellPage* KeyboardDlg::PageOwning(int id) const
 {
-    // The profile bar the pages share is kept by the custom-key page's panel.
-    for (const ControlRange& range : ProfileBarControls()) {
-        if (range.Holds(id))
-            return PageOf(page_item::kCustomKeys);
-    }
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         if (m_pageTable[i].Owns(id))
             return m_pages[i].get();

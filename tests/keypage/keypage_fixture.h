@@ -7,6 +7,7 @@
 #include "device/device_link.h"
 #include "device/manual_clock.h"
 #include "features/profiles/key_profile_core.h"
+#include "gui/profile_bar/profile_bar.h"
 #include "gui/widgets/m_dialog.h"
 #include "gui/widgets/tab_controls.h"
 #include "keyboard/keyboard_model.h"
@@ -23,15 +24,19 @@
 
 namespace kx::test {
 
-// The window around the page: hands every notification to the panel, as the shell does.
+// The window around the page: hands every notification to the profile bar, then the panel, as
+// the shell does.
 class PanelHost final : public MDialog
 {
 public:
     CustomKeyPanel* panel = nullptr;
+    ProfileBar* bar = nullptr;
 
 protected:
     void OnMessage(int id, int code, int value, const QString& text) override
     {
+        if (bar != nullptr && bar->OnMessage(id, code, value, text))
+            return;
         if (panel != nullptr)
             panel->OnMessage(id, code, value, text);
     }
@@ -63,10 +68,6 @@ protected:
             m_asked.push_back({message, title, style});
             return m_answer;
         };
-        hooks.chooseProfileCommand = [this](const std::vector<ProfileMenuItem>& items, const QPoint&) {
-            m_menus.push_back(items);
-            return m_menuChoice;
-        };
         // As the window does: the logic labels the model, the page's picture shows it.
         m_core.editor.SetPictures(&m_model, {});
         hooks.pictureModel = &m_model;
@@ -76,6 +77,18 @@ protected:
         m_panel = std::make_unique<CustomKeyPanel>(m_host, *m_layout, m_core, hooks);
         m_views.Attach(m_panel.get());
         m_host.panel = m_panel.get();
+
+        ProfileBarHooks barHooks;
+        barHooks.showWaitDialog = hooks.showWaitDialog;
+        barHooks.messageBox = hooks.messageBox;
+        barHooks.chooseCommand = [this](const std::vector<ProfileMenuItem>& items, const QPoint&) {
+            m_menus.push_back(items);
+            return m_menuChoice;
+        };
+        m_bar = std::make_unique<ProfileBar>(m_host, m_core.manager, m_core.list, m_core.state, barHooks);
+        m_bar->Add(m_panel->ProfileBox(), 85, m_host.GetControl(86));
+        m_views.AttachProfileBar(m_bar.get());
+        m_host.bar = m_bar.get();
         m_host.resize(1600, 800);
         m_host.show();
     }
@@ -83,7 +96,9 @@ protected:
     void TearDown() override
     {
         m_host.panel = nullptr;
+        m_host.bar = nullptr;
         m_views.Attach(nullptr);
+        m_views.AttachProfileBar(nullptr);
         SetProgramFolder(m_savedFolder);
         ClearLanguageCache();
         SetCurrentLanguage(kLanguageEnglish);
@@ -131,6 +146,7 @@ protected:
     PanelHost m_host;
     MTabLayout* m_layout = nullptr;
     std::unique_ptr<CustomKeyPanel> m_panel;
+    std::unique_ptr<ProfileBar> m_bar;
     int m_waitDialogs = 0;
     std::vector<AskedMessage> m_asked;
     int m_answer = kModalCancel;

@@ -1,5 +1,5 @@
-// The five profile boxes through the page: filled alike, kept in step by new, delete, rename and
-// switch from any page, the last profile's refusal, and the page's texts after a language switch.
+// The five profile boxes through the shared profile bar: filled alike, kept in step by new, delete, rename
+// and switch from any page, the last profile's refusal, and the page's texts after a language switch.
 #include "app/pages/custom_key/custom_key_ids.h"
 #include "features/keys/key_presets.h"
 #include "gui/dialogs/message_box.h"
@@ -39,7 +39,7 @@ protected:
             MControl* more = m_host.CreateControl(QStringLiteral("MButton"), page.moreId,
                                                   QRect(210, 700, 36, 36), m_layout);
             ASSERT_NE(box, nullptr);
-            m_panel->AddProfileBox(box, page.boxId, more);
+            m_bar->Add(box, page.boxId, more);
             m_boxIds.push_back(page.boxId);
         }
     }
@@ -72,7 +72,7 @@ protected:
     void Rename(int boxId, int moreId, const QString& text)
     {
         Command(moreId, profile_command::kRename);
-        QLineEdit* edit = m_panel->Boxes().EditField(boxId);
+        QLineEdit* edit = m_bar->Boxes().EditField(boxId);
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(edit->isVisible());
         EXPECT_EQ(edit->text(), Box(boxId)->currentText());
@@ -125,7 +125,7 @@ TEST_F(ProfileBoxesTest, FiveBoxesStayInStepThroughNewSwitchRenameAndDelete)
     EXPECT_EQ(AllShown(), "Profile 1=1 Work=2 Profile 3=3 Profile 4=4 @1");
     // Escape leaves the name as it was.
     Command(219, profile_command::kRename);
-    QLineEdit* edit = m_panel->Boxes().EditField(218);
+    QLineEdit* edit = m_bar->Boxes().EditField(218);
     ASSERT_NE(edit, nullptr);
     edit->setText(QStringLiteral("Never"));
     QTest::keyClick(edit, Qt::Key_Escape);
@@ -170,10 +170,10 @@ TEST_F(ProfileBoxesTest, ABoxHandedOverLaterShowsWhatTheOthersShow)
     LoadProfiles();
     auto* late = dynamic_cast<MComboBox*>(
         m_host.CreateControl(QStringLiteral("MComboBox"), 999, QRect(0, 0, 100, 30), m_layout));
-    m_panel->AddProfileBox(late, 999);
+    m_bar->Add(late, 999, nullptr);
     EXPECT_EQ(Shown(999), Shown(custom_key_id::kProfileBox));
-    EXPECT_TRUE(m_panel->OwnsControl(999));
-    EXPECT_FALSE(m_panel->OwnsControl(1000));
+    EXPECT_TRUE(m_bar->OnMessage(999, kNotifyChanged, 0, {})) << "the bar hears the late box";
+    EXPECT_FALSE(m_bar->OnMessage(1000, kNotifyActivated, 0, {}));
 }
 
 TEST_F(ProfileBoxesTest, ALanguageSwitchRelabelsThePage)
@@ -184,6 +184,7 @@ TEST_F(ProfileBoxesTest, ALanguageSwitchRelabelsThePage)
     for (const int language : {kLanguageChinese, kLanguageJapanese, kLanguageEnglish}) {
         SetCurrentLanguage(language);
         m_panel->ApplyTexts();
+        m_bar->ApplyTexts();
         const QString word = GetText(text_id::kProfileNamePrefix);
         ASSERT_FALSE(word.isEmpty()) << language;
         EXPECT_EQ(Shown(218), QStringLiteral("Work=1 %1 2=2 %1 3=3 @0").arg(word).toStdString()) << language;

@@ -3,8 +3,6 @@
 
 #include "app/pages/custom_key/custom_key_panel.h"
 #include "app/pages/custom_key/deferred_page_views.h"
-#include "gui/profile_bar/profile_row.h"
-#include "gui/widgets/combo_controls.h"
 #include "gui/widgets/m_dialog.h"
 #include "gui/widgets/tab_controls.h"
 
@@ -35,17 +33,6 @@ void CustomKeyPage::InitUI(MTabLayout& layout)
     m_panel->UISize();
     if (m_logic.views != nullptr)
         m_logic.views->Attach(m_panel.get());
-}
-
-void CustomKeyPage::OnAllPagesCreated()
-{
-    if (m_panel == nullptr)
-        return;
-    MDialog& dialog = Host().Dialog();
-    for (const ProfileRowIds& row : kOtherProfileRows) {
-        if (auto* box = dialog.GetControlAs<MComboBox>(row.box))
-            m_panel->AddProfileBox(box, row.box, dialog.GetControl(row.moreButton));
-    }
 }
 
 void CustomKeyPage::OnMessage(int id, int code, int value, const QString& text)

@@ -29,8 +29,6 @@ public:
     ~CustomKeyPage() override;
 
     void InitUI(MTabLayout& layout) override;
-    // Hands the other pages' profile boxes to the panel, so all five stay in step.
-    void OnAllPagesCreated() override;
     void OnMessage(int id, int code, int value, const QString& text) override;
     void ApplyTexts() override;
 

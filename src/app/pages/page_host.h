@@ -11,6 +11,7 @@ namespace kx {
 
 class AutostartEntry;
 class MDialog;
+class ProfileBar;
 class UserSettings;
 struct WindowConfig;
 
@@ -27,6 +28,9 @@ public:
     virtual void ShowWaitDialog() = 0;
     // A modal message box of the program's style; returns the button chosen.
     virtual int ShowMessage(const QString& text, const QString& title, int style) = 0;
+    // The profile bar the pages share (its boxes sit on each page's profile row); null while
+    // the window runs without the profile logic.
+    virtual ProfileBar* SharedProfileBar() = 0;
 
     virtual UserSettings& Settings() = 0;
     virtual AutostartEntry& Autostart() = 0;

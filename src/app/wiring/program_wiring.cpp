@@ -15,6 +15,7 @@
 #include "features/core/feature_set.h"
 #include "features/profiles/key_profile_core.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/profile_bar/profile_bar.h"
 #include "gui/widgets/manager.h"
 #include "keyboard/keyboard_model.h"
 #include "keyboard/layout_loader.h"
@@ -71,7 +72,11 @@ struct ProgramWiring::Parts
 
     // The worker ends before anything it calls goes: the runtime is declared before the logic,
     // so without this it would be destroyed after it.
-    ~Parts() { StopAndJoin(); }
+    ~Parts()
+    {
+        StopAndJoin();
+        pageViews.AttachProfileBar(nullptr);
+    }
 
     void StopAndJoin()
     {
@@ -100,6 +105,8 @@ struct ProgramWiring::Parts
     DeferredPageViews pageViews;
     KeyProfileCore keyProfiles;
     FeatureSet features;
+    // The profile boxes of every page, once the window exists.
+    std::unique_ptr<ProfileBar> profileBar;
     std::atomic<bool> storeFailureShown{false};
     std::atomic<bool> keyboardFailureShown{false};
 };
@@ -185,6 +192,12 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
     p.keyProfiles.editor.SetPictures(&p.keyPicture, {});
+    ProfileBarHooks barHooks;
+    barHooks.showWaitDialog = [&window] { window.OpenWaitDlg(); };
+    p.profileBar = std::make_unique<ProfileBar>(window, p.keyProfiles.manager, p.keyProfiles.list,
+                                                p.keyProfiles.state, std::move(barHooks));
+    p.pageViews.AttachProfileBar(p.profileBar.get());
+    window.SetProfileBar(p.profileBar.get());
     FeatureLogic logic{p.keyProfiles, p.pageViews, p.keyPicture};
     for (const FeatureEntry& entry : FeatureList()) {
         for (std::unique_ptr<Feature>& feature : entry.features(logic))

@@ -20,6 +20,13 @@ struct ProfileRowIds
 inline constexpr std::array<ProfileRowIds, 4> kOtherProfileRows = {
     {{105, 106}, {139, 140}, {218, 219}, {275, 276}}};
 
+// Every page's row, the custom-key page's first.
+inline constexpr std::array<ProfileRowIds, 5> AllProfileRows()
+{
+    return {
+        {{85, 86}, kOtherProfileRows[0], kOtherProfileRows[1], kOtherProfileRows[2], kOtherProfileRows[3]}};
+}
+
 // Creates the box and the more-profile button in the page's layout, in the row's place.
 void CreateProfileRow(MDialog& dialog, MTabLayout& layout, const ProfileRowIds& ids);
 

@@ -58,16 +58,6 @@ std::shared_ptr<KeyboardModel> Borrowed(KeyboardModel* model)
     return std::shared_ptr<KeyboardModel>(model, [](KeyboardModel*) {});
 }
 
-// The widget layer's pop-up menu under the button.
-int PopupProfileMenu(QWidget* owner, const std::vector<ProfileMenuItem>& items, const QPoint& at)
-{
-    MenuWnd menu;
-    menu.Create(owner);
-    for (const ProfileMenuItem& item : items)
-        menu.AddMenu(item.command, item.text);
-    return menu.TrackPopupMenu(at);
-}
-
 // The chooser's modifier toggles behind a modifier value as a pick carries it: one left-hand
 // modifier usage (0xE0 .. 0xE3) or several toggle bits; -1 for anything else.
 int ChooserModifierBits(int modifierValue)
@@ -92,7 +82,7 @@ bool IsChooserKey(int keyCode)
 
 CustomKeyPanel::CustomKeyPanel(MDialog& dialog, MTabLayout& layout, KeyProfileCore& core,
                                CustomKeyPanelHooks hooks)
-    : m_dialog(dialog), m_core(core), m_hooks(std::move(hooks)), m_boxes(dialog)
+    : m_dialog(dialog), m_core(core), m_hooks(std::move(hooks))
 {
     // The page needs the real keyboard widgets, not the factory's stand-ins.
     RegisterKeyboardWidgets();
@@ -140,7 +130,6 @@ void CustomKeyPanel::CreateControls(MTabLayout& layout)
     m_moreProfile->SetTitle(QString::fromUtf16(kMoreProfileTitle));
     m_moreProfile->SetFont(QString(), kMoreProfileFontSize, kFontBold);
     m_moreProfile->SetAlignment(Qt::AlignHCenter);
-    m_boxes.Add(m_profileBox, profile_box_id::kCustomKeys, m_moreProfile);
 
     // Picture buttons: the skin's drawing without a frame, the tooltip says what they do.
     for (MButton* button : {m_resetKey, m_resetAll})
@@ -190,24 +179,6 @@ void CustomKeyPanel::ApplyTexts()
     // System and mouse labels are language texts.
     if (m_category != KeyCategory::Keyboard)
         FillValueList();
-
-    // Default profile names follow the language: the word they were shown with gives way to the
-    // new one; other names are shown as stored.
-    const QString word = GetText(text_id::kProfileNamePrefix);
-    if (word != m_profileWord) {
-        const std::vector<ProfileItem> items = m_core.list.Items();
-        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-            const QString& shown = items[static_cast<std::size_t>(i)].displayName;
-            QString relabelled = ProfileDisplayName(shown, word);
-            if (!m_profileWord.isEmpty() && shown.startsWith(m_profileWord))
-                relabelled = word + shown.mid(m_profileWord.size());
-            if (relabelled != shown) {
-                m_core.list.SetText(i, relabelled);
-                m_boxes.SetText(i, relabelled);
-            }
-        }
-        m_profileWord = word;
-    }
 }
 
 // ---- notifications -----------------------------------------------------------------------------
@@ -225,29 +196,12 @@ bool CustomKeyPanel::OwnsControl(int id) const
     case custom_key_id::kValueList:
         return true;
     default:
-        return m_boxes.IsBox(id) || m_boxes.BoxOfMoreButton(id) != 0;
+        return false;
     }
 }
 
-bool CustomKeyPanel::OnMessage(int id, int code, int value, const QString& text)
+bool CustomKeyPanel::OnMessage(int id, int code, int value, const QString&)
 {
-    if (m_boxes.IsBox(id)) {
-        OnProfileBox(id, code, text);
-        return true;
-    }
-    if (const int boxId = m_boxes.BoxOfMoreButton(id); boxId != 0) {
-        if (code == kNotifyActivated) {
-            ProfileMenuFn choose = m_hooks.chooseProfileCommand;
-            if (!choose) {
-                QWidget* owner = &m_dialog;
-                choose = [owner](const std::vector<ProfileMenuItem>& items, const QPoint& at) {
-                    return PopupProfileMenu(owner, items, at);
-                };
-            }
-            RunProfileCommand(boxId, m_boxes.OpenMenu(boxId, choose));
-        }
-        return true;
-    }
     if (!OwnsControl(id))
         return false;
 
@@ -296,44 +250,6 @@ bool CustomKeyPanel::OnMessage(int id, int code, int value, const QString& text)
         break;
     }
     return true;
-}
-
-void CustomKeyPanel::OnProfileBox(int boxId, int code, const QString& text)
-{
-    if (code == kNotifyEditEnd) {
-        m_core.manager.RenameProfile(text);
-        return;
-    }
-    if (code != kNotifyActivated)
-        return;
-    MComboBox* box = m_boxes.Box(boxId);
-    if (box == nullptr)
-        return;
-    const int id = box->GetItemData(box->GetCurSel());
-    // Picking the profile already shown is no change: nothing to apply.
-    if (id == m_core.state.pageProfile)
-        return;
-    if (!m_core.manager.SwitchProfile(id)) {
-        // The box moved on its own; it shows the pages' profile again.
-        box->SetCurSel(m_core.list.SelectedIndex());
-    }
-}
-
-void CustomKeyPanel::RunProfileCommand(int boxId, int command)
-{
-    switch (command) {
-    case profile_command::kNew:
-        m_core.manager.NewProfile();
-        break;
-    case profile_command::kDelete:
-        m_core.manager.DeleteProfile();
-        break;
-    case profile_command::kRename:
-        m_boxes.StartRename(boxId);
-        break;
-    default:
-        break;
-    }
 }
 
 void CustomKeyPanel::OnResetAll()
@@ -425,13 +341,6 @@ void CustomKeyPanel::SetOtherPictures(std::vector<KeyboardModel*> pictures)
     m_core.editor.SetPictures(&m_picture->Model(), m_otherPictures);
 }
 
-void CustomKeyPanel::AddProfileBox(MComboBox* box, int boxId, MControl* moreButton)
-{
-    m_boxes.Add(box, boxId, moreButton);
-}
-
-// ---- KeyPageViews ------------------------------------------------------------------------------
-
 void CustomKeyPanel::OnKeysRefreshed()
 {
     m_picture->UpdateControl();
@@ -458,37 +367,6 @@ void CustomKeyPanel::SelectLayer(int layer)
         if (selector)
             selector->SetCurSel(layer);
     }
-}
-
-// ---- ProfileViews ------------------------------------------------------------------------------
-
-void CustomKeyPanel::ShowProfiles(const std::vector<ProfileItem>& items, int selectedIndex)
-{
-    if (m_profileWord.isEmpty())
-        m_profileWord = GetText(text_id::kProfileNamePrefix);
-    m_boxes.ShowProfiles(items, selectedIndex);
-}
-
-void CustomKeyPanel::SelectProfile(int index)
-{
-    m_boxes.Select(index);
-}
-
-void CustomKeyPanel::SetProfileText(int index, const QString& text)
-{
-    m_boxes.SetText(index, text);
-}
-
-void CustomKeyPanel::ShowWaitDialog()
-{
-    if (m_hooks.showWaitDialog)
-        m_hooks.showWaitDialog();
-}
-
-void CustomKeyPanel::ShowLastProfileRefused()
-{
-    AskMessage(GetText(text_id::kDeleteLastProfileMessage), GetText(text_id::kDeleteLastProfileTitle),
-               kMessageBoxStyleOk);
 }
 
 } // namespace kx

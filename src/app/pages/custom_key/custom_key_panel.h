@@ -6,8 +6,6 @@
 
 #include "features/keys/key_page_views.h"
 #include "features/keys/key_value_lists.h"
-#include "features/profiles/profile_views.h"
-#include "gui/profile_bar/profile_boxes.h"
 
 #include <QPointer>
 #include <QString>
@@ -40,8 +38,6 @@ struct CustomKeyPanelHooks
     // A message box (style kMessageBoxStyleOk or kMessageBoxStyleOkCancel); returns kModalOk when
     // confirmed. Unset: the program's message box over the window.
     std::function<int(const QString& message, const QString& title, int style)> messageBox;
-    // The profile menu; unset: the widget layer's pop-up menu.
-    ProfileMenuFn chooseProfileCommand;
     // After every refresh of the key pictures (the advanced-key page rebuilds its key list).
     std::function<void()> keysRefreshed;
     // The model the key logic labels already. Unset: the picture's own model is handed to the
@@ -49,7 +45,7 @@ struct CustomKeyPanelHooks
     KeyboardModel* pictureModel = nullptr;
 };
 
-class CustomKeyPanel final : public KeyPageViews, public ProfileViews
+class CustomKeyPanel final : public KeyPageViews
 {
 public:
     // Creates the page's controls inside layout; dialog receives their notifications.
@@ -58,9 +54,6 @@ public:
     CustomKeyPanel(const CustomKeyPanel&) = delete;
     CustomKeyPanel& operator=(const CustomKeyPanel&) = delete;
 
-    // Another page's profile box (105, 139, 218, 275) and its more-profile button (may be null):
-    // filled like the others at once, and its notifications are handled by OnMessage.
-    void AddProfileBox(MComboBox* box, int boxId, MControl* moreButton = nullptr);
     // Another layer selector (the advanced-key page's) that always shows the current layer.
     void AddLayerSelector(SegmentStrip* selector);
     // The other pictures that show key labels (the advanced-key page's); the logic labels them
@@ -87,13 +80,6 @@ public:
     void SelectPreset(int index) override;
     void SelectLayer(int layer) override;
 
-    // --- ProfileViews ---
-    void ShowProfiles(const std::vector<ProfileItem>& items, int selectedIndex) override;
-    void SelectProfile(int index) override;
-    void SetProfileText(int index, const QString& text) override;
-    void ShowWaitDialog() override;
-    void ShowLastProfileRefused() override;
-
     // --- the controls ---
     KeyboardCtrl* Picture() const { return m_picture; }
     KeyboardModel& PictureModel() const;
@@ -103,18 +89,14 @@ public:
     KeyTypeTab* CategoryTabs() const { return m_categories; }
     KeyFuncControl* Chooser() const { return m_chooser; }
     KeyValueList2* ValueList() const { return m_valueList; }
-    ProfileBoxes& Boxes() { return m_boxes; }
     KeyCategory CurrentCategory() const { return m_category; }
 
     // --- actions (the handlers of the controls) ---
     void ChooseCategory(KeyCategory category);
-    // The profile menu's command for a box: new, delete or rename.
-    void RunProfileCommand(int boxId, int command);
 
 private:
     void CreateControls(MTabLayout& layout);
     void FillValueList();
-    void OnProfileBox(int boxId, int code, const QString& text);
     void OnResetAll();
     int AskMessage(const QString& message, const QString& title, int style);
     int SelectedKey() const;
@@ -122,10 +104,8 @@ private:
     MDialog& m_dialog;
     KeyProfileCore& m_core;
     CustomKeyPanelHooks m_hooks;
-    ProfileBoxes m_boxes;
     std::vector<QPointer<SegmentStrip>> m_otherLayerSelectors;
     std::vector<KeyboardModel*> m_otherPictures;
-    QString m_profileWord;
     KeyCategory m_category = KeyCategory::Keyboard;
 
     KeyboardCtrl* m_picture = nullptr;

@@ -1,4 +1,4 @@
-// Passes the logic's view calls on to the attached custom-key panel.
+// Passes the logic's view calls on to the attached custom-key panel and profile bar.
 #include "app/pages/custom_key/deferred_page_views.h"
 
 #include "app/pages/custom_key/custom_key_panel.h"
@@ -31,32 +31,32 @@ void DeferredPageViews::SelectLayer(int layer)
 
 void DeferredPageViews::ShowProfiles(const std::vector<ProfileItem>& items, int selectedIndex)
 {
-    if (m_panel != nullptr)
-        m_panel->ShowProfiles(items, selectedIndex);
+    if (m_profileBar != nullptr)
+        m_profileBar->ShowProfiles(items, selectedIndex);
 }
 
 void DeferredPageViews::SelectProfile(int index)
 {
-    if (m_panel != nullptr)
-        m_panel->SelectProfile(index);
+    if (m_profileBar != nullptr)
+        m_profileBar->SelectProfile(index);
 }
 
 void DeferredPageViews::SetProfileText(int index, const QString& text)
 {
-    if (m_panel != nullptr)
-        m_panel->SetProfileText(index, text);
+    if (m_profileBar != nullptr)
+        m_profileBar->SetProfileText(index, text);
 }
 
 void DeferredPageViews::ShowWaitDialog()
 {
-    if (m_panel != nullptr)
-        m_panel->ShowWaitDialog();
+    if (m_profileBar != nullptr)
+        m_profileBar->ShowWaitDialog();
 }
 
 void DeferredPageViews::ShowLastProfileRefused()
 {
-    if (m_panel != nullptr)
-        m_panel->ShowLastProfileRefused();
+    if (m_profileBar != nullptr)
+        m_profileBar->ShowLastProfileRefused();
 }
 
 } // namespace kx

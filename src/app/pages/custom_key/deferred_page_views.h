@@ -1,5 +1,5 @@
-// The views the key and profile logic is built with before the custom-key page exists: they
-// pass every call on to the panel once it is attached and drop them before.
+// The views the key and profile logic is built with before the custom-key page and the profile bar
+// exist: they pass every call on to the panel or the bar once attached and drop them before.
 #pragma once
 
 #include "features/keys/key_page_views.h"
@@ -15,6 +15,8 @@ public:
     // The panel that shows from now on (null: nobody, e.g. while the window is torn down).
     void Attach(CustomKeyPanel* panel) { m_panel = panel; }
     CustomKeyPanel* Panel() const { return m_panel; }
+    // The profile bar that shows the profile list from now on (null: nobody).
+    void AttachProfileBar(ProfileViews* bar) { m_profileBar = bar; }
 
     void OnKeysRefreshed() override;
     void OnKeyLabelChanged(int keyCode) override;
@@ -29,6 +31,7 @@ public:
 
 private:
     CustomKeyPanel* m_panel = nullptr;
+    ProfileViews* m_profileBar = nullptr;
 };
 
 } // namespace kx
