@@ -45,7 +45,6 @@ public:
     void SetModelName(const QString&) override {}
     void SetStatusText(int) override {}
     void ShowHomeView() override {}
-    void ShowPages(int) override {}
     void CloseToolWindows() override {}
     void CloseWaitDialog() override {}
     void CloseProgressDialog() override {}

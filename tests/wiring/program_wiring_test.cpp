@@ -40,6 +40,21 @@ protected:
         m_settings.ReadSetting(QStringLiteral("exit_mode")); // creates the key
     }
 
+    void OpenWindow()
+    {
+        ShellServices services;
+        services.settings = &m_settings;
+        services.autostart = &m_autostart;
+        services.tasks = &m_wiring;
+        services.worker = &m_wiring;
+        services.exitProcess = [](int) {};
+        services.openUrl = [](const QString&) {};
+        m_window = std::make_unique<KeyboardDlg>(services);
+        m_wiring.AttachWindow(*m_window);
+        m_window->CreateMainWindow();
+        m_window->ShowModeless(); // starts the worker, which finds the plugged keyboard
+    }
+
     bool PagesShown() const { return m_window->Tabs() != nullptr && m_window->Tabs()->IsVisible(); }
 
     test::TempFolder m_folder;
@@ -53,18 +68,7 @@ protected:
 
 TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
 {
-    ShellServices services;
-    services.settings = &m_settings;
-    services.autostart = &m_autostart;
-    services.tasks = &m_wiring;
-    services.worker = &m_wiring;
-    services.exitProcess = [](int) {};
-    services.openUrl = [](const QString&) {};
-    m_window = std::make_unique<KeyboardDlg>(services);
-    m_wiring.AttachWindow(*m_window);
-    m_window->CreateMainWindow();
-    m_window->ShowModeless(); // starts the worker, which finds the plugged keyboard
-
+    OpenWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
     std::vector<ProfileRecord> profiles;
     EXPECT_EQ(KeyboardDB::Instance().ListProfiles(profiles), 3) << "a new database gets three profiles";
@@ -86,6 +90,19 @@ TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
     m_wiring.Simulation()->Plug(0);
     EXPECT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
     m_window.reset(); // stops the worker before the wiring goes
+}
+
+// The factory reset keeps the worker in one tick for six seconds, far past the window's one
+// second of waiting for it to stop; then the window, the wiring and the settings go, in that
+// order. The worker still reads the keyboard into the key logic when its waits end: it must be
+// joined before any of that goes (AddressSanitizer sees it otherwise).
+TEST_F(ProgramWiringTest, TheProgramIsTornDownWhileTheWorkerIsStillInALongTask)
+{
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    m_wiring.AddTask(Task(DeviceTask::FactoryReset));
+    QTest::qWait(100); // the worker is inside the task's waits
+    m_window.reset();
 }
 
 } // namespace
