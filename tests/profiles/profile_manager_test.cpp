@@ -9,7 +9,9 @@
 #include "support/temp_folder.h"
 
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -170,6 +172,59 @@ TEST_F(ProfileManagerTest, SwitchSelectsInEveryBoxAndAppliesTheProfile)
     EXPECT_EQ(m_db.GetActiveProfile(), 3);
     EXPECT_EQ(Views(), (Lines{"select 2", "wait"}));
     EXPECT_EQ(TakeTasks(), std::vector<int>{6});
+}
+
+// The worker refills the list (a read of the keyboard) while the UI thread reads the selection
+// for a delete or a rename: the index and the id must come from the same list.
+TEST(ProfileListRace, TheSelectionIsReadAsOnePairWhileTheListIsRefilled)
+{
+    KeyPageState state;
+    ProfileList list(state);
+    const std::vector<ProfileItem> three = {
+        {QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}};
+    const std::vector<ProfileItem> four = {{QStringLiteral("a"), 1},
+                                           {QStringLiteral("b"), 2},
+                                           {QStringLiteral("c"), 3},
+                                           {QStringLiteral("d"), 4}};
+    list.Reset(three);
+    list.SelectIndex(0);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) {
+            list.Reset(three);
+            list.SelectIndex(0); // id 1
+            list.Reset(four);
+            list.SelectIndex(3); // id 4
+        }
+    });
+    int mismatches = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        const ProfileSelection selected = list.Selected();
+        const bool consistent = (selected.index == -1 && selected.id == 0) ||
+                                (selected.index == 0 && selected.id == 1) ||
+                                (selected.index == 3 && selected.id == 4);
+        mismatches += consistent ? 0 : 1;
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(ProfileListRace, RemovingByIdRemovesThatProfileEvenAfterTheListWasReordered)
+{
+    KeyPageState state;
+    ProfileList list(state);
+    list.Reset({{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}});
+    list.SelectId(2);
+    const ProfileSelection selected = list.Selected();
+    // Meanwhile the worker refilled the list in another order.
+    list.Reset({{QStringLiteral("c"), 3}, {QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}});
+    const ProfileRemoval removal = list.RemoveIdSelectingNeighbour(selected.id);
+    ASSERT_TRUE(removal.removed);
+    EXPECT_EQ(removal.items, (std::vector<ProfileItem>{{QStringLiteral("c"), 3}, {QStringLiteral("a"), 1}}));
+    EXPECT_EQ(removal.selectedIndex, 1);
+    EXPECT_EQ(list.SelectedId(), 1);
+    EXPECT_EQ(state.pageProfile, 1);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "features/keys/key_page_state.h"
 
+#include <algorithm>
+
 namespace kx {
 
 void ProfileList::SelectLocked(int index)
@@ -43,6 +45,51 @@ int ProfileList::Add(ProfileItem item)
     std::lock_guard lock(m_mutex);
     m_items.push_back(std::move(item));
     return static_cast<int>(m_items.size()) - 1;
+}
+
+int ProfileList::AddAndSelect(ProfileItem item)
+{
+    std::lock_guard lock(m_mutex);
+    m_items.push_back(std::move(item));
+    SelectLocked(static_cast<int>(m_items.size()) - 1);
+    return m_selected;
+}
+
+ProfileRemoval ProfileList::RemoveIdSelectingNeighbour(int id)
+{
+    std::lock_guard lock(m_mutex);
+    ProfileRemoval removal;
+    const auto found =
+        std::find_if(m_items.begin(), m_items.end(), [id](const ProfileItem& item) { return item.id == id; });
+    if (found != m_items.end()) {
+        const int index = static_cast<int>(found - m_items.begin());
+        m_items.erase(found);
+        removal.removed = true;
+        SelectLocked(index - 1 >= 0 ? index - 1 : 0);
+    }
+    removal.selectedIndex = m_selected;
+    removal.items = m_items;
+    return removal;
+}
+
+int ProfileList::SetTextOfId(int id, const QString& text)
+{
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == id) {
+            m_items[i].displayName = text;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+ProfileSelection ProfileList::Selected() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_selected < 0)
+        return {};
+    return {m_selected, m_items[static_cast<std::size_t>(m_selected)].id};
 }
 
 bool ProfileList::RemoveAt(int index)

@@ -57,8 +57,7 @@ int ProfileManager::NewProfile()
         return 0;
     InsertProfileRows(m_db, id, m_keyItems ? m_keyItems() : std::vector<KeyItem>{}, m_hooks,
                       ConfigRowsOrder::Last);
-    const int index = m_list.Add({ProfileDisplayName(record.name, word), id});
-    m_list.SelectIndex(index);
+    const int index = m_list.AddAndSelect({ProfileDisplayName(record.name, word), id});
     Post([items = m_list.Items(), index](ProfileViews& v) { v.ShowProfiles(items, index); });
     ApplySelected();
     return id;
@@ -70,25 +69,22 @@ bool ProfileManager::DeleteProfile()
         Post([](ProfileViews& v) { v.ShowLastProfileRefused(); });
         return false;
     }
-    const int index = m_list.SelectedIndex();
-    const int id = m_list.SelectedId();
-    if (index < 0 || !m_db.DeleteProfile(id))
+    const ProfileSelection selected = m_list.Selected();
+    if (selected.index < 0 || !m_db.DeleteProfile(selected.id))
         return false;
-    m_list.RemoveAt(index);
-    // The item before the deleted one, or the first when there is none before it.
-    const int remaining = m_list.Count();
-    const int next = remaining > 1 && index - 1 >= 0 ? index - 1 : 0;
-    m_list.SelectIndex(next);
-    Post([items = m_list.Items(), next](ProfileViews& v) { v.ShowProfiles(items, next); });
+    // By id, in one step: the worker may have refilled the list since the selection was read.
+    ProfileRemoval removal = m_list.RemoveIdSelectingNeighbour(selected.id);
+    Post([items = std::move(removal.items), next = removal.selectedIndex](ProfileViews& v) {
+        v.ShowProfiles(items, next);
+    });
     ApplySelected();
     return true;
 }
 
 void ProfileManager::RenameProfile(const QString& editedText)
 {
-    const int index = m_list.SelectedIndex();
-    const int id = m_list.SelectedId();
-    if (index < 0 || id <= 0)
+    const auto [selectedIndex, id] = m_list.Selected();
+    if (selectedIndex < 0 || id <= 0)
         return;
     QString shown = editedText;
     if (editedText.isEmpty() || !m_db.RenameProfile(id, editedText)) {
@@ -98,8 +94,9 @@ void ProfileManager::RenameProfile(const QString& editedText)
         m_db.GetProfileName(id, stored);
         shown = ProfileDisplayName(stored, ProfileWord());
     }
-    m_list.SetText(index, shown);
-    Post([index, shown](ProfileViews& v) { v.SetProfileText(index, shown); });
+    const int index = m_list.SetTextOfId(id, shown);
+    if (index >= 0)
+        Post([index, shown](ProfileViews& v) { v.SetProfileText(index, shown); });
 }
 
 bool ProfileManager::SwitchProfile(int profileId)
