@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ namespace {
 constexpr int kModel = 101;
 constexpr int kKeyE = 0x08, kKeyF = 0x09, kKeyCaps = 0x39, kLeftCtrl = 0xE0;
 constexpr int kOtherProfile = 2;
+const QString kDisplayName = QStringLiteral("VX20 Ultra");
 using Entry = std::vector<std::uint8_t>;
 
 class QuietSyncViews final : public SyncViews
@@ -57,6 +59,18 @@ public:
 class Rig
 {
 public:
+    // The shipped layout is read once for the whole sweep.
+    static const std::vector<KeyItem>& LayoutItems()
+    {
+        static const std::vector<KeyItem> items = test::ShippedLayoutKeyItems("vx20_ultra");
+        return items;
+    }
+    static const SimKeyLayout& KeyboardLayout()
+    {
+        static const SimKeyLayout layout = LoadSimKeyLayout(QStringLiteral(KX_SOURCE_DATA_DIR), kModel);
+        return layout;
+    }
+
     Rig()
     {
         m_sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
@@ -67,7 +81,7 @@ public:
             });
         });
         discovery.BuildModelTable();
-        for (const KeyItem& item : m_items)
+        for (const KeyItem& item : LayoutItems())
             m_picture.AddKeyItem(item);
         m_core.editor.SetPictures(&m_picture, {});
         for (std::unique_ptr<Feature>& feature : m_core.MakeFeatures())
@@ -79,8 +93,8 @@ public:
     // a Ctrl key, the keyboard read and written once.
     void Start()
     {
-        ASSERT_TRUE(db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
-        keyboard = m_sim.AddKeyboard(kModel, LoadSimKeyLayout(QStringLiteral(KX_SOURCE_DATA_DIR), kModel));
+        ASSERT_TRUE(db.OpenModelDatabase(m_folder.Path(), kDisplayName));
+        keyboard = m_sim.AddKeyboard(kModel, KeyboardLayout());
         ASSERT_TRUE(keyboard);
         tasks.QueueTask(DeviceTask::Startup);
         Drain();
@@ -91,6 +105,8 @@ public:
         Drain();
         ASSERT_EQ(LiveEntry(0, kKeyCaps), (Entry{0x10, 0x01, 0x00}));
     }
+    // The settings file starts afresh, as on a first start; the keyboard keeps its tables.
+    void FreshStore() { ASSERT_TRUE(db.ResetModelDatabase(m_folder.Path(), kDisplayName)); }
 
     // Until the worker and the UI thread have nothing left to do.
     void Drain()
@@ -101,10 +117,28 @@ public:
             dispatcher.Flush();
         } while (!tasks.IsEmpty());
     }
+    void Plug() { m_sim.Plug(keyboard); }
     void PlugIn()
     {
-        m_sim.Plug(keyboard);
+        Plug();
         Drain();
+    }
+    // Runs the worker (and the UI thread when the worker runs dry) up to and including the
+    // first task with this code.
+    void RunThrough(DeviceTask task)
+    {
+        for (;;) {
+            if (tasks.IsEmpty())
+                dispatcher.Flush();
+            if (tasks.IsEmpty()) {
+                ADD_FAILURE() << "task " << TaskCode(task) << " was never queued";
+                return;
+            }
+            const bool last = tasks.Snapshot().front() == TaskCode(task);
+            worker.RunTick();
+            if (last)
+                return;
+        }
     }
     bool Plugged() const { return m_sim.IsPlugged(keyboard); }
     void Unplug()
@@ -157,8 +191,60 @@ public:
         return differing;
     }
 
+    // Every key row of profiles 1 and 2, values only.
+    std::vector<std::string> KeyRows()
+    {
+        std::vector<std::string> lines;
+        for (int profile : {1, kOtherProfile}) {
+            std::vector<KeyAssignmentRecord> rows;
+            db.ListProfileKeyAssignments(profile, rows);
+            for (const KeyAssignmentRecord& row : rows)
+                lines.push_back(std::to_string(row.profile) + "/" + std::to_string(row.fnLayer) + "/" +
+                                std::to_string(row.keyCode) + ": " + std::to_string(row.macroType) + " " +
+                                std::to_string(row.macroValue) + " " + std::to_string(row.macroValue2) + " " +
+                                std::to_string(row.macroValue3));
+        }
+        return lines;
+    }
+
+    // The factory defaults of layers 1 .. 7 the store keeps (imported on the first read) that do
+    // not match the keyboard's factory tables: a key with a factory entry and no row, or a row
+    // that would change the entry.
+    std::vector<std::string> FactoryLayerDisagreements()
+    {
+        std::vector<std::string> differing;
+        const std::vector<std::uint8_t> factory =
+            keyboard->Inspect([](const SimFirmware& firmware) { return firmware.DefaultKeyTable(); });
+        KeyEncodeContext context;
+        context.positions = &keys.Positions();
+        for (int layer = 1; layer < KeyTableDevice::kLayerCount; ++layer) {
+            for (int position = 0; position < KeyTableDevice::kImportedPositions; ++position) {
+                const int code = keys.Positions().CodeAt(position);
+                const std::size_t offset =
+                    512 * static_cast<std::size_t>(layer) + 3 * static_cast<std::size_t>(position);
+                const KeyAction entry{factory[offset], factory[offset + 1], factory[offset + 2]};
+                if (code < 1 || entry.kind == 0)
+                    continue;
+                KeyAssignmentRecord row;
+                const std::string where = "layer " + std::to_string(layer) + " key " + std::to_string(code);
+                if (!db.GetKeyAssignment(KeyTableDevice::kDefaultsProfile,
+                                         KeyTableDevice::kDefaultsLayerBase + layer, code, row)) {
+                    differing.push_back(where + " missing");
+                    continue;
+                }
+                KeyAction written = entry;
+                EncodeKeyAction({row.macroType, row.macroValue, row.macroValue2, row.macroValue3}, code,
+                                context, written);
+                if (written != entry)
+                    differing.push_back(where + " stored " + std::to_string(row.macroType) + "/" +
+                                        std::to_string(row.macroValue));
+            }
+        }
+        return differing;
+    }
+
     // What another reader of the settings file finds: the library's integrity report, and the
-    // Caps Lock row of profile 1 (a write the program still held back would be missing).
+    // Caps Lock row of profile 1 (a write the program still holds back would be missing there).
     struct FileView
     {
         std::string integrity;
@@ -210,7 +296,6 @@ public:
 private:
     test::RecordingKeyPageViews m_keyViews;
     test::RecordingProfileViews m_profileViews;
-    std::vector<KeyItem> m_items = test::ShippedLayoutKeyItems("vx20_ultra");
     KeyboardModel m_picture;
     KeyProfileCore m_core{
         {db, m_link, m_clock, dispatcher, m_keyViews, m_profileViews,
@@ -232,56 +317,95 @@ private:
 struct SweptOperation
 {
     const char* name;
+    // The task whose frames are swept.
     DeviceTask task;
+    // Done before the keyboard is told when to leave (may be empty).
+    std::function<void(Rig&)> prepare;
     // Queues the operation the way the program does.
     std::function<void(Rig&)> start;
+    // The store and the keyboard agreed before the operation, and neither a read nor the
+    // writes of a profile change a key row: until the keyboard is back, every row must be as it
+    // was.
+    bool rowsKeptWhileAway;
 };
 
+void PrintTo(const SweptOperation& operation, std::ostream* out)
+{
+    *out << operation.name;
+}
+
 const SweptOperation kOperations[] = {
-    {"FullSync", DeviceTask::FullSync, [](Rig& rig) { rig.tasks.QueueTask(DeviceTask::FullSync); }},
-    {"ApplyProfile", DeviceTask::ApplyProfile,
-     [](Rig& rig) { ASSERT_TRUE(rig.manager.SwitchProfile(kOtherProfile)); }},
+    // The read of a keyboard that was read before.
+    {"FullSync", DeviceTask::FullSync, {}, [](Rig& rig) { rig.tasks.QueueTask(DeviceTask::FullSync); }, true},
+    // A switch from profile 1 to profile 2, which writes every layer of profile 2.
+    {"ApplyProfile",
+     DeviceTask::ApplyProfile,
+     {},
+     [](Rig& rig) { ASSERT_TRUE(rig.manager.SwitchProfile(kOtherProfile)); },
+     true},
+    // The read of a keyboard that arrives at a fresh settings file, which also imports the
+    // keyboard's factory layers.
+    {"FirstFullSync", DeviceTask::FullSync,
+     [](Rig& rig) {
+         rig.Unplug();
+         rig.FreshStore();
+     },
+     [](Rig& rig) { rig.Plug(); }, false},
 };
 
 class UnplugSweepTest : public ::testing::TestWithParam<SweptOperation>
 {
 protected:
-    // The frames the operation's own task sends when nothing goes wrong.
-    static std::size_t CleanRunFrames(const SweptOperation& operation)
+    // The frames the keyboard takes from the start of the operation to the end of its task when
+    // nothing goes wrong; the program is back on profile 1 afterwards.
+    static std::size_t CleanRunFrames(Rig& rig, const SweptOperation& operation)
     {
-        Rig rig;
-        rig.Start();
+        if (operation.prepare)
+            operation.prepare(rig);
         rig.keyboard->ClearReceivedFrames();
         operation.start(rig);
-        // The task may not be the first one queued (a switch shows its wait dialog first).
-        while (!rig.tasks.IsEmpty() && rig.tasks.Snapshot().front() != TaskCode(operation.task))
-            rig.worker.RunTick();
-        EXPECT_FALSE(rig.tasks.IsEmpty());
-        rig.worker.RunTick();
-        return rig.keyboard->ReceivedFrames().size();
+        rig.RunThrough(operation.task);
+        const std::size_t frames = rig.keyboard->ReceivedFrames().size();
+        rig.Drain();
+        BackToProfileOne(rig);
+        return frames;
+    }
+    static void BackToProfileOne(Rig& rig)
+    {
+        if (rig.state.pageProfile != 1) {
+            ASSERT_TRUE(rig.manager.SwitchProfile(1));
+            rig.Drain();
+        }
     }
 };
 
+// One program lives through the whole sweep, as a user's would: each replug is the next
+// position's "plugged in and read".
 TEST_P(UnplugSweepTest, EveryFrameOfTheOperationSurvivesAnUnplugAndAReplugAgreesAgain)
 {
     const SweptOperation& operation = GetParam();
-    const std::size_t frames = CleanRunFrames(operation);
+    Rig rig;
+    rig.Start();
+    if (HasFatalFailure())
+        return;
+    const std::size_t frames = CleanRunFrames(rig, operation);
     ASSERT_GT(frames, 0u);
+    ASSERT_EQ(rig.FactoryLayerDisagreements(), std::vector<std::string>{});
 
     std::size_t covered = 0;
     for (std::size_t n = 0; n <= frames; ++n) {
         SCOPED_TRACE(std::string(operation.name) + ": the keyboard leaves after " + std::to_string(n) +
                      " of " + std::to_string(frames) + " frames");
-        Rig rig;
-        rig.Start();
-        if (HasFatalFailure())
-            return;
-
+        ASSERT_TRUE(rig.Plugged());
+        if (operation.prepare)
+            operation.prepare(rig);
         rig.deviceViews.Take();
+        const std::vector<std::string> rowsBefore = rig.KeyRows();
         rig.keyboard->UnplugAfterFrames(static_cast<int>(n));
         operation.start(rig);
         rig.Drain();
-        // Past the last frame the keyboard is pulled out by hand (or by the next task's frame).
+        // Past the last frame the next task's first frame finds it gone, or it is pulled out by
+        // hand.
         rig.keyboard->UnplugAfterFrames(-1);
         if (rig.Plugged())
             rig.Unplug();
@@ -290,25 +414,25 @@ TEST_P(UnplugSweepTest, EveryFrameOfTheOperationSurvivesAnUnplugAndAReplugAgrees
         EXPECT_NE(std::find(shown.begin(), shown.end(), "home"), shown.end());
         const Rig::FileView file = rig.ReadFileAside();
         EXPECT_EQ(file.integrity, "ok");
-        EXPECT_EQ(file.capsValue, kLeftCtrl);
+        EXPECT_EQ(file.capsValue, rig.StoredValue(1, 0, kKeyCaps));
+        if (operation.rowsKeptWhileAway) {
+            EXPECT_EQ(rig.KeyRows(), rowsBefore);
+        }
 
         // Back again: the read takes the keyboard's tables into the store and the stored preset
         // goes back to the keyboard.
         rig.PlugIn();
         EXPECT_EQ(rig.StandardLayerDisagreements(), std::vector<std::string>{});
+        EXPECT_EQ(rig.FactoryLayerDisagreements(), std::vector<std::string>{});
 
         // Profile 1 was never the target of the interrupted work: a switch to it puts its keys
         // back on the keyboard, and from then on both sides hold them.
-        if (rig.state.pageProfile != 1) {
-            ASSERT_TRUE(rig.manager.SwitchProfile(1));
-            rig.Drain();
-        }
+        BackToProfileOne(rig);
         EXPECT_EQ(rig.StoredValue(1, 0, kKeyCaps), kLeftCtrl);
         EXPECT_EQ(rig.LiveEntry(0, kKeyCaps), (Entry{0x10, 0x01, 0x00}));
         EXPECT_EQ(rig.StoredValue(1, 0, kKeyE), kKeyF) << "Colemak: E gives F";
         EXPECT_EQ(rig.LiveEntry(0, kKeyE), (Entry{0x10, 0x00, kKeyF}));
         EXPECT_EQ(rig.StandardLayerDisagreements(), std::vector<std::string>{});
-        EXPECT_EQ(rig.ReadFileAside().integrity, "ok");
 
         ++covered;
         if (HasFailure())

@@ -4,6 +4,7 @@
 
 #include "device/block_transfer.h"
 #include "device/device_link.h"
+#include "protocol/block_chunks.h"
 #include "store/keyboard_db.h"
 #include "store/records.h"
 
@@ -12,6 +13,17 @@
 namespace kx {
 
 namespace {
+
+// Whether an entry lies, even in part, in a chunk that did not come back: its lost bytes read
+// as zero, so it would be taken for an entry the keyboard never had.
+bool EntryLost(int position, const TransferResult& read)
+{
+    const std::size_t start = static_cast<std::size_t>(position) * kKeyActionSize;
+    const int first = static_cast<int>(start / block::kChunkSize);
+    const int last = static_cast<int>((start + kKeyActionSize - 1) / block::kChunkSize);
+    return std::any_of(read.failedChunks.begin(), read.failedChunks.end(),
+                       [first, last](int chunk) { return chunk == first || chunk == last; });
+}
 
 void ApplyDecoded(const DecodedKeyAction& decoded, KeyAssignmentRecord& row)
 {
@@ -64,18 +76,32 @@ int KeyTableDevice::ReadKeyTables(int profile)
 
 std::vector<KeyAssignmentRecord>
 KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
-                            const std::function<bool(int code, KeyAssignmentRecord&)>& startRow)
+                            const std::function<bool(int code, KeyAssignmentRecord&)>& startRow,
+                            bool* complete)
 {
     KeyLayerTable table;
-    ReadLayer(command, layer, table);
+    const TransferResult read = ReadLayer(command, layer, table);
+    if (complete)
+        *complete = read.failedChunks.empty();
+    // The keyboard names a macro by its place in the store's list; the store keeps its id.
+    std::vector<MacroRecord> macros;
+    m_db.ListMacros(macros);
     std::vector<KeyAssignmentRecord> rows;
     for (int p = 0; p < kImportedPositions; ++p) {
         const int code = m_positions.CodeAt(p);
         const KeyAction entry = table.EntryAt(p);
         KeyAssignmentRecord row;
-        if (code < 1 || entry.kind == 0 || !startRow(code, row))
+        if (code < 1 || entry.kind == 0 || EntryLost(p, read))
             continue;
-        ApplyDecoded(DecodeKeyAction(entry, m_text), row);
+        DecodedKeyAction decoded = DecodeKeyAction(entry, m_text);
+        if (decoded.macroType == assignment_kind::kMacro) {
+            if (entry.value1 >= macros.size())
+                continue; // a macro this store does not have: the row stays as it was
+            decoded.macroValue = macros[entry.value1].macroId;
+        }
+        if (!startRow(code, row))
+            continue;
+        ApplyDecoded(decoded, row);
         if (row.macroType >= 1)
             rows.push_back(row);
     }
@@ -84,17 +110,26 @@ KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
 
 void KeyTableDevice::ImportFactoryLayers()
 {
+    // All layers or none: the import runs once per store, so a keyboard that leaves (or loses a
+    // chunk) half way must leave nothing behind, and the next read imports them all.
+    std::vector<KeyAssignmentRecord> imported;
     for (int layer = 1; layer < kLayerCount; ++layer) {
-        const std::vector<KeyAssignmentRecord> rows =
-            DecodeLayer(command::kReadDefaultKeys, layer, [layer](int code, KeyAssignmentRecord& row) {
+        bool complete = false;
+        const std::vector<KeyAssignmentRecord> rows = DecodeLayer(
+            command::kReadDefaultKeys, layer,
+            [layer](int code, KeyAssignmentRecord& row) {
                 row.profile = kDefaultsProfile;
                 row.fnLayer = kDefaultsLayerBase + layer;
                 row.keyCode = code;
                 return true;
-            });
-        if (!rows.empty())
-            m_db.InsertKeyAssignments(rows);
+            },
+            &complete);
+        if (!complete)
+            return;
+        imported.insert(imported.end(), rows.begin(), rows.end());
     }
+    if (!imported.empty())
+        m_db.InsertKeyAssignments(imported);
 }
 
 TransferResult KeyTableDevice::ReadLayerAssignments(int profile)

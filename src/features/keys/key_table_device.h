@@ -64,10 +64,12 @@ public:
 private:
     TransferResult ReadLayer(std::uint8_t command, int layer, KeyLayerTable& table);
     // Reads a layer's table and decodes each key's entry into the row startRow prepares (false:
-    // the key is skipped); returns the rows whose entry is worth keeping.
+    // the key is skipped); returns the rows whose entry is worth keeping. complete (when given)
+    // says whether every chunk of the layer came back.
     std::vector<KeyAssignmentRecord>
     DecodeLayer(std::uint8_t command, int layer,
-                const std::function<bool(int code, KeyAssignmentRecord& row)>& startRow);
+                const std::function<bool(int code, KeyAssignmentRecord& row)>& startRow,
+                bool* complete = nullptr);
     void ImportFactoryLayers();
     TransferResult SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows);
     KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows);
