@@ -21,6 +21,15 @@ if(KX_SANITIZE)
   target_compile_options(kx_options INTERFACE ${kx_san})
   target_link_options(kx_options INTERFACE ${kx_san})
 endif()
+# ThreadSanitizer cannot share a process with AddressSanitizer; scripts/tsan.sh builds with it.
+if(KX_TSAN AND KX_SANITIZE)
+  message(FATAL_ERROR "KX_TSAN and KX_SANITIZE cannot both be on; use separate build folders")
+endif()
+if(KX_TSAN)
+  set(kx_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(kx_options INTERFACE ${kx_tsan})
+  target_link_options(kx_options INTERFACE ${kx_tsan})
+endif()
 
 # kx_add_library(NAME SOURCES ... LIBS ...): one static library per module folder.
 #
