@@ -2,6 +2,7 @@
 // unplugging brings the home view back, and the keyboard is read into the settings database.
 #include "app/keyboard_dlg.h"
 #include "app/wiring/program_wiring.h"
+#include "gui/keyboard/keyboard_ctrl.h"
 #include "gui/widgets/combo_controls.h"
 #include "gui/widgets/manager.h"
 #include "gui/widgets/tab_controls.h"
@@ -82,6 +83,15 @@ TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
         ASSERT_NE(box, nullptr) << boxId;
         EXPECT_TRUE(QTest::qWaitFor([box] { return box->GetCount() == 3; }, kPatienceMs)) << boxId;
         EXPECT_EQ(box->GetCurSel(), 0) << boxId;
+    }
+
+    // Every page that shows the keyboard shows this model's keys.
+    for (const int layoutId : {55, 56, 57, 59}) {
+        auto* layout = m_window->GetControlAs<MTabLayout>(layoutId);
+        ASSERT_NE(layout, nullptr) << layoutId;
+        const QList<KeyboardCtrl*> pictures = layout->findChildren<KeyboardCtrl*>();
+        ASSERT_FALSE(pictures.isEmpty()) << layoutId;
+        EXPECT_GT(pictures.front()->Model().Keys().size(), 60u) << "page layout " << layoutId;
     }
 
     m_wiring.Simulation()->Unplug(0);

@@ -5,10 +5,16 @@
 
 namespace kx {
 
+class KeyboardModel;
+
 class AdvancedKeyPage : public ShellPage
 {
 public:
-    using ShellPage::ShellPage;
+    // picture: the model of the page's keyboard picture (null: an empty picture).
+    explicit AdvancedKeyPage(PageHost& host, KeyboardModel* picture = nullptr)
+        : ShellPage(host), m_pictureModel(picture)
+    {
+    }
 
     void InitUI(MTabLayout& layout) override;
     void OnMessage(int id, int code, int value, const QString& text) override;
@@ -21,6 +27,7 @@ public:
     bool IsKeyCheckActive() const { return m_keyCheckActive; }
 
 private:
+    KeyboardModel* m_pictureModel = nullptr;
     // Enables the page's buttons, closes the advanced-key editor and clears the key selection.
     void ResetPage() { CloseEditor(); }
     void CloseEditor() {}

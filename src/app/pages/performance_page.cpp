@@ -1,6 +1,7 @@
 // The performance page: actuation, rapid trigger, dead zones, live travel and calibration.
 #include "app/pages/performance_page.h"
 
+#include "app/pages/page_picture.h"
 #include "gui/profile_bar/profile_row.h"
 #include "gui/widgets/m_dialog.h"
 #include "gui/widgets/tab_controls.h"
@@ -9,9 +10,9 @@ namespace kx {
 
 void PerformancePage::InitUI(MTabLayout& layout)
 {
-    // The profile row, and the keyboard picture until the page's own controls arrive.
+    // The profile row and the keyboard picture; the page's own controls arrive with its feature.
     CreateProfileRow(Host().Dialog(), layout, kOtherProfileRows[3]);
-    Host().Dialog().CreateControl(QStringLiteral("KeyboardCtrl"), 0, QRect(0, 52, 1552, 420), &layout);
+    CreatePagePicture(Host().Dialog(), layout, QRect(0, 52, 1552, 420), m_pictureModel);
 }
 
 void PerformancePage::OnMessage(int, int, int, const QString&)

@@ -5,10 +5,16 @@
 
 namespace kx {
 
+class KeyboardModel;
+
 class PerformancePage : public ShellPage
 {
 public:
-    using ShellPage::ShellPage;
+    // picture: the model of the page's keyboard picture (null: an empty picture).
+    explicit PerformancePage(PageHost& host, KeyboardModel* picture = nullptr)
+        : ShellPage(host), m_pictureModel(picture)
+    {
+    }
 
     void InitUI(MTabLayout& layout) override;
     void OnMessage(int id, int code, int value, const QString& text) override;
@@ -23,6 +29,7 @@ public:
     void EndCalibration();
 
 private:
+    KeyboardModel* m_pictureModel = nullptr;
     bool m_calibrating = false;
 };
 

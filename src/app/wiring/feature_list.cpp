@@ -2,7 +2,10 @@
 #include "app/wiring/feature_list.h"
 
 #include "app/control_ids.h"
+#include "app/pages/advanced_key_page.h"
 #include "app/pages/custom_key_page.h"
+#include "app/pages/lighting_page.h"
+#include "app/pages/performance_page.h"
 #include "features/profiles/key_profile_core.h"
 
 namespace kx {
@@ -20,6 +23,28 @@ PageFactory CustomKeyPageOver(FeatureLogic& logic)
     return [keys](PageHost& host) { return std::make_unique<CustomKeyPage>(host, keys); };
 }
 
+template <typename PageType>
+PageFactory PageOver(KeyboardModel& picture)
+{
+    KeyboardModel* model = &picture;
+    return [model](PageHost& host) { return std::make_unique<PageType>(host, model); };
+}
+
+PageFactory AdvancedKeyPageOver(FeatureLogic& logic)
+{
+    return PageOver<AdvancedKeyPage>(logic.advancedKeyPicture);
+}
+
+PageFactory LightingPageOver(FeatureLogic& logic)
+{
+    return PageOver<LightingPage>(logic.lightingPicture);
+}
+
+PageFactory PerformancePageOver(FeatureLogic& logic)
+{
+    return PageOver<PerformancePage>(logic.performancePicture);
+}
+
 } // namespace
 
 const std::vector<FeatureEntry>& FeatureList()
@@ -27,6 +52,10 @@ const std::vector<FeatureEntry>& FeatureList()
     static const std::vector<FeatureEntry> list = {
         // Keys and profiles share one core; the custom-key page also keeps the profile bar.
         {KeysAndProfiles, page_item::kCustomKeys, CustomKeyPageOver},
+        // Pages whose features have not landed yet: their keyboard pictures.
+        {nullptr, page_item::kAdvancedKeys, AdvancedKeyPageOver},
+        {nullptr, page_item::kLighting, LightingPageOver},
+        {nullptr, page_item::kPerformance, PerformancePageOver},
     };
     return list;
 }

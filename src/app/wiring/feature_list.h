@@ -19,12 +19,16 @@ struct FeatureLogic
 {
     KeyProfileCore& keyProfiles;
     DeferredPageViews& keyPageViews;
+    // The keyboard pictures the layout loader fills, one for each page that shows the keyboard.
     KeyboardModel& keyPicture;
+    KeyboardModel& advancedKeyPicture;
+    KeyboardModel& lightingPicture;
+    KeyboardModel& performancePicture;
 };
 
 struct FeatureEntry
 {
-    // The features' worker side.
+    // The features' worker side (none: a page whose feature has not landed yet).
     std::vector<std::unique_ptr<Feature>> (*features)(FeatureLogic& logic);
     // The tab item of the feature's page, and its factory over the logic (none: the page
     // table's own factory stands).

@@ -99,8 +99,12 @@ struct ProgramWiring::Parts
     QtUiDispatcher dispatcher;
     DeviceRuntime runtime;
     LayoutLoader layouts;
-    // The keyboard picture the key logic labels and the custom-key page shows.
+    // The keyboard picture the key logic labels and the custom-key page shows, and those of the
+    // advanced-key (labelled too), lighting and performance pages.
     KeyboardModel keyPicture;
+    KeyboardModel advancedKeyPicture;
+    KeyboardModel lightingPicture;
+    KeyboardModel performancePicture;
     // The custom-key page, once it exists.
     DeferredPageViews pageViews;
     KeyProfileCore keyProfiles;
@@ -178,8 +182,13 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     });
 
     p.layouts.SetModels(LayoutModels());
-    p.layouts.AddKeyboard(&p.keyPicture);
+    for (KeyboardModel* picture :
+         {&p.keyPicture, &p.advancedKeyPicture, &p.lightingPicture, &p.performancePicture})
+        p.layouts.AddKeyboard(picture);
     LayoutHooks layoutHooks;
+    layoutHooks.showModelName = [&p](const LayoutModel& model) {
+        p.dispatcher.Post([&p, name = model.displayName] { p.views.SetModelName(name); });
+    };
     layoutHooks.openModelDatabase = [&p](const LayoutModel& model) {
         KeyboardDB::Instance().SetModelId(model.modelId);
         KeyboardDB::Instance().OpenModelDatabase(p.dataFolder, model.displayName);
@@ -191,17 +200,20 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     discoveryHooks.loadLayout = [&p](const ModelRecord& model) { p.layouts.LoadLayout(model.modelId); };
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
-    p.keyProfiles.editor.SetPictures(&p.keyPicture, {});
+    p.keyProfiles.editor.SetPictures(&p.keyPicture, {&p.advancedKeyPicture});
     ProfileBarHooks barHooks;
     barHooks.showWaitDialog = [&window] { window.OpenWaitDlg(); };
     p.profileBar = std::make_unique<ProfileBar>(window, p.keyProfiles.manager, p.keyProfiles.list,
                                                 p.keyProfiles.state, std::move(barHooks));
     p.pageViews.AttachProfileBar(p.profileBar.get());
     window.SetProfileBar(p.profileBar.get());
-    FeatureLogic logic{p.keyProfiles, p.pageViews, p.keyPicture};
+    FeatureLogic logic{p.keyProfiles,        p.pageViews,       p.keyPicture,
+                       p.advancedKeyPicture, p.lightingPicture, p.performancePicture};
     for (const FeatureEntry& entry : FeatureList()) {
-        for (std::unique_ptr<Feature>& feature : entry.features(logic))
-            p.features.Add(std::move(feature));
+        if (entry.features != nullptr) {
+            for (std::unique_ptr<Feature>& feature : entry.features(logic))
+                p.features.Add(std::move(feature));
+        }
         if (entry.page != nullptr)
             window.SetPageFactory(entry.pageItem, entry.page(logic));
     }
