@@ -226,5 +226,28 @@ TEST_F(KeyTableDeviceTest, ALostChunkIsReportedAndTheRestOfTheLayerStillGoes)
         << "the chunks after the lost one went too";
 }
 
+// Keys name macros by their place in the list; after a macro is deleted places and ids differ,
+// and a read of the keyboard must still bind each key to the macro it had.
+TEST_F(KeyTableDeviceTest, AMacroKeyReadBackStaysOnItsMacroAfterAnEarlierMacroWasDeleted)
+{
+    AddEmptyRows(0);
+    m_keys.ReadKeyTables(kProfile);
+    const int first = m_db.NewMacro(QStringLiteral("first"));
+    m_db.NewMacro(QStringLiteral("second"));
+    const int third = m_db.NewMacro(QStringLiteral("third"));
+    ASSERT_GT(third, first);
+    ASSERT_TRUE(m_db.DeleteMacro(first));
+    Assign(0, kKeyA, 3, third);
+    m_keys.SendKeyAssignments(kProfile, 0);
+    EXPECT_EQ(LiveEntry(0, kKeyA), (std::vector<std::uint8_t>{0x70, 0x01, 0x01})) << "the second in the list";
+
+    Assign(0, kKeyA, 0, 0); // forget, then read the keyboard again (a replug)
+    m_keys.ReadKeyTables(kProfile);
+    KeyAssignmentRecord row;
+    ASSERT_TRUE(m_db.GetKeyAssignment(kProfile, 0, kKeyA, row));
+    EXPECT_EQ(row.macroType, 3);
+    EXPECT_EQ(row.macroValue, third);
+}
+
 } // namespace
 } // namespace kx
