@@ -21,7 +21,9 @@ cmake -S . -B "$build_dir" -G Ninja \
 cmake --build "$build_dir" --target "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:halt_on_error=0:second_deadlock_stack=1"
+# The longest access history: with the default one the window's painting pushes out the stack
+# of an earlier access, and a report without it matches no suppression.
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:halt_on_error=0:second_deadlock_stack=1:history_size=7"
 log_dir=$build_dir/tsan-logs
 mkdir -p "$log_dir"
 
