@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# Object files are cached by path relative to the checkout, so a second checkout reuses them.
+export CCACHE_BASEDIR=$PWD
+
 build_dir=${KX_TEST_BUILD_DIR:-build-test}
 cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON -DKX_WERROR=ON \

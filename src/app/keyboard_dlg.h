@@ -89,6 +89,9 @@ public:
     // ---- Window messages (posted from any thread with PostWindowMessage) ----
     bool OnWindowMessage(int message, long long wParam, long long lParam);
     void PostWindowMessage(int message, long long wParam, long long lParam);
+    // The update and bootloader prompts (wParam the kind, lParam its value); false for a kind
+    // nothing answers yet.
+    bool OnUpdatePrompt(int kind, long long value);
 
     // ---- Tray, tool windows, exit paths ----
     bool IsTrayIconPresent() const;

@@ -4,6 +4,7 @@
 #include "app/keyboard_dlg.h"
 #include "app/tray_icon.h"
 #include "device/device_state.h"
+#include "device/device_views.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/update_tip_dlg.h"
 #include "gui/dialogs/wait_dlg.h"
@@ -209,8 +210,25 @@ bool KeyboardDlg::OnWindowMessage(int message, long long wParam, long long lPara
     case window_message::kProgress:
         m_progressValue = static_cast<int>(wParam);
         return true;
+    case window_message::kUpdatePrompt:
+        return OnUpdatePrompt(static_cast<int>(wParam), lParam);
     default:
         return false;
+    }
+}
+
+bool KeyboardDlg::OnUpdatePrompt(int kind, long long)
+{
+    switch (kind) {
+    case kBootloaderFoundHid:
+    case kBootloaderFoundCh375:
+        // The restore the firmware update brings answers this with its prompt; until then the
+        // user learns what was found.
+        ShowMessageBox(GetText(text_id::kBootloaderFoundNotice), this, GetText(text_id::kUpdateTitleFirmware),
+                       kMessageBoxStyleOk);
+        return true;
+    default:
+        return false; // the update checks' results arrive with the updates
     }
 }
 

@@ -1,6 +1,7 @@
 // Model table set-up, refresh of the device list, view updates and device-change handling.
 #include "device/device_discovery.h"
 
+#include "device/bootloader_probe.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
 #include "device/device_task.h"
@@ -17,9 +18,6 @@ constexpr int kFullSizeReport = 65;
 
 // The bootloader watch: a keyboard restarting into its bootloader shows up under this name.
 constexpr char kBootloaderArrivalPattern[] = "HID#VID_3F4C&PID_6F13";
-constexpr std::uint16_t kHidBootloaderProducts[] = {0x6F36, 0x6F23};
-constexpr std::uint16_t kBootloaderUsagePage = 0xFF00;
-constexpr std::uint16_t kBootloaderUsage = 1;
 
 } // namespace
 

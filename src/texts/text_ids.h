@@ -245,6 +245,9 @@ inline constexpr int kStoreOfferFreshFile = 2014;
 inline constexpr int kStoreFreshFileMade = 2015;
 inline constexpr int kStoreFreshFileRefused = 2016;
 
+// A keyboard waiting in its firmware update mode was found, before the program can restore it.
+inline constexpr int kBootloaderFoundNotice = 2017;
+
 // Program settings on the settings page.
 inline constexpr int kSettingsLanguage = 2020;
 inline constexpr int kSettingsStartup = 2021;
@@ -349,7 +352,7 @@ inline constexpr auto kAll = detail::Join(
                kStoreCannotSaveTitle},
     std::array{kHidAccessTitle, kHidAccessHelp},
     std::array{kKeyboardCannotTakeChange, kKeyboardCannotTakeChangeTitle, kStoreOfferFreshFile,
-               kStoreFreshFileMade, kStoreFreshFileRefused},
+               kStoreFreshFileMade, kStoreFreshFileRefused, kBootloaderFoundNotice},
     std::array{kSettingsLanguage, kSettingsStartup, kSettingsAutorun, kSettingsStartMinimised,
                kSettingsCloseButton, kSettingsCloseHides, kSettingsCloseExits},
     std::array{kSimMenuButton, kSimMenuPlug, kSimMenuUnplug, kSimMenuPressKey, kSimMenuSwitchLayer,

@@ -1,9 +1,11 @@
 // The device link against the simulated keyboards: plugging in through the worker to the
 // pages, tables written and read back, faults met by the frame rules, and unplugging.
 #include "device/block_transfer.h"
+#include "device/bootloader_probe.h"
 #include "device/device_discovery.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
+#include "device/device_views.h"
 #include "device/device_worker.h"
 #include "device/manual_clock.h"
 #include "device/task_queue.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <numeric>
+#include <optional>
 
 namespace kx::test {
 namespace {
@@ -167,6 +170,41 @@ TEST_F(SimLinkTest, UnpluggedKeyboardMakesFramesFailUntilTheRefresh)
     EXPECT_FALSE(link.ExchangeFrame(frame));
     Drain(); // the removal the unplug announced
     EXPECT_FALSE(state.devicePresent);
+}
+
+} // namespace
+} // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A keyboard left in a bootloader is found at start-up: the CH375 one first, then the HID one of
+// either product; nothing else counts.
+TEST(BootloaderProbe, FindsTheBootloaderThatWaits)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<SimBootloaderKind> kind;
+        std::uint16_t product;
+        BootloaderFound expected;
+    };
+    const Case cases[] = {
+        {"nothing plugged", std::nullopt, 0, {}},
+        {"HID bootloader 0x6F36", SimBootloaderKind::Hid, 0x6F36, {kBootloaderFoundHid, 1}},
+        {"HID bootloader 0x6F23", SimBootloaderKind::Hid, 0x6F23, {kBootloaderFoundHid, 2}},
+        {"CH375 bootloader", SimBootloaderKind::Ch375, 0, {kBootloaderFoundCh375, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        SimTransport sim(clock);
+        DeviceLink link(sim, clock);
+        sim.Plug(sim.AddKeyboard(101)); // a keyboard at work is no bootloader
+        if (c.kind)
+            sim.PlugBootloader(sim.AddBootloader(*c.kind, c.product));
+        EXPECT_EQ(ProbeForBootloader(link), c.expected);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/shell_device_views.h"
 #include "app/wiring/feature_list.h"
 #include "app/wiring/simulator_menu.h"
+#include "device/bootloader_probe.h"
 #include "device/clock.h"
 #include "device/device_runtime.h"
 #include "device/device_type_store.h"
@@ -237,8 +238,10 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     for (Task& task : m_earlyTasks)
         p.runtime.Tasks().QueueTask(std::move(task));
     m_earlyTasks.clear();
-    if (m_startRequested)
+    if (m_startRequested) {
         p.runtime.Start(m_simulator ? m_simulator->CreateHotplugSource() : nullptr);
+        ProbeBootloaders(p);
+    }
 }
 
 void ProgramWiring::AddTask(Task task)
@@ -257,6 +260,15 @@ void ProgramWiring::StartWorker(int /*periodMs*/, int /*firstTask*/)
         return;
     }
     m_parts->runtime.Start(m_simulator ? m_simulator->CreateHotplugSource() : nullptr);
+    ProbeBootloaders(*m_parts);
+}
+
+void ProgramWiring::ProbeBootloaders(Parts& p)
+{
+    // A keyboard left in a bootloader by a failed update shows nowhere else: the window says so.
+    const BootloaderFound found = ProbeForBootloader(p.runtime.Link());
+    if (found.kind != 0)
+        p.views.OnBootloaderFound(found.kind, found.which);
 }
 
 bool ProgramWiring::StopWorker(int /*waitMs*/)
