@@ -1,17 +1,17 @@
 // Layout file reading on top of XmlDocument.
 #include "keyboard/layout_file.h"
 
+#include "platform/decimal_text.h"
 #include "xml/xml_document.h"
 
 namespace kx {
 namespace {
 
-// Decimal text as the layout files write it; 0 for missing or non-numeric text.
+// Decimal text read the program's way: digits up to the first other character ("12px" is 12),
+// 0 for missing or non-numeric text.
 int DecimalAttribute(const XmlDocument& document, const QString& name)
 {
-    bool ok = false;
-    const int value = document.GetAttribute(name).trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
+    return DecimalTextToInt(document.GetAttribute(name));
 }
 
 // Hexadecimal text without prefix ("E0", "ff1e1e1e"); 0 for missing or non-numeric text.

@@ -82,6 +82,18 @@ TEST(LayoutFile, MissingAttributesReadAsEmptyAndZero)
     }
 }
 
+TEST(LayoutFile, NumbersAreReadUpToTheirFirstOtherCharacter)
+{
+    test::TempFolder folder;
+    const QByteArray text =
+        R"(<device.info><Keyboard><KeyItems><key code="4" rect_left="12px" rect_top=" 7"/></KeyItems></Keyboard></device.info>)";
+    const std::optional<LayoutFile> layout = ReadLayoutFile(folder.WriteFile("l.xml", text));
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->keys.size(), 1u);
+    EXPECT_EQ(layout->keys[0].left, 12);
+    EXPECT_EQ(layout->keys[0].top, 7);
+}
+
 TEST(LayoutFile, KeyboardWithoutKeyItemsHasNoKeys)
 {
     test::TempFolder folder;

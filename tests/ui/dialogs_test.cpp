@@ -111,8 +111,10 @@ TEST(UpdateTip, ProgressLineIsTextColonPercent)
         int percent;
         const char16_t* expected;
     };
-    const Case cases[] = {
-        {u"Flashing", 42, u"Flashing: 42%"}, {u"升级中", 0, u"升级中: 0%"}, {u"", 100, u": 100%"}};
+    const Case cases[] = {{u"Flashing", 42, u"Flashing: 42%"},
+                          {u"升级中", 0, u"升级中: 0%"},
+                          {u"", 100, u": 100%"},
+                          {u"Stage %1 of %2", 7, u"Stage %1 of %2: 7%"}};
     for (const Case& c : cases)
         EXPECT_EQ(ComposeProgressLine(QString::fromUtf16(c.text), c.percent), QString::fromUtf16(c.expected));
 }

@@ -19,7 +19,8 @@ const char16_t kInitialText[] = u"升级中";
 
 QString ComposeProgressLine(const QString& text, int percent)
 {
-    return QStringLiteral("%1: %2%").arg(text).arg(percent);
+    // One arg() call: a "%1" inside the text stays as it is.
+    return QStringLiteral("%1: %2%").arg(text, QString::number(percent));
 }
 
 UpdateTipDlg::UpdateTipDlg()
