@@ -6,7 +6,8 @@
 # Usage: bench/app/idle_cpu.sh [CASE...]
 #   cases: shown      the simulated keyboard (vx20_ultra) plugged in, window shown
 #          minimised  the same, started by the session as "start minimised" (no tray host:
-#                     the window waits minimised)
+#                     the window waits minimised; with no window manager the server keeps
+#                     it drawn, but the program sees itself minimised)
 #          tray       the same with a tray host (needs `trayer`): the window hides in the tray
 #          none       no keyboard at all (the real HID side, nothing plugged)
 #   default: shown minimised none, and tray when trayer is installed.
@@ -59,7 +60,9 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
-  [ -n "${home:-}" ] && rm -rf "$home"
+  if [ -n "${home:-}" ]; then
+    rm -rf "$home"
+  fi
 }
 trap cleanup EXIT
 

@@ -41,10 +41,14 @@ DeviceWorker::DeviceWorker(TaskQueue& tasks, DeviceState& state, DeviceLink& lin
     });
     m_firstLevel[TaskCode(DeviceTask::KeyboardArrived)] = Always([this] { RefreshAndUpdate(); });
     m_firstLevel[TaskCode(DeviceTask::KeyboardRemoved)] = Always([this] { RefreshAndUpdate(); });
+    m_tasks.SetWakeTarget(this);
+    m_state.wake.SetTarget(this);
 }
 
 DeviceWorker::~DeviceWorker()
 {
+    m_tasks.SetWakeTarget(nullptr);
+    m_state.wake.SetTarget(nullptr);
     Stop();
     Join();
 }
@@ -122,6 +126,15 @@ void DeviceWorker::Tick()
         IdleWork();
 }
 
+bool DeviceWorker::NothingToDo()
+{
+    if (!m_tasks.IsEmpty())
+        return false;
+    // A queued task and every change of the state (a keyboard found, the window shown again,
+    // another page) wake the worker, so this is asked again then.
+    return !m_state.devicePresent || (!m_idleAlways && PageIdleWorkNow() == nullptr);
+}
+
 void DeviceWorker::RunTask(Task& task)
 {
     // A task's result is the worse of its two levels: a second-level task that finds no
@@ -178,22 +191,24 @@ void DeviceWorker::IdleWork()
 {
     if (m_idleAlways)
         m_idleAlways();
+    if (const Operation* work = PageIdleWorkNow())
+        (*work)();
+}
+
+const DeviceWorker::Operation* DeviceWorker::PageIdleWorkNow() const
+{
     if (!m_state.windowVisible)
-        return;
+        return nullptr;
     if (m_state.pageIdleWork == PageIdleWork::LiveColours) {
         // The 1 ms timer resolution the live mirror asks for has no meaning here; whether the
         // light mode wants the mirror at all is the lighting feature's own test.
-        if (!LiveColourReadAllowed(m_state.windowInFront, m_state.coverWidth, m_state.coverHeight)) {
-            return;
-        }
-        if (!m_state.windowMinimised && m_idleLiveColours) {
-            m_idleLiveColours();
-        }
-        return;
+        if (!LiveColourReadAllowed(m_state.windowInFront, m_state.coverWidth, m_state.coverHeight))
+            return nullptr;
+        if (m_state.windowMinimised || !m_idleLiveColours)
+            return nullptr;
+        return &m_idleLiveColours;
     }
-    if (m_idleLiveReportTick) {
-        m_idleLiveReportTick();
-    }
+    return m_idleLiveReportTick ? &m_idleLiveReportTick : nullptr;
 }
 
 } // namespace kx

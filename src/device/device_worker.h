@@ -1,5 +1,6 @@
 // The device worker: one task from the queue per tick, run through two dispatch tables, and the
-// idle work of the visible page when the queue is empty.
+// idle work of the visible page when the queue is empty. With neither it sleeps until a task
+// is queued or the device state changes.
 #pragma once
 
 #include "device/device_task.h"
@@ -74,6 +75,9 @@ public:
 
     // One tick, as the thread runs it (tests call it directly).
     void RunTick() { Tick(); }
+    // No task waits and no idle work applies: the thread sleeps until a task is queued or the
+    // device state changes (tests ask it directly).
+    bool NothingToDo() override;
 
 protected:
     void Tick() override;
@@ -97,6 +101,9 @@ private:
 
     void RunTask(Task& task);
     void IdleWork();
+    // The idle work of the page on show as the state asks for it now (besides the work that
+    // always runs); null when none.
+    const Operation* PageIdleWorkNow() const;
     void RefreshAndUpdate();
     void PostToViews(std::function<void(DeviceViews&)> call);
 

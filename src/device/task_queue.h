@@ -2,6 +2,7 @@
 #pragma once
 
 #include "device/device_task.h"
+#include "device/wake_link.h"
 
 #include <deque>
 #include <mutex>
@@ -11,11 +12,15 @@ namespace kx {
 class TaskQueue
 {
 public:
-    // The lock is held only for the append or the removal, never while a task runs.
+    // The lock is held only for the append or the removal, never while a task runs. An append
+    // wakes the worker when it sleeps for want of work.
     void QueueTask(Task task)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.Wake();
     }
     void QueueTask(int code) { QueueTask(Task(code)); }
     void QueueTask(DeviceTask task) { QueueTask(Task(task)); }
@@ -66,7 +71,11 @@ public:
         return tasks;
     }
 
+    // Who an append wakes (the worker sets itself; null: nobody).
+    void SetWakeTarget(WakeTarget* target) { m_wake.SetTarget(target); }
+
 private:
+    WakeLink m_wake;
     mutable std::mutex m_mutex;
     std::deque<Task> m_tasks;
 };

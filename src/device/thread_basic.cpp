@@ -1,4 +1,5 @@
-// The worker thread loop: tick, then sleep for what is left of the period.
+// The worker thread loop: tick, then sleep for what is left of the period, or until woken when
+// there is nothing to do.
 #include "device/thread_basic.h"
 
 #include <chrono>
@@ -47,6 +48,13 @@ bool CThreadBasic::Stop()
     return done;
 }
 
+void CThreadBasic::Wake()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wakeRequested = true;
+    m_wake.notify_all();
+}
+
 void CThreadBasic::Join()
 {
     JoinIfDone();
@@ -69,9 +77,19 @@ void CThreadBasic::ThreadMain()
             const auto started = Clock::now();
             Tick();
             const auto next = started + std::chrono::milliseconds(m_periodMs);
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                // Stop wakes the sleep at once.
+                m_wake.wait_until(lock, next, [this] { return !m_running; });
+                // A change made before this point is seen by the check below; one made after
+                // it calls Wake, which ends the sleep.
+                m_wakeRequested = false;
+            }
+            // Asked without the lock: the answer may take other locks (the task queue's).
+            if (!m_running || !NothingToDo())
+                continue;
             std::unique_lock<std::mutex> lock(m_mutex);
-            // Stop wakes the sleep at once.
-            m_wake.wait_until(lock, next, [this] { return !m_running; });
+            m_wake.wait(lock, [this] { return !m_running || m_wakeRequested; });
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);

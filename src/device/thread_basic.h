@@ -1,5 +1,8 @@
-// The device worker's thread: calls Tick every period until stopped.
+// The device worker's thread: calls Tick every period until stopped, and sleeps between ticks
+// while it has nothing to do.
 #pragma once
+
+#include "device/wake_link.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +11,7 @@
 
 namespace kx {
 
-class CThreadBasic
+class CThreadBasic : public WakeTarget
 {
 public:
     static constexpr int kDefaultPeriodMs = 10;
@@ -30,11 +33,18 @@ public:
     void Join();
     bool IsRunning() const { return m_running; }
     int Period() const { return m_periodMs; }
+    // Ends the sleep of a thread that had nothing to do (any thread). Ticks stay at least one
+    // period apart all the same.
+    void Wake() override;
 
 protected:
     // One tick. Derived classes call Stop() and Join() in their destructor, before their
     // members go.
     virtual void Tick() = 0;
+    // Asked on the thread once a tick's period is over: true when the next tick would do
+    // nothing and only a change that calls Wake can give it work. The thread then sleeps until
+    // Wake or Stop instead of ticking.
+    virtual bool NothingToDo() { return false; }
 
 private:
     void ThreadMain();
@@ -47,6 +57,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_done = true; // the done event
+    bool m_wakeRequested = false; // Wake was called since the last check for work
 };
 
 } // namespace kx

@@ -18,6 +18,20 @@ const KeyView* KeyboardModel::FindKey(int keyCode) const
     return const_cast<KeyboardModel*>(this)->FindKey(keyCode);
 }
 
+int KeyboardModel::AddChangeListener(std::function<void()> listener)
+{
+    Lock lock(m_lock);
+    const int key = m_nextListenerKey++;
+    m_listeners.emplace(key, std::move(listener));
+    return key;
+}
+
+void KeyboardModel::RemoveChangeListener(int key)
+{
+    Lock lock(m_lock);
+    m_listeners.erase(key);
+}
+
 void KeyboardModel::SetWidthAndHeight(int width, int height)
 {
     Lock lock(m_lock);

@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -47,6 +49,12 @@ public:
 
     // Counts every change, so a view can tell whether to repaint.
     std::uint64_t Revision() const { return m_revision.load(); }
+    // Called after every change, on the thread that made it and with the model's lock held, so
+    // it must be short, must not wait for another thread and must not add or remove listeners
+    // (a view posts itself a repaint). Returns the key that removes it.
+    int AddChangeListener(std::function<void()> listener);
+    // Once this returns the listener runs no more.
+    void RemoveChangeListener(int key);
 
     // --- the drawing and its keys (filled from the layout) ---
     void SetWidthAndHeight(int width, int height);
@@ -136,10 +144,18 @@ private:
     template <typename Change> void ForAll(Change change);
     // Changes one key; false when the picture has no key with that code.
     template <typename Change> bool ForKey(int keyCode, Change change);
-    void Changed() { ++m_revision; }
+    // Every caller holds the lock.
+    void Changed()
+    {
+        ++m_revision;
+        for (const auto& [key, listener] : m_listeners)
+            listener();
+    }
 
     mutable std::recursive_mutex m_lock;
     std::atomic<std::uint64_t> m_revision{0};
+    std::map<int, std::function<void()>> m_listeners;
+    int m_nextListenerKey = 1;
     std::vector<KeyView> m_keys;
     int m_width = 0;
     int m_height = 0;

@@ -7,8 +7,11 @@
 #include "device_fakes.h"
 #include "frame_fixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace kx::test {
 namespace {
@@ -265,6 +268,82 @@ TEST_F(WorkerTest, IdleWorkFollowsThePageAndTheWindow)
     }
 }
 
+TEST_F(WorkerTest, SleepsOnlyWithoutATaskAndWithoutIdleWorkThatApplies)
+{
+    // Nothing registered: only a task gives the worker something to do.
+    state.devicePresent = true;
+    EXPECT_TRUE(worker.NothingToDo());
+    worker.QueueTask(DeviceTask::SendDeviceOptions);
+    EXPECT_FALSE(worker.NothingToDo());
+    Drain();
+    EXPECT_TRUE(worker.NothingToDo());
+
+    worker.SetIdleLiveColours([] {});
+    worker.SetIdleLiveReportTick([] {});
+    constexpr PageIdleWork kReports = PageIdleWork::LiveReports;
+    constexpr PageIdleWork kColours = PageIdleWork::LiveColours;
+    struct Case
+    {
+        const char* name;
+        bool present;
+        PageIdleWork page;
+        bool visible, minimised;
+        bool nothingToDo;
+    };
+    const Case cases[] = {
+        {"no keyboard", false, kReports, true, false, true},
+        {"live reports on show", true, kReports, true, false, false},
+        {"hidden in the tray", true, kReports, false, false, true},
+        {"lighting page on show", true, kColours, true, false, false},
+        {"lighting page minimised", true, kColours, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.devicePresent = c.present;
+        state.pageIdleWork = c.page;
+        state.windowVisible = c.visible;
+        state.windowMinimised = c.minimised;
+        EXPECT_EQ(worker.NothingToDo(), c.nothingToDo);
+    }
+
+    // Work that runs whenever a keyboard is there keeps it ticking even hidden.
+    worker.SetIdleAlways([] {});
+    state.devicePresent = true;
+    EXPECT_FALSE(worker.NothingToDo());
+}
+
+// Counts the wakes a change sends.
+struct WakeCounter final : WakeTarget
+{
+    void Wake() override { ++wakes; }
+    int wakes = 0;
+};
+
+TEST(WorkerWake, AQueuedTaskAndAChangedStateWakeTheWorker)
+{
+    WakeCounter counter;
+    TaskQueue queue;
+    queue.SetWakeTarget(&counter);
+    queue.QueueTask(DeviceTask::Startup);
+    EXPECT_EQ(counter.wakes, 1);
+
+    DeviceState state;
+    state.wake.SetTarget(&counter);
+    state.windowVisible = false;
+    EXPECT_EQ(counter.wakes, 2);
+    state.windowVisible = false; // no change, no wake
+    EXPECT_EQ(counter.wakes, 2);
+    state.pageIdleWork = PageIdleWork::LiveColours;
+    state.devicePresent = true;
+    EXPECT_EQ(counter.wakes, 4);
+    EXPECT_EQ(state.pageIdleWork, PageIdleWork::LiveColours);
+    EXPECT_TRUE(state.devicePresent);
+
+    state.wake.SetTarget(nullptr);
+    state.windowVisible = true;
+    EXPECT_EQ(counter.wakes, 4);
+}
+
 TEST_F(WorkerTest, FirmwareTasksRunInsideTheProgressFrame)
 {
     struct Case
@@ -352,6 +431,63 @@ TEST(ThreadBasic, StartsOnceTicksAndStops)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(thread.Start(), 1); // may be started again
     EXPECT_TRUE(thread.Stop());
+}
+
+// A thread that says whether it has something to do, counting its ticks.
+class IdleThread final : public CThreadBasic
+{
+public:
+    ~IdleThread() override
+    {
+        Stop();
+        Join();
+    }
+    void SetNothingToDo(bool nothing) { m_nothingToDo = nothing; }
+    int Ticks()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ticks;
+    }
+    void WaitForTicks(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_ticks >= count; });
+    }
+
+protected:
+    void Tick() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_ticks;
+        m_changed.notify_all();
+    }
+    bool NothingToDo() override { return m_nothingToDo; }
+
+private:
+    std::atomic<bool> m_nothingToDo{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_ticks = 0;
+};
+
+TEST(ThreadBasic, WithNothingToDoItSleepsUntilWokenOrStopped)
+{
+    IdleThread thread;
+    thread.SetNothingToDo(true);
+    thread.Start();
+    thread.WaitForTicks(1);
+    // Ten periods and more without a tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(thread.Ticks(), 1);
+
+    thread.Wake();
+    thread.WaitForTicks(2);
+    thread.SetNothingToDo(false);
+    thread.Wake();
+    thread.WaitForTicks(5); // ticking again every period
+
+    thread.SetNothingToDo(true);
+    EXPECT_TRUE(thread.Stop()); // a sleep ends at once
 }
 
 TEST(ThreadBasic, StopGivesUpAfterItsWaitWhileATickIsBusy)

@@ -358,6 +358,52 @@ TEST_F(KeyboardCtrlTest, RepaintsWhenTheWorkerChangesTheModel)
     m_ctrl->removeEventFilter(&counter);
 }
 
+// An idle picture must not wake the program: it polls only after a change, and not at all
+// while it is off screen.
+TEST_F(KeyboardCtrlTest, PollsOnlyWhileChangesComeAndOnlyOnScreen)
+{
+    struct PaintCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } paints;
+    m_ctrl->installEventFilter(&paints);
+    EXPECT_FALSE(m_ctrl->IsPolling()) << "not shown yet";
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_ctrl->IsPolling(); }, 1000)) << "nothing changes";
+
+    // A change on the worker's thread wakes it.
+    int before = paints.count;
+    std::thread([this] { m_ctrl->Model().SetKeyActuation(kKeyA, 120); }).join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_ctrl->IsPolling(); }, 1000)) << "quiet again";
+
+    // Off screen a change is left for the show.
+    m_dialog.hide();
+    std::thread([this] { m_ctrl->Model().SetKeyItemInfo(kKeyB, QStringLiteral("Mute"), 6); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_ctrl->IsPolling()) << "hidden";
+    before = paints.count;
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_ctrl->IsPolling(); }, 1000));
+
+    // Minimised is off screen too.
+    m_dialog.showMinimized();
+    QCoreApplication::processEvents();
+    std::thread([this] { m_ctrl->Model().SetKeyActuation(kKeyA, 0); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_ctrl->IsPolling()) << "minimised";
+    m_ctrl->removeEventFilter(&paints);
+}
+
 // Live travel streams in many times a second: only the keys that changed are repainted, and
 // every one of them is.
 TEST_F(KeyboardCtrlTest, LiveChangesRepaintExactlyTheChangedKeys)

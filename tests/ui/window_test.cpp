@@ -84,6 +84,38 @@ TEST(WindowTimers, TheDialogTickAnimatesControlsThatAskedForIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->Angle() != before; }, 2000));
 }
 
+// An idle window must not wake the program: the tick runs only for a control that asked for it
+// while the window is on screen.
+TEST(WindowTimers, TheDialogTickRunsOnlyOnScreenAndWhenAControlAsks)
+{
+    RecordingDialog dialog;
+    dialog.SetMTimer(16);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_FALSE(dialog.IsMTimerRunning()) << "no control asked";
+
+    auto* spinner = dynamic_cast<CGifPicture*>(
+        dialog.CreateControl(QStringLiteral("CGifPicture"), 30, QRect(0, 0, 50, 50)));
+    spinner->AddMTimer();
+    EXPECT_TRUE(dialog.IsMTimerRunning());
+
+    dialog.showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.IsMTimerRunning(); }, 2000)) << "minimised";
+    dialog.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.IsMTimerRunning(); }, 2000)) << "restored";
+
+    dialog.hide();
+    EXPECT_FALSE(dialog.IsMTimerRunning()) << "hidden";
+    dialog.show();
+    EXPECT_TRUE(dialog.IsMTimerRunning()) << "shown again";
+
+    spinner->AddMTimer(false);
+    EXPECT_FALSE(dialog.IsMTimerRunning()) << "the control stopped asking";
+    spinner->AddMTimer();
+    delete spinner;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.IsMTimerRunning(); }, 2000)) << "the control went";
+}
+
 TEST(WindowPlacement, CenterWindowPutsTheWindowInTheMiddleOfItsReference)
 {
     RecordingDialog owner;

@@ -44,18 +44,79 @@ KeyboardCtrl::KeyboardCtrl(int id, QWidget* parent, std::shared_ptr<KeyboardMode
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_poll.setInterval(kPollIntervalMs);
-    connect(&m_poll, &QTimer::timeout, this, &KeyboardCtrl::RefreshIfChanged);
-    m_poll.start();
+    connect(&m_poll, &QTimer::timeout, this, &KeyboardCtrl::Poll);
+    ListenTo(*m_model);
+}
+
+KeyboardCtrl::~KeyboardCtrl()
+{
+    // After this no change calls into the widget; a resume already posted goes with it.
+    m_model->RemoveChangeListener(m_listenerKey);
 }
 
 void KeyboardCtrl::SetModel(std::shared_ptr<KeyboardModel> model)
 {
     if (!model)
         return;
+    m_model->RemoveChangeListener(m_listenerKey);
     m_model = std::move(model);
+    ListenTo(*m_model);
     m_paintedRevision = ~std::uint64_t{0};
     m_shownValid = false;
     update();
+    ResumePolling();
+}
+
+void KeyboardCtrl::ListenTo(KeyboardModel& model)
+{
+    m_listenerKey = model.AddChangeListener([this] {
+        if (m_wakeOnChange.exchange(false))
+            QMetaObject::invokeMethod(this, &KeyboardCtrl::ResumePolling, Qt::QueuedConnection);
+    });
+}
+
+bool KeyboardCtrl::OnScreen() const
+{
+    // A minimised window keeps its widgets visible; they only get a hide event.
+    return isVisible() && !window()->isMinimized();
+}
+
+void KeyboardCtrl::Poll()
+{
+    if (!OnScreen()) {
+        m_poll.stop();
+        return;
+    }
+    // Armed before the look, so a change made after it is not missed when the poll stops.
+    m_wakeOnChange = true;
+    if (m_model->Revision() == m_paintedRevision) {
+        m_poll.stop();
+        return;
+    }
+    m_wakeOnChange = false;
+    RefreshIfChanged();
+}
+
+void KeyboardCtrl::ResumePolling()
+{
+    if (!OnScreen())
+        return; // the show event resumes
+    RefreshIfChanged();
+    if (!m_poll.isActive())
+        m_poll.start();
+}
+
+void KeyboardCtrl::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ResumePolling();
+}
+
+void KeyboardCtrl::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_poll.stop();
+    m_wakeOnChange = false;
 }
 
 void KeyboardCtrl::RefreshIfChanged()

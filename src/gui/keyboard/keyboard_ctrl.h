@@ -8,6 +8,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -27,9 +28,11 @@ struct KeyDrop
 
 // The device worker changes the model under its lock while this widget paints on the UI thread;
 // the widget copies the model in one short lock per paint and repaints when the model's revision
-// moved (polled about 30 times a second, or at once through UpdateControl). A click on a key
-// selects it (ctrl or shift adds to or removes from a multiple selection) and notifies code 2
-// with the key's code; a rubber band over empty space selects every key it touches.
+// moved (at once through UpdateControl; otherwise the model's first change wakes the widget,
+// which then polls about 30 times a second until the changes stop, and not at all while the
+// picture is off screen). A click on a key selects it (ctrl or shift adds to or removes from a
+// multiple selection) and notifies code 2 with the key's code; a rubber band over empty space
+// selects every key it touches.
 class KeyboardCtrl : public QWidget, public MControl
 {
     Q_OBJECT
@@ -37,6 +40,7 @@ class KeyboardCtrl : public QWidget, public MControl
 public:
     // Without a model the picture makes its own.
     KeyboardCtrl(int id, QWidget* parent, std::shared_ptr<KeyboardModel> model = nullptr);
+    ~KeyboardCtrl() override;
 
     KeyboardModel& Model() const { return *m_model; }
     const std::shared_ptr<KeyboardModel>& SharedModel() const { return m_model; }
@@ -120,6 +124,8 @@ public:
     // Repaints what changed in the model since the last paint (only the changed keys when the
     // drawing stayed the same); the poll timer calls it.
     void RefreshIfChanged();
+    // Whether the poll timer runs (tests).
+    bool IsPolling() const { return m_poll.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,13 +138,23 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void ListenTo(KeyboardModel& model);
+    bool OnScreen() const;
+    void Poll();
+    // A change came while the poll slept, or the picture came on screen.
+    void ResumePolling();
     void ClickKeyAt(int index, bool extend);
     void SelectInBand(const QRectF& band, bool extend);
 
     std::shared_ptr<KeyboardModel> m_model;
     QTimer m_poll;
+    int m_listenerKey = 0;
+    // Set while the poll sleeps on screen: the model's next change (any thread) posts a resume.
+    std::atomic<bool> m_wakeOnChange{false};
     std::uint64_t m_paintedRevision = ~std::uint64_t{0};
     // What the screen shows now, to repaint only the keys that changed since.
     PictureSnapshot m_shown;

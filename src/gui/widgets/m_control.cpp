@@ -55,6 +55,13 @@ void MControl::UpdateControl()
     m_widget->update();
 }
 
+void MControl::AddMTimer(bool enabled)
+{
+    m_wantsTick = enabled;
+    if (m_owner != nullptr)
+        m_owner->UpdateMTimer();
+}
+
 void MControl::Notify(int code, int value, const QString& text)
 {
     if (m_owner != nullptr)

@@ -62,7 +62,7 @@ public:
     QString GetTooltip() const;
     void UpdateControl();
     // Lets the control animate on the dialog's SetMTimer tick.
-    void AddMTimer(bool enabled = true) { m_wantsTick = enabled; }
+    void AddMTimer(bool enabled = true);
     bool WantsMTimer() const { return m_wantsTick; }
     virtual void OnMTimer() {}
 

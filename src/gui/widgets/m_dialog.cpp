@@ -45,6 +45,8 @@ MControl* MDialog::CreateControl(const QString& kind, int id, const QRect& desig
     control->SetEnabled(enabled);
     control->SetVisible(visible);
     m_controls[id] = control;
+    if (control->WantsMTimer())
+        UpdateMTimer();
     // A control that goes away must not be found by id any more.
     QObject::connect(control->Widget(), &QObject::destroyed, this, [this, id, control] {
         const auto it = m_controls.find(id);
@@ -80,9 +82,33 @@ void MDialog::SetLayeredWindow(bool layered)
 
 void MDialog::SetMTimer(int intervalMs)
 {
-    if (m_mTimerId != 0)
+    if (m_mTimerId != 0) {
         killTimer(m_mTimerId);
-    m_mTimerId = intervalMs > 0 ? startTimer(intervalMs) : 0;
+        m_mTimerId = 0;
+    }
+    m_mTimerIntervalMs = intervalMs;
+    UpdateMTimer();
+}
+
+void MDialog::UpdateMTimer()
+{
+    // A minimised window stays visible; it only gets a hide event.
+    const bool wanted = m_mTimerIntervalMs > 0 && isVisible() && !isMinimized() && AnyControlWantsMTimer();
+    if (wanted && m_mTimerId == 0) {
+        m_mTimerId = startTimer(m_mTimerIntervalMs);
+    } else if (!wanted && m_mTimerId != 0) {
+        killTimer(m_mTimerId);
+        m_mTimerId = 0;
+    }
+}
+
+bool MDialog::AnyControlWantsMTimer() const
+{
+    for (const auto& [id, control] : m_controls) {
+        if (control->WantsMTimer())
+            return true;
+    }
+    return false;
 }
 
 void MDialog::SetFocusControl(int id)
@@ -188,12 +214,31 @@ void MDialog::timerEvent(QTimerEvent* event)
     MWindow::timerEvent(event);
 }
 
+void MDialog::showEvent(QShowEvent* event)
+{
+    MWindow::showEvent(event);
+    UpdateMTimer();
+}
+
+void MDialog::hideEvent(QHideEvent* event)
+{
+    MWindow::hideEvent(event);
+    UpdateMTimer();
+}
+
 void MDialog::TickControls()
 {
+    bool wanted = false;
     for (const auto& [id, control] : m_controls) {
-        if (control->WantsMTimer() && control->IsVisible())
+        if (!control->WantsMTimer())
+            continue;
+        wanted = true;
+        if (control->IsVisible())
             control->OnMTimer();
     }
+    // The controls that asked for the tick have gone or stopped asking.
+    if (!wanted)
+        UpdateMTimer();
 }
 
 } // namespace kx

@@ -38,8 +38,12 @@ public:
     void SetLayeredWindow(bool layered);
     // A press on the background moves the window.
     void EnableWndDrag(bool enabled) { m_dragEnabled = enabled; }
-    // The animation tick for controls that asked for it (AddMTimer).
+    // The animation tick for controls that asked for it (AddMTimer). It runs only while the
+    // dialog is on screen (shown, not minimised) and a control asks for it.
     void SetMTimer(int intervalMs);
+    // Starts or stops the tick after what it depends on changed (a control's AddMTimer).
+    void UpdateMTimer();
+    bool IsMTimerRunning() const { return m_mTimerId != 0; }
     // Hands every notification of this dialog to another dialog as well (null: none).
     void SetMessage(MDialog* receiver) { m_messageReceiver = receiver; }
     void SetFocusControl(int id);
@@ -77,9 +81,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void TickControls();
+    bool AnyControlWantsMTimer() const;
 
     std::map<int, MControl*> m_controls;
     QString m_backImageName;
@@ -88,7 +95,8 @@ private:
     bool m_dragEnabled = false;
     bool m_manualDrag = false;
     QPoint m_dragOffset;
-    int m_mTimerId = 0;
+    int m_mTimerIntervalMs = 0;
+    int m_mTimerId = 0; // running Qt timer, 0 when stopped
     MDialog* m_messageReceiver = nullptr;
     bool m_inited = false;
 };
