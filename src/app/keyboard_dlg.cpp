@@ -194,9 +194,9 @@ void KeyboardDlg::CreateFrameControls()
 
 void KeyboardDlg::SetPageFactory(int itemId, PageFactory factory)
 {
-    for (PageSpec& spec : m_pageTable) {
-        if (spec.itemId == itemId)
-            spec.create = std::move(factory);
+    for (PageSpec& entry : m_pageTable) {
+        if (entry.itemId == itemId)
+            entry.create = std::move(factory);
     }
 }
 
@@ -204,11 +204,11 @@ void KeyboardDlg::CreatePages()
 {
     MTabCtrl* tabs = Tabs();
     m_pages.clear();
-    for (const PageSpec& spec : m_pageTable) {
+    for (const PageSpec& entry : m_pageTable) {
         auto* layout =
-            dynamic_cast<MTabLayout*>(CreateControl(QStringLiteral("MTabLayout"), spec.layoutId, QRect()));
-        tabs->InsertItem(spec.itemId, GetText(spec.titleTextId), QString::fromLatin1(spec.icon), layout);
-        m_pages.push_back(spec.create(*this));
+            dynamic_cast<MTabLayout*>(CreateControl(QStringLiteral("MTabLayout"), entry.layoutId, QRect()));
+        tabs->InsertItem(entry.itemId, GetText(entry.titleTextId), QString::fromLatin1(entry.icon), layout);
+        m_pages.push_back(entry.create(*this));
     }
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         m_pages[i]->InitUI(*GetControlAs<MTabLayout>(m_pageTable[i].layoutId));
@@ -234,9 +234,9 @@ ShellPage* KeyboardDlg::PageOf(int itemId) const
 
 const PageSpec* KeyboardDlg::SpecOf(int itemId) const
 {
-    for (const PageSpec& spec : m_pageTable) {
-        if (spec.itemId == itemId)
-            return &spec;
+    for (const PageSpec& entry : m_pageTable) {
+        if (entry.itemId == itemId)
+            return &entry;
     }
     return nullptr;
 }
@@ -260,8 +260,8 @@ void KeyboardDlg::UISize()
     place(control_id::kClose, QRect(1552, 16, 36, 36));
     // Tabs and the page area.
     place(control_id::kPageTabs, QRect(24, 72, 1552, 56));
-    for (const PageSpec& spec : m_pageTable)
-        place(spec.layoutId, QRect(24, 140, 1552, 764));
+    for (const PageSpec& entry : m_pageTable)
+        place(entry.layoutId, QRect(24, 140, 1552, 764));
     place(control_id::kHomeView, QRect(0, 68, 1600, 840));
     // Bottom bar: model and keyboard names, the device options.
     place(control_id::kModelNameLabel, QRect(24, 922, 280, 34));
@@ -397,8 +397,8 @@ void KeyboardDlg::ApplyFrameTexts()
         FillOptionSelector(selector.id, selector.firstText, selector.count, selector.firstData);
     if (MTabCtrl* tabs = Tabs()) {
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
-            if (const PageSpec* spec = SpecOf(tabs->GetItemId(i)))
-                tabs->SetItemText(i, GetText(spec->titleTextId));
+            if (const PageSpec* entry = SpecOf(tabs->GetItemId(i)))
+                tabs->SetItemText(i, GetText(entry->titleTextId));
         }
     }
 }

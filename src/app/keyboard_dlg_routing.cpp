@@ -155,8 +155,8 @@ void KeyboardDlg::PublishViewState()
     DeviceState* state = m_services.viewState;
     if (state == nullptr)
         return;
-    const PageSpec* spec = SpecOf(m_currentItem);
-    state->pageIdleWork = spec != nullptr ? spec->idleWork : PageIdleWork::LiveReports;
+    const PageSpec* entry = SpecOf(m_currentItem);
+    state->pageIdleWork = entry != nullptr ? entry->idleWork : PageIdleWork::LiveReports;
     state->windowVisible = isVisible();
     state->windowMinimised = isMinimized();
     state->windowInFront = isActiveWindow();
