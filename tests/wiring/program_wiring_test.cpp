@@ -31,8 +31,9 @@ class ProgramWiringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The settings database goes to Qt's test folders, never to the user's own.
-        QStandardPaths::setTestModeEnabled(true);
+        // The settings database goes to this test's own folder, never to the user's, and never to
+        // a folder another test running at the same time uses.
+        qputenv("XDG_DATA_HOME", m_folder.FilePath(QStringLiteral("data")).toUtf8());
         QDir(DataFolder(Manager::GetDeviceName())).removeRecursively();
         SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
         ClearLanguageCache();
