@@ -140,7 +140,6 @@ public:
     UserSettings& Settings() override { return *m_services.settings; }
     AutostartEntry& Autostart() override { return *m_services.autostart; }
     const ShellServices& Services() const { return m_services; }
-    PageHost& Host() { return *this; }
 
 Q_SIGNALS:
     // Every text was read again; additions to the window re-read theirs.

@@ -61,15 +61,6 @@ public:
             codes.push_back(task.code);
         return codes;
     }
-    // The tasks waiting with their arguments, front first.
-    std::deque<std::pair<int, TaskArgs>> SnapshotWithArgs() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::deque<std::pair<int, TaskArgs>> tasks;
-        for (const Task& task : m_tasks)
-            tasks.emplace_back(task.code, task.args);
-        return tasks;
-    }
 
     // Who an append wakes (the worker sets itself; null: nobody).
     void SetWakeTarget(WakeTarget* target) { m_wake.SetTarget(target); }

@@ -41,7 +41,6 @@ public:
     // Task 6: every apply step for the profile, in order.
     TaskResult ApplyProfile(int profile);
 
-    const std::vector<std::unique_ptr<Feature>>& Features() const { return m_features; }
 
 private:
     struct KeyboardTaskEntry

@@ -92,16 +92,6 @@ ProfileSelection ProfileList::Selected() const
     return {m_selected, m_items[static_cast<std::size_t>(m_selected)].id};
 }
 
-bool ProfileList::RemoveAt(int index)
-{
-    std::lock_guard lock(m_mutex);
-    if (index < 0 || index >= static_cast<int>(m_items.size()))
-        return false;
-    m_items.erase(m_items.begin() + index);
-    SelectLocked(-1);
-    return true;
-}
-
 bool ProfileList::SetText(int index, const QString& text)
 {
     std::lock_guard lock(m_mutex);

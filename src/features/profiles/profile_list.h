@@ -51,7 +51,6 @@ public:
     int Add(ProfileItem item);
     // Appends an item and selects it, in one step; returns its index.
     int AddAndSelect(ProfileItem item);
-    bool RemoveAt(int index);
     // Removes the item with the id and selects the one before it (the first when there is none
     // before it), in one step, so a list refilled meanwhile cannot make it remove another item.
     ProfileRemoval RemoveIdSelectingNeighbour(int id);
