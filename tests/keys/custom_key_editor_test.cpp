@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
         m_items = test::ShippedLayoutKeyItems("vx20_ultra");
         ASSERT_GT(m_items.size(), 60u);
-        ASSERT_TRUE(m_db.InsertKeyAssignments(NewProfileKeyRows(kProfile, m_items)));
+        ASSERT_TRUE(m_db.InsertKeyAssignments(NewProfileKeyRows(kProfile, m_items, FactoryFnLayers{})));
         for (const KeyItem& item : m_items)
             m_picture.AddKeyItem(item);
         m_editor.SetPictures(&m_picture, {});
@@ -82,6 +82,7 @@ protected:
 TEST_F(CustomKeyEditorTest, ChooserPickWritesTheRowQueuesTask7AndRefreshesThePage)
 {
     m_state.currentLayer = 1;
+    Store(kKeyB, 1, 6, 0xE9);
     ASSERT_TRUE(m_editor.AssignFromChooser(kKeyA, ComposeKeyChoice(0x06, kChooserCtrl)));
     const KeyAssignmentRecord row = Stored(kKeyA, 1);
     EXPECT_EQ(row.macroType, 2);
@@ -91,7 +92,7 @@ TEST_F(CustomKeyEditorTest, ChooserPickWritesTheRowQueuesTask7AndRefreshesThePag
     EXPECT_EQ(TakeTasks(), std::vector<int>{7});
     EXPECT_EQ(Views(), Lines{"refreshed"});
     EXPECT_EQ(Label(kKeyA), QStringLiteral("Ctrl+C"));
-    EXPECT_EQ(m_picture.Key(kKeyB)->macroType, 12) << "the whole layer was shown";
+    EXPECT_EQ(m_picture.Key(kKeyB)->macroType, 6) << "the whole layer was shown";
 }
 
 TEST_F(CustomKeyEditorTest, ValueListPickSetsOnlyThatKeysLabel)

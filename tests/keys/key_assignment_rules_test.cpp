@@ -150,14 +150,20 @@ TEST(PresetRowTest, OnlyKeysHoldingThemselvesOrThePresetKeyFollowThePresetAfterA
             << c.row.keyCode << " " << c.row.macroType << " " << c.row.macroValue;
 }
 
-TEST(NewProfileRowsTest, StandardLayerHoldsEachKeyAndEightMoreLayersTheLayerFunction)
+// A new profile's Fn layers are the keyboard's factory layers: a key the factory leaves empty
+// stays empty, so writing the layer sends the keyboard nothing it did not have.
+TEST(NewProfileRowsTest, StandardLayerHoldsEachKeyAndTheFnLayersTheFactoryRows)
 {
     std::vector<KeyItem> keys(3);
     keys[0].keyCode = 0x04, keys[0].label = QStringLiteral("A");
     keys[1].keyCode = 0xFF, keys[1].label = QStringLiteral("Fn");
     keys[2].keyCode = 0x29, keys[2].label = QStringLiteral("Esc");
+    KeyAssignmentRecord factoryA;
+    factoryA.profile = 1, factoryA.fnLayer = 101, factoryA.keyCode = 0x04;
+    factoryA.macroType = 6, factoryA.macroValue = 0xE9, factoryA.macroDesc = QStringLiteral("Vol+");
+    const FactoryFnLayers factory = FactoryFnLayers::FromRows({factoryA});
 
-    const std::vector<KeyAssignmentRecord> rows = NewProfileKeyRows(7, keys);
+    const std::vector<KeyAssignmentRecord> rows = NewProfileKeyRows(7, keys, factory);
     ASSERT_EQ(rows.size(), 3u * 9u);
     for (const KeyAssignmentRecord& row : rows) {
         EXPECT_EQ(row.profile, 7);
@@ -169,14 +175,43 @@ TEST(NewProfileRowsTest, StandardLayerHoldsEachKeyAndEightMoreLayersTheLayerFunc
         } else if (row.fnLayer == 0) {
             EXPECT_EQ(row.macroType, 2);
             EXPECT_EQ(row.macroValue, row.keyCode);
+        } else if (row.fnLayer == 1 && row.keyCode == 0x04) {
+            EXPECT_EQ(row.macroType, 6);
+            EXPECT_EQ(row.macroValue, 0xE9);
+            EXPECT_EQ(row.macroDesc, QStringLiteral("Vol+"));
         } else {
-            EXPECT_EQ(row.macroType, 12);
-            EXPECT_EQ(row.macroValue, 1);
+            EXPECT_EQ(row.macroType, 0) << row.fnLayer << " " << row.keyCode;
             EXPECT_TRUE(row.macroDesc.isEmpty());
         }
     }
     EXPECT_EQ(rows[2].macroDesc, QStringLiteral("Esc"));
     EXPECT_EQ(rows.back().fnLayer, 8);
+}
+
+// Which Fn-layer rows the factory rows may fill: only those holding nothing of the user's.
+TEST(NewProfileRowsTest, OnlyEmptyOrOldPlaceholderFnRowsCountAsUnfilled)
+{
+    struct Case
+    {
+        int layer, type, value;
+        const char* label;
+        bool unfilled;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "", true},          // empty
+        {3, 12, 1, "", true},         // what earlier versions gave a new profile
+        {3, 12, 1, "Player", false},  // the user chose the function
+        {1, 2, 0x04, "A", false},     // a key
+        {1, 12, 0x1FF, "", false},    // the Fn key
+        {0, 0, 0, "", false},         // the standard layer is never filled from Fn layers
+        {101, 0, 0, "", false},       // a factory row itself
+    };
+    for (const Case& c : cases) {
+        KeyAssignmentRecord row;
+        row.fnLayer = c.layer, row.macroType = c.type, row.macroValue = c.value;
+        row.macroDesc = QString::fromUtf8(c.label);
+        EXPECT_EQ(IsUnfilledFnLayerRow(row), c.unfilled) << c.layer << " " << c.type << " " << c.label;
+    }
 }
 
 } // namespace

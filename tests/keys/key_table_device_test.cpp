@@ -96,6 +96,43 @@ TEST_F(KeyTableDeviceTest, FactoryLayersAreImportedOncePerStore)
               static_cast<int>(first.size()));
 }
 
+// A store from before the factory rows were known: another profile's Fn layers hold empty rows
+// and the placeholder function earlier versions gave them. Reading the keyboard fills both from
+// the factory rows and leaves the user's own choices alone.
+TEST_F(KeyTableDeviceTest, ReadingFillsOtherProfilesUnfilledFnRowsFromTheFactoryRows)
+{
+    constexpr int kKeyOne = 0x1E, kKeyTwo = 0x1F, kKeyThree = 0x20;
+    ASSERT_EQ(m_db.AddProfile({0, 1, QStringLiteral("read"), 0}), kProfile);
+    const int other = m_db.AddProfile({0, 1, QStringLiteral("other"), 0});
+    ASSERT_GT(other, kProfile);
+    const auto row = [other](int keyCode, int type, int value, const char* label) {
+        KeyAssignmentRecord r;
+        r.profile = other, r.fnLayer = 1, r.keyCode = keyCode;
+        r.macroType = type, r.macroValue = value, r.macroDesc = QString::fromUtf8(label);
+        return r;
+    };
+    ASSERT_TRUE(m_db.InsertKeyAssignments({row(kKeyOne, 12, 1, ""), row(kKeyTwo, 0, 0, ""),
+                                           row(kKeyThree, 12, 1, "Player"), row(kKeyA, 12, 1, "")}));
+
+    m_keys.ReadKeyTables(kProfile);
+
+    struct Case
+    {
+        int keyCode, type, value;
+    };
+    const Case cases[] = {
+        {kKeyOne, 2, 0x3A},   // the factory F1
+        {kKeyTwo, 2, 0x3B},   // the factory F2
+        {kKeyThree, 12, 1},   // the user's own "Player"
+        {kKeyA, 0, 0},        // the factory has nothing here: empty, not "Player"
+    };
+    for (const Case& c : cases) {
+        KeyAssignmentRecord stored;
+        ASSERT_TRUE(m_db.GetKeyAssignment(other, 1, c.keyCode, stored));
+        EXPECT_EQ(std::pair(stored.macroType, stored.macroValue), std::pair(c.type, c.value)) << c.keyCode;
+    }
+}
+
 TEST_F(KeyTableDeviceTest, CtrlCOnLayerOneReachesTheKeyboardAndNothingElseDoes)
 {
     // The rows are added after the read, so the keyboard's own layer-1 keys are not imported.

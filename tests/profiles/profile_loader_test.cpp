@@ -105,10 +105,12 @@ TEST_F(ProfileLoaderTest, FirstStartMakesThreeProfilesAndReadsTheKeyboardIntoThe
             EXPECT_EQ(rows, static_cast<int>(m_items.size()) * 9) << profile;
         EXPECT_EQ(m_db.GetConfigNumber(profile, QStringLiteral("reporte_rate")), 1) << profile;
     }
-    // The keyboard's layer 1 gives F1 on the 1 key: read into the active profile only.
-    EXPECT_EQ(Stored(1, 1, kKeyOne).macroValue, kKeyF1);
-    EXPECT_EQ(Stored(1, 1, kKeyOne).macroDesc, QStringLiteral("F1"));
-    EXPECT_EQ(Stored(2, 1, kKeyOne).macroType, 12);
+    // The keyboard's layer 1 gives F1 on the 1 key: read into the active profile; the profiles
+    // made before the factory rows were known start from them too.
+    for (int profile = 1; profile <= 3; ++profile) {
+        EXPECT_EQ(Stored(profile, 1, kKeyOne).macroValue, kKeyF1) << profile;
+        EXPECT_EQ(Stored(profile, 1, kKeyOne).macroDesc, QStringLiteral("F1")) << profile;
+    }
     // Its factory rows are kept for resets.
     EXPECT_EQ(Stored(1, 101, kKeyOne).macroValue, kKeyF1);
     EXPECT_TRUE(LongWaits().empty());

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 namespace kx {
 namespace {
 
@@ -147,6 +150,16 @@ protected:
         const std::vector<std::uint8_t> table = m_keyboard->AssignmentTable();
         const std::size_t offset = 512 * layer + 3 * m_keys.Positions().PositionOf(keyCode);
         return {table.begin() + offset, table.begin() + offset + 3};
+    }
+    // Every key's entry on the keyboard's Fn layers 1 .. 7.
+    std::map<std::pair<int, int>, Entry> FnLayerEntries() const
+    {
+        std::map<std::pair<int, int>, Entry> entries;
+        for (int layer = 1; layer < KeyTableDevice::kLayerCount; ++layer) {
+            for (const KeyItem& item : m_items)
+                entries[{layer, item.keyCode}] = LiveEntry(layer, item.keyCode);
+        }
+        return entries;
     }
     KeyAssignmentRecord Stored(int layer, int keyCode)
     {
@@ -274,6 +287,64 @@ TEST_F(ProfileSyncTest, SwitchingProfileRewritesEveryLayerOfTheKeyboard)
     Drain();
     EXPECT_EQ(LiveEntry(1, kKeyA), (Entry{0x10, 0x01, 0x06}));
     EXPECT_EQ(LiveEntry(0, kKeyQ), (Entry{0x10, 0x00, 0x34}));
+}
+
+// The Fn layers hold the keyboard's factory functions and empty keys. A remap on one of them must
+// reach the keyboard alone: no empty key may come back from the keyboard as a function.
+TEST_F(ProfileSyncTest, ARemapOnAnFnLayerLeavesEveryOtherKeyOfTheLayerAsItWasAcrossAReplug)
+{
+    PlugIn();
+    const auto factory = FnLayerEntries();
+    ASSERT_EQ(factory.at({1, kKeyOne}), (Entry{0x10, 0x00, 0x3A}));
+    ASSERT_EQ(factory.at({1, kKeyCaps}), (Entry{0x00, 0x00, 0x00})) << "the fixture needs an empty key";
+    m_editor.SelectLayer(1);
+    std::map<int, KeyAssignmentRecord> before;
+    for (const KeyItem& item : m_items)
+        before[item.keyCode] = Stored(1, item.keyCode);
+
+    ASSERT_TRUE(m_editor.AssignFromChooser(kKeyCaps, ComposeKeyChoice(kKeyC, kChooserCtrl)));
+    Drain();
+    m_sim.Unplug(m_keyboard);
+    Drain();
+    PlugIn();
+
+    auto expected = factory;
+    expected[{1, kKeyCaps}] = Entry{0x10, 0x01, 0x06};
+    EXPECT_EQ(FnLayerEntries(), expected);
+    for (const KeyItem& item : m_items) {
+        if (item.keyCode == kKeyCaps)
+            continue;
+        const KeyAssignmentRecord row = Stored(1, item.keyCode);
+        EXPECT_EQ(std::tie(row.macroType, row.macroValue, row.macroDesc),
+                  std::tie(before[item.keyCode].macroType, before[item.keyCode].macroValue,
+                           before[item.keyCode].macroDesc))
+            << item.keyCode;
+    }
+    EXPECT_EQ(Stored(1, kKeyCaps).macroValue, kKeyC);
+}
+
+// A profile made at the first read (before the factory layers were known) and one made later
+// both give the keyboard its factory Fn layers; switching back restores the first profile's remap.
+TEST_F(ProfileSyncTest, AnotherProfileHasTheFactoryFnLayersAndSwitchingBackRestoresTheRemaps)
+{
+    PlugIn();
+    const auto factory = FnLayerEntries();
+    m_editor.SelectLayer(1);
+    ASSERT_TRUE(m_editor.AssignFromChooser(kKeyCaps, ComposeKeyChoice(kKeyC, kChooserCtrl)));
+    Drain();
+    const auto remapped = FnLayerEntries();
+    ASSERT_NE(remapped, factory);
+
+    const int made = m_manager.NewProfile();
+    ASSERT_GT(made, 0);
+    for (int profile : {made, 2}) {
+        ASSERT_TRUE(m_manager.SwitchProfile(profile));
+        Drain();
+        EXPECT_EQ(FnLayerEntries(), factory) << "profile " << profile;
+        ASSERT_TRUE(m_manager.SwitchProfile(1));
+        Drain();
+        EXPECT_EQ(FnLayerEntries(), remapped) << "back from profile " << profile;
+    }
 }
 
 TEST_F(ProfileSyncTest, KeyTasksWithoutAKeyboardAreDropped)

@@ -88,6 +88,15 @@ void ResetFromFactoryRow(KeyAssignmentRecord& row, const KeyAssignmentRecord& fa
     row.macroDesc = factory.macroDesc;
 }
 
+void ClearRow(KeyAssignmentRecord& row)
+{
+    row.macroType = assignment_kind::kNone;
+    row.macroValue = 0;
+    row.macroValue2 = 0;
+    row.macroValue3 = 0;
+    row.macroDesc.clear();
+}
+
 int PairPartner(const KeyAssignmentRecord& row)
 {
     if (!IsPairKey(row.macroType))
@@ -101,7 +110,8 @@ int PairPartner(const KeyAssignmentRecord& row)
     return 0;
 }
 
-std::vector<KeyAssignmentRecord> NewProfileKeyRows(int profile, const std::vector<KeyItem>& keys)
+std::vector<KeyAssignmentRecord> NewProfileKeyRows(int profile, const std::vector<KeyItem>& keys,
+                                                   const FactoryFnLayers& factory)
 {
     std::vector<KeyAssignmentRecord> rows;
     rows.reserve(keys.size() * kNewProfileLayers);
@@ -111,7 +121,10 @@ std::vector<KeyAssignmentRecord> NewProfileKeyRows(int profile, const std::vecto
             row.profile = profile;
             row.fnLayer = layer;
             row.keyCode = key.keyCode;
-            if (key.keyCode == kUsageFn) {
+            const KeyAssignmentRecord* factoryRow = layer == 0 ? nullptr : factory.Find(layer, key.keyCode);
+            if (factoryRow) {
+                ResetFromFactoryRow(row, *factoryRow);
+            } else if (key.keyCode == kUsageFn) {
                 // The Fn key keeps its layer function on every layer: as a plain key it would
                 // send nothing and the user could not reach the other layers any more.
                 row.macroType = assignment_kind::kFunction;
@@ -122,8 +135,7 @@ std::vector<KeyAssignmentRecord> NewProfileKeyRows(int profile, const std::vecto
                 row.macroValue = key.keyCode;
                 row.macroDesc = key.label;
             } else {
-                row.macroType = assignment_kind::kFunction;
-                row.macroValue = kNewProfileLayerFunction;
+                ClearRow(row);
             }
             rows.push_back(row);
         }

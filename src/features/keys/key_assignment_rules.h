@@ -2,6 +2,7 @@
 // applying a preset, resetting a key, and the rows a new profile starts with.
 #pragma once
 
+#include "features/keys/factory_fn_layers.h"
 #include "features/keys/key_value_lists.h"
 #include "keyboard/key_chooser.h"
 #include "keyboard/key_item.h"
@@ -15,8 +16,6 @@ namespace kx {
 inline constexpr int kNewProfileLayers = 9;
 // The Fn key's assignment on the standard layer: the keyboard function "FN1".
 inline constexpr int kFunctionFn1 = 0x1FF;
-// What every key of a new profile's other layers holds.
-inline constexpr int kNewProfileLayerFunction = 1;
 
 // A key picked in the key chooser; the chooser's disable entry without modifiers disables the key.
 void AssignKeyChoice(KeyAssignmentRecord& row, const KeyChoice& choice);
@@ -33,13 +32,18 @@ bool RowFollowsPreset(const KeyAssignmentRecord& row, int preset);
 void ResetStandardLayerRow(KeyAssignmentRecord& row);
 // A layer other than the standard one resets to the keyboard's factory row of that layer.
 void ResetFromFactoryRow(KeyAssignmentRecord& row, const KeyAssignmentRecord& factory);
+// No function: the key's entry on the keyboard stays zero and its label empty.
+void ClearRow(KeyAssignmentRecord& row);
 
 // The other key of a pair-key advanced key (rapid switch, SOCD, one-key switch) whose row this
 // is: macro_value2 holds both key codes, one in each 16-bit half. 0 when the row is no pair key
 // or names neither half as its own key.
 int PairPartner(const KeyAssignmentRecord& row);
 
-// The assignment rows of a new profile, one per key of the layout and layer.
-std::vector<KeyAssignmentRecord> NewProfileKeyRows(int profile, const std::vector<KeyItem>& keys);
+// The assignment rows of a new profile, one per key of the layout and layer: the keys themselves
+// on the standard layer, the keyboard's factory rows on the Fn layers and nothing where the
+// keyboard has no factory row (the Fn key keeps its layer function everywhere).
+std::vector<KeyAssignmentRecord> NewProfileKeyRows(int profile, const std::vector<KeyItem>& keys,
+                                                   const FactoryFnLayers& factory);
 
 } // namespace kx

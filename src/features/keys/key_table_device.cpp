@@ -68,6 +68,9 @@ int KeyTableDevice::ReadKeyTables(int profile)
         std::vector<KeyAssignmentRecord> existing;
         if (m_db.ListKeyAssignments(kDefaultsProfile, kDefaultsLayerBase + 1, existing) <= 0)
             ImportFactoryLayers();
+        // Profiles made before the factory rows were known (the first read of a fresh store
+        // makes its profiles first) get them now, before the keyboard's own entries are read.
+        FillFnLayersFromFactory(m_db, FactoryFnLayers::Read(m_db));
         ReadLayerAssignments(profile);
     }
     SendEndFrame(m_link);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/block_transfer.h"
+#include "features/keys/factory_fn_layers.h"
 #include "features/keys/key_action_codec.h"
 #include "protocol/key_position_map.h"
 #include "protocol/key_table_codec.h"
@@ -29,13 +30,14 @@ public:
     static constexpr int kKeysForImport = 60; // fewer mapped keys: the table is not trusted
     static constexpr int kImportedPositions = 128;
     // The factory defaults of layers 1 .. 7 are kept under profile 1 as layers 101 .. 107.
-    static constexpr int kDefaultsProfile = 1;
-    static constexpr int kDefaultsLayerBase = 100;
+    static constexpr int kDefaultsProfile = kFactoryRowsProfile;
+    static constexpr int kDefaultsLayerBase = kFactoryLayerBase;
 
     KeyTableDevice(DeviceLink& link, KeyboardDB& db, TextLookup text);
 
     // Reads the factory table (and learns the key position map), imports the factory defaults
-    // of layers 1 .. 7 once per store and the keyboard's live assignments into profile.
+    // of layers 1 .. 7 once per store, gives the profiles' unfilled Fn-layer rows their factory
+    // rows, and reads the keyboard's live assignments into profile.
     // Returns the number of mapped keys.
     int ReadKeyTables(int profile);
     // Reads the eight live assignment tables into the existing rows of profile.

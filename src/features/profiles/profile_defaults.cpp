@@ -10,7 +10,7 @@ void InsertDefaultKeyAssignments(KeyboardDB& db, int profile, const std::vector<
 {
     if (profile <= 0 || keys.empty() || db.CountKeyAssignments(profile) > 0)
         return;
-    db.InsertKeyAssignments(NewProfileKeyRows(profile, keys));
+    db.InsertKeyAssignments(NewProfileKeyRows(profile, keys, FactoryFnLayers::Read(db)));
 }
 
 void InsertProfileRows(KeyboardDB& db, int profile, const std::vector<KeyItem>& keys,
