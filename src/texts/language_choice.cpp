@@ -21,10 +21,11 @@ struct LanguageIdEntry
     int id;
 };
 
+// The first matching row wins: a territory's own row comes before its language's script row.
 constexpr LanguageIdEntry kLanguageIds[] = {
-    {QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::AnyTerritory, 1028},
-    {QLocale::Chinese, QLocale::AnyScript, QLocale::Taiwan, 1028},
     {QLocale::Chinese, QLocale::AnyScript, QLocale::HongKong, 3076},
+    {QLocale::Chinese, QLocale::AnyScript, QLocale::Taiwan, 1028},
+    {QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::AnyTerritory, 1028},
     {QLocale::Chinese, QLocale::AnyScript, QLocale::AnyTerritory, kLanguageChinese},
     {QLocale::Japanese, QLocale::AnyScript, QLocale::AnyTerritory, kLanguageJapanese},
     {QLocale::English, QLocale::AnyScript, QLocale::UnitedKingdom, 2057},
@@ -39,7 +40,9 @@ constexpr LanguageIdEntry kLanguageIds[] = {
     {QLocale::Russian, QLocale::AnyScript, QLocale::AnyTerritory, 1049},
 };
 
-int LanguageIdOf(const QLocale& locale)
+} // namespace
+
+int LanguageIdOfLocale(const QLocale& locale)
 {
     for (const LanguageIdEntry& entry : kLanguageIds) {
         if (entry.language != locale.language())
@@ -53,13 +56,11 @@ int LanguageIdOf(const QLocale& locale)
     return 0;
 }
 
-} // namespace
-
 int SystemUiLanguageId()
 {
     const QStringList uiLanguages = QLocale::system().uiLanguages();
     const QLocale locale = uiLanguages.isEmpty() ? QLocale::system() : QLocale(uiLanguages.first());
-    return LanguageIdOf(locale);
+    return LanguageIdOfLocale(locale);
 }
 
 int ChooseStartupLanguage(UserSettings& settings, const QList<int>& available, int systemLanguage)

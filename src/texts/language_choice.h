@@ -3,6 +3,8 @@
 
 #include <QList>
 
+class QLocale;
+
 namespace kx {
 
 class UserSettings;
@@ -10,6 +12,8 @@ class UserSettings;
 // The Windows language id of the user's UI language (from the locale): 2052 for Simplified
 // Chinese, 1041 for Japanese, 1033 for US English, the matching id for other languages.
 int SystemUiLanguageId();
+// The Windows language id of a locale; 0 for a language the program has no id for.
+int LanguageIdOfLocale(const QLocale& locale);
 
 // Picks the language: the stored one when it is available; on first start the system's when
 // available, else English; a stored id that is not available becomes English. Stores the

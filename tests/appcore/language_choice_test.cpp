@@ -4,6 +4,7 @@
 #include "texts/language_choice.h"
 #include "texts/language_texts.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace kx {
@@ -37,6 +38,23 @@ TEST(LanguageChoice, ChoosesAndStoresTheLanguage)
         EXPECT_EQ(ChooseStartupLanguage(settings, c.available, c.system), c.expected) << c.what;
         EXPECT_EQ(settings.ReadLanguageSetting(), c.expected) << c.what;
     }
+}
+
+// The ids the language files are named by: a wrong row here silently starts a user in English.
+TEST(LanguageChoice, LocalesGiveTheirWindowsLanguageIds)
+{
+    const struct
+    {
+        const char* locale;
+        int id;
+    } cases[] = {
+        {"zh_CN", 2052}, {"zh-Hans-CN", 2052}, {"zh_SG", 2052}, {"zh_TW", 1028}, {"zh-Hant", 1028},
+        {"zh_HK", 3076}, {"ja_JP", 1041},      {"en_US", 1033}, {"en_AU", 1033}, {"en_GB", 2057},
+        {"ko_KR", 1042}, {"de_AT", 1031},      {"fr_FR", 1036}, {"pt_BR", 1046}, {"pt_PT", 2070},
+        {"nl_NL", 0},    {"C", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageIdOfLocale(QLocale(QString::fromLatin1(c.locale))), c.id) << c.locale;
 }
 
 TEST(LanguageChoice, SystemLanguageIsOneOfTheWindowsIds)
