@@ -117,9 +117,20 @@ std::optional<InputReport> SimFirmware::Answer(const HostFrame& frame)
     case Command::ReadPerformance:
         m_performance.ReadChunk(frame, reply);
         return reply;
-    case Command::WritePerformance:
-        write(m_performance);
+    case Command::WritePerformance: {
+        // A write addresses the active bank: its offsets run 0 .. 1023 whatever the bank, and
+        // nothing spills into the next bank.
+        const std::size_t asked = std::min(FrameChunkLength(frame), kChunkMax);
+        const std::size_t offset = FrameOffset(frame);
+        const std::size_t kept = offset < kPerformanceBankSize ? std::min(asked, kPerformanceBankSize - offset) : 0;
+        HostFrame inBank = frame;
+        const std::size_t absolute = PerformanceOffset(m_bank, 0) + std::min(offset, kPerformanceBankSize);
+        inBank[kFrameChunkLength] = static_cast<std::uint8_t>(kept);
+        inBank[kFrameOffsetLow] = static_cast<std::uint8_t>(absolute & 0xFF);
+        inBank[kFrameOffsetHigh] = static_cast<std::uint8_t>(absolute >> 8);
+        m_counters.bytesDropped += static_cast<int>(asked - m_performance.WriteChunk(inBank));
         return reply;
+    }
     case Command::WriteDks:
         write(m_dks);
         return reply;

@@ -270,6 +270,27 @@ inline constexpr int kSimPressKeyDepth = 2048;
 inline constexpr int kSimPressKeyRelease = 2049;
 inline constexpr int kSimMenuBadge = 2050;
 
+// Performance page captions and buttons, and the simulated keyboard's bank and calibration.
+inline constexpr int kPerfActuationPoint = 2200;
+inline constexpr int kPerfRapidTrigger = 2201;
+inline constexpr int kPerfSeparateSensitivity = 2202;
+inline constexpr int kPerfSensitivity = 2203;
+inline constexpr int kPerfPressSensitivity = 2204;
+inline constexpr int kPerfReleaseSensitivity = 2205;
+inline constexpr int kPerfContinuousRapidTrigger = 2206;
+inline constexpr int kPerfBottomRapidTrigger = 2207;
+inline constexpr int kPerfDeadZones = 2208;
+inline constexpr int kPerfSwitchType = 2209;
+inline constexpr int kPerfResetSwitchType = 2210;
+inline constexpr int kPerfResetPerformance = 2211;
+inline constexpr int kPerfLiveTravel = 2212;
+inline constexpr int kPerfMinimum = 2213;
+inline constexpr int kPerfQuickActuation = 2214;
+inline constexpr int kPerfPresetPlaceholder = 2215;
+inline constexpr int kSimMenuSwitchBank = 2216;
+inline constexpr int kSimMenuBankItem = 2217; // "%1" is the bank's number
+inline constexpr int kSimMenuCalibrate = 2218;
+
 namespace detail {
 
 template <int First, int Count> constexpr std::array<int, Count> Range()
@@ -357,7 +378,12 @@ inline constexpr auto kAll = detail::Join(
                kSettingsCloseButton, kSettingsCloseHides, kSettingsCloseExits},
     std::array{kSimMenuButton, kSimMenuPlug, kSimMenuUnplug, kSimMenuPressKey, kSimMenuSwitchLayer,
                kSimMenuLayerItem, kSimPressKeyTitle, kSimPressKeyKey, kSimPressKeyDepth, kSimPressKeyRelease,
-               kSimMenuBadge});
+               kSimMenuBadge},
+    std::array{kPerfActuationPoint, kPerfRapidTrigger, kPerfSeparateSensitivity, kPerfSensitivity,
+               kPerfPressSensitivity, kPerfReleaseSensitivity, kPerfContinuousRapidTrigger,
+               kPerfBottomRapidTrigger, kPerfDeadZones, kPerfSwitchType, kPerfResetSwitchType,
+               kPerfResetPerformance, kPerfLiveTravel, kPerfMinimum, kPerfQuickActuation, kPerfPresetPlaceholder,
+               kSimMenuSwitchBank, kSimMenuBankItem, kSimMenuCalibrate});
 
 // Two constants of one id would make one of two texts silently win.
 static_assert(detail::AllDifferent(kAll), "a text id is listed twice");

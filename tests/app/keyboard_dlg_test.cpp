@@ -2,7 +2,7 @@
 // they queue, tool windows and the progress timer.
 #include "app/pages/advanced_key_page.h"
 #include "app/pages/page_table.h"
-#include "app/pages/performance_page.h"
+#include "app/pages/performance/performance_page.h"
 #include "app/shell_device_views.h"
 #include "app/shell_fixture.h"
 #include "gui/dialogs/update_tip_dlg.h"

@@ -67,7 +67,9 @@ TEST(SimDeviceLink, TablesRoundTripThroughTheProtocol)
     std::vector<std::uint8_t> written(1024);
     for (std::size_t i = 0; i < written.size(); ++i)
         written[i] = static_cast<std::uint8_t>(i * 13 + 5);
-    ASSERT_TRUE(WriteTable(linked.link, 0xA1, written, 2048));
+    // A performance write lands in the bank the keyboard has active; the read names the bank.
+    linked.keyboards[0]->SwitchLayer(0, 2);
+    ASSERT_TRUE(WriteTable(linked.link, 0xA1, written, 0));
     std::vector<std::uint8_t> read(1024, 0);
     ASSERT_TRUE(ReadTable(linked.link, 0xA0, read, 2048));
     EXPECT_EQ(read, written);

@@ -44,11 +44,32 @@ INSTANTIATE_TEST_SUITE_P(Tables, SimTableRoundTrip,
                                            RoundTripCase{"AssignmentLayer7", 0x09, 0x08, 512, 7 * 512},
                                            RoundTripCase{"Colours", 0x0B, 0x0A, 384, 0},
                                            RoundTripCase{"PerformanceBank0", 0xA1, 0xA0, 1024, 0},
-                                           RoundTripCase{"PerformanceBank3", 0xA1, 0xA0, 1024, 3 * 1024},
                                            RoundTripCase{"SettingsBlock", 0x06, 0x05, 32, 0}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A performance write carries offsets 0 .. 1023 and lands in the bank the keyboard has active;
+// a read names its bank by offset. The other banks keep what they had.
+TEST(SimPerformanceBanks, WriteLandsInTheActiveBank)
+{
+    SimHost host;
+    const std::vector<std::uint8_t> bank0 = host.ReadTable(0xA0, 1024, 0);
+    host.keyboard->SwitchLayer(0, 3);
+    ASSERT_EQ(host.Receive().value_or(Report{})[0], 0xA1) << "the layer report";
+    const std::vector<std::uint8_t> written = Pattern(1024, 0xA1);
+    host.WriteTable(0xA1, written);
+    EXPECT_EQ(host.ReadTable(0xA0, 1024, 3 * 1024), written);
+    EXPECT_EQ(host.ReadTable(0xA0, 1024, 0), bank0);
+
+    // Offsets past the bank are dropped, never written into the next one.
+    host.keyboard->SwitchLayer(0, 2);
+    ASSERT_EQ(host.Receive().value_or(Report{})[0], 0xA1);
+    const std::vector<std::uint8_t> bank3 = host.ReadTable(0xA0, 1024, 3 * 1024);
+    host.WriteTable(0xA1, Pattern(56, 7), 1024);
+    EXPECT_EQ(host.ReadTable(0xA0, 1024, 3 * 1024), bank3);
+    EXPECT_EQ(host.keyboard->Counters().bytesDropped, 56);
+}
 
 struct WriteOnlyCase
 {

@@ -6,7 +6,8 @@
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting_page.h"
 #include "app/pages/macro_page.h"
-#include "app/pages/performance_page.h"
+#include "app/pages/performance/performance_ids.h"
+#include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"
 #include "texts/text_ids.h"
 
@@ -18,6 +19,11 @@ template <typename PageType> PageFactory Make()
 {
     return [](PageHost& host) { return std::make_unique<PageType>(host); };
 }
+
+static_assert(perf_control::kTickRateBox == control_id::kTickRate && perf_control::kDebounceBox == control_id::kDebounce &&
+                  perf_control::kReportRateBox == control_id::kReportRate &&
+                  perf_control::kTachyonBox == control_id::kTachyonMode,
+              "the performance page handles the window's option boxes by their ids");
 
 struct Owner
 {
@@ -56,7 +62,8 @@ std::vector<PageSpec> DefaultPageTable()
          text_id::kTabPerformance,
          "icon/tab_perf.png",
          control_id::kPerformanceLayout,
-         {{270, 270}, {277, 327}},
+         // The device-option boxes of the window's bottom bar are handled here too.
+         {{control_id::kTickRate, control_id::kTachyonMode}, {270, 270}, {277, 327}},
          PageIdleWork::LiveReports,
          Make<PerformancePage>()},
         {page_item::kAdvancedKeys,

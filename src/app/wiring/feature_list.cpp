@@ -5,7 +5,8 @@
 #include "app/pages/advanced_key_page.h"
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting_page.h"
-#include "app/pages/performance_page.h"
+#include "app/pages/performance/performance_page.h"
+#include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 
 namespace kx {
@@ -40,9 +41,19 @@ PageFactory LightingPageOver(FeatureLogic& logic)
     return PageOver<LightingPage>(logic.lightingPicture);
 }
 
+std::vector<std::unique_ptr<Feature>> Performance(FeatureLogic& logic)
+{
+    std::vector<std::unique_ptr<Feature>> features;
+    features.push_back(logic.performance.MakeFeature());
+    return features;
+}
+
 PageFactory PerformancePageOver(FeatureLogic& logic)
 {
-    return PageOver<PerformancePage>(logic.performancePicture);
+    KeyboardModel* picture = &logic.performancePicture;
+    PerformanceLogic* performance = &logic.performance;
+    PerformancePageViews* views = &logic.performanceViews;
+    return [=](PageHost& host) { return std::make_unique<PerformancePage>(host, picture, performance, views); };
 }
 
 } // namespace
@@ -52,10 +63,11 @@ const std::vector<FeatureEntry>& FeatureList()
     static const std::vector<FeatureEntry> list = {
         // Keys and profiles share one core; the custom-key page also keeps the profile bar.
         {KeysAndProfiles, page_item::kCustomKeys, CustomKeyPageOver},
+        // Switch performance and the device options, with the live-report poll.
+        {Performance, page_item::kPerformance, PerformancePageOver},
         // Pages whose features have not landed yet: their keyboard pictures.
         {nullptr, page_item::kAdvancedKeys, AdvancedKeyPageOver},
         {nullptr, page_item::kLighting, LightingPageOver},
-        {nullptr, page_item::kPerformance, PerformancePageOver},
     };
     return list;
 }

@@ -13,6 +13,8 @@ namespace kx {
 class DeferredPageViews;
 class KeyboardModel;
 class KeyProfileCore;
+class PerformanceLogic;
+class PerformancePageViews;
 
 // The feature logic the wiring keeps for the program's run.
 struct FeatureLogic
@@ -24,6 +26,8 @@ struct FeatureLogic
     KeyboardModel& advancedKeyPicture;
     KeyboardModel& lightingPicture;
     KeyboardModel& performancePicture;
+    PerformanceLogic& performance;
+    PerformancePageViews& performanceViews;
 };
 
 struct FeatureEntry

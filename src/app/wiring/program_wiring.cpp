@@ -3,6 +3,7 @@
 
 #include "app/keyboard_dlg.h"
 #include "app/pages/custom_key/deferred_page_views.h"
+#include "app/pages/performance/performance_page_views.h"
 #include "app/shell_device_views.h"
 #include "app/wiring/feature_list.h"
 #include "app/wiring/simulator_menu.h"
@@ -14,6 +15,7 @@
 #include "device/model_table.h"
 #include "device/qt_ui_dispatcher.h"
 #include "features/core/feature_set.h"
+#include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/profile_bar/profile_bar.h"
@@ -40,6 +42,14 @@ std::vector<LayoutModel> LayoutModels()
     for (const ModelRecord& row : ModelTable())
         models.push_back({row.modelId, row.displayName, row.modelKey});
     return models;
+}
+
+std::vector<int> KeyCodesOf(const KeyboardModel& picture)
+{
+    std::vector<int> codes;
+    for (const KeyView& key : picture.Keys())
+        codes.push_back(key.item.keyCode);
+    return codes;
 }
 
 QString KeyboardFailureMessage(const TaskResult& result)
@@ -109,6 +119,14 @@ struct ProgramWiring::Parts
     // The custom-key page, once it exists.
     DeferredPageViews pageViews;
     KeyProfileCore keyProfiles;
+    // The performance page's views and logic: the layer reports it reads switch the key pages'
+    // layer, and its rows follow the keys of its picture.
+    PerformancePageViews performanceViews{dispatcher, performancePicture};
+    PerformanceLogic performance{PerformanceContext{
+        KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), keyProfiles.keys.Positions(),
+        performanceViews, [this] { return keyProfiles.state.pageProfile.load(); },
+        [this](int layer) { keyProfiles.editor.SelectLayer(layer); }, [this] { keyProfiles.editor.RefreshPage(); },
+        [this] { return KeyCodesOf(performancePicture); }}};
     FeatureSet features;
     // The profile boxes of every page, once the window exists.
     std::unique_ptr<ProfileBar> profileBar;
@@ -165,8 +183,10 @@ Simulator* ProgramWiring::Simulation()
 
 void ProgramWiring::ShowModelLayout(int modelId)
 {
-    if (m_parts)
+    if (m_parts) {
         m_parts->layouts.LoadLayout(modelId);
+        m_parts->performanceViews.SetModel(modelId);
+    }
 }
 
 void ProgramWiring::AttachWindow(KeyboardDlg& window)
@@ -198,18 +218,25 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.layouts.SetHooks(std::move(layoutHooks));
 
     DiscoveryHooks discoveryHooks;
-    discoveryHooks.loadLayout = [&p](const ModelRecord& model) { p.layouts.LoadLayout(model.modelId); };
+    discoveryHooks.loadLayout = [&p](const ModelRecord& model) {
+        p.layouts.LoadLayout(model.modelId);
+        p.performanceViews.SetModel(model.modelId);
+    };
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
     p.keyProfiles.editor.SetPictures(&p.keyPicture, {&p.advancedKeyPicture});
+    ProfileRowHooks rowHooks;
+    rowHooks.insertPerformanceRows = [&p](int profile) { p.performance.InsertDefaultRows(profile); };
+    p.keyProfiles.manager.SetRowHooks(rowHooks);
+    p.keyProfiles.loader.SetRowHooks(rowHooks);
     ProfileBarHooks barHooks;
     barHooks.showWaitDialog = [&window] { window.OpenWaitDlg(); };
     p.profileBar = std::make_unique<ProfileBar>(window, p.keyProfiles.manager, p.keyProfiles.list,
                                                 p.keyProfiles.state, std::move(barHooks));
     p.pageViews.AttachProfileBar(p.profileBar.get());
     window.SetProfileBar(p.profileBar.get());
-    FeatureLogic logic{p.keyProfiles,        p.pageViews,       p.keyPicture,
-                       p.advancedKeyPicture, p.lightingPicture, p.performancePicture};
+    FeatureLogic logic{p.keyProfiles,     p.pageViews,          p.keyPicture,  p.advancedKeyPicture,
+                       p.lightingPicture, p.performancePicture, p.performance, p.performanceViews};
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))

@@ -3,6 +3,7 @@
 
 #include "gui/keyboard/key_func_control.h"
 #include "gui/keyboard/key_layer_ctrl.h"
+#include "gui/keyboard/key_stroke_ctrl.h"
 #include "gui/keyboard/key_type_tab.h"
 #include "gui/keyboard/key_value_list.h"
 #include "gui/keyboard/keyboard_ctrl.h"
@@ -23,7 +24,8 @@ const QStringList& KeyboardWidgetKinds()
 {
     static const QStringList kinds{QStringLiteral("KeyboardCtrl"),    QStringLiteral("KeyLayerCtrl"),
                                    QStringLiteral("KeyTypeTab"),      QStringLiteral("KeyFuncControl"),
-                                   QStringLiteral("KeyFuncControl2"), QStringLiteral("KeyValueList2")};
+                                   QStringLiteral("KeyFuncControl2"), QStringLiteral("KeyValueList2"),
+                                   QStringLiteral("KeyStrokeCtrl")};
     return kinds;
 }
 
@@ -36,6 +38,7 @@ void RegisterKeyboardWidgets()
     RegisterControlKind(QStringLiteral("KeyFuncControl"), &Make<KeyFuncControl>);
     RegisterControlKind(QStringLiteral("KeyFuncControl2"), &Make<KeyFuncControl>);
     RegisterControlKind(QStringLiteral("KeyValueList2"), &Make<KeyValueList2>);
+    RegisterControlKind(QStringLiteral("KeyStrokeCtrl"), &Make<KeyStrokeCtrl>);
 }
 
 } // namespace kx

@@ -1,0 +1,48 @@
+// The live-report poll of the device worker's idle ticks: one read of the keyboard's unasked
+// reports per tick, live travel to the performance page, layer changes to the key pages and the
+// performance bank, and the calibration-mode frame repeated while a calibration runs.
+#pragma once
+
+#include "protocol/live_report_codec.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace kx {
+
+class Clock;
+class DeviceLink;
+class PerformanceViews;
+struct PerformanceState;
+
+class LiveReportReader
+{
+public:
+    static constexpr int kReadTimeoutMs = 10;
+    static constexpr int kCalibrationRepeatMs = 1900;
+
+    // onLayerReport runs on the worker for every layer report read while the page is not shown.
+    LiveReportReader(DeviceLink& link, Clock& clock, PerformanceState& state, PerformanceViews& views,
+                     std::function<void(const LayerReport&)> onLayerReport)
+        : m_link(link), m_clock(clock), m_state(state), m_views(views), m_onLayerReport(std::move(onLayerReport))
+    {
+    }
+
+    // One idle tick.
+    void Tick();
+    // The reports of one tick that was read already (tests and the tick itself).
+    void HandleReport(const std::uint8_t* report, int length);
+
+private:
+    // Keeps the keyboard in calibration mode while a calibration runs on the shown page.
+    void RepeatCalibrationMode();
+
+    DeviceLink& m_link;
+    Clock& m_clock;
+    PerformanceState& m_state;
+    PerformanceViews& m_views;
+    std::function<void(const LayerReport&)> m_onLayerReport;
+    std::int64_t m_lastCalibrationFrameMs = -1;
+};
+
+} // namespace kx

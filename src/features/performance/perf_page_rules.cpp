@@ -1,0 +1,95 @@
+// Rules of the performance page.
+#include "features/performance/perf_page_rules.h"
+
+#include "features/performance/perf_rows.h"
+#include "keyboard/keyboard_model.h"
+#include "store/keyboard_db.h"
+
+namespace kx {
+
+namespace {
+
+KeyPerfInfo InfoOfRow(const KeyPerfRecord& row)
+{
+    KeyPerfInfo info;
+    info.switchType = row.switchType;
+    info.keyMode = row.keyMode;
+    info.actuation = row.keyActuation;
+    info.rtPress = row.rtPress;
+    info.rtRelease = row.rtRelease;
+    info.deadzoneState = row.deadzoneState;
+    info.pressDeadzone = row.pressDeadzone;
+    info.releaseDeadzone = row.releaseDeadzone;
+    return info;
+}
+
+void TakeInfo(const KeyPerfInfo& info, KeyPerfRecord& row)
+{
+    row.switchType = info.switchType;
+    row.keyMode = info.keyMode;
+    row.keyActuation = info.actuation;
+    row.rtPress = info.rtPress;
+    row.rtRelease = info.rtRelease;
+    row.deadzoneState = info.deadzoneState;
+    row.pressDeadzone = info.pressDeadzone;
+    row.releaseDeadzone = info.releaseDeadzone;
+}
+
+} // namespace
+
+RapidTriggerChoice ChooseRapidTrigger(bool rapidTrigger, bool continuous, bool separate, int single, int press,
+                                      int release)
+{
+    RapidTriggerChoice choice;
+    choice.mode = continuous ? 2 : (rapidTrigger ? 1 : 0);
+    choice.press = separate ? press : single;
+    choice.release = separate ? release : single;
+    return choice;
+}
+
+KeyShown ShownForKey(const KeyPerfInfo& perf)
+{
+    KeyShown shown;
+    shown.actuation = perf.actuation;
+    shown.switchType = perf.switchType;
+    shown.rapidTrigger = (perf.keyMode & 0x0F) != 0;
+    shown.press = perf.rtPress;
+    shown.release = perf.rtRelease;
+    shown.single = perf.rtPress;
+    shown.separate = shown.rapidTrigger && perf.rtPress != perf.rtRelease;
+    shown.top = perf.pressDeadzone;
+    shown.bottom = perf.releaseDeadzone;
+    shown.deadZones = perf.pressDeadzone != 0 || perf.releaseDeadzone != 0;
+    return shown;
+}
+
+int LoadRowsIntoPicture(KeyboardDB& db, int profile, KeyboardModel& picture)
+{
+    std::vector<KeyPerfRecord> rows;
+    if (profile <= 0 || db.ListKeyPerf(profile, rows) <= 0)
+        return 0;
+    int shown = 0;
+    picture.EnterCriSec();
+    for (const KeyPerfRecord& row : rows)
+        shown += picture.SetKeyPerfInfo(row.keyCode, InfoOfRow(ClampedRow(row))) ? 1 : 0;
+    picture.LeaveCriSec();
+    return shown;
+}
+
+bool SyncRowsFromPicture(KeyboardDB& db, int profile, KeyboardModel& picture)
+{
+    std::vector<KeyPerfRecord> rows;
+    if (profile <= 0 || db.ListKeyPerf(profile, rows) <= 0)
+        return false;
+    picture.EnterCriSec();
+    for (KeyPerfRecord& row : rows) {
+        if (const auto info = picture.GetKeyPerfInfo(row.keyCode)) {
+            TakeInfo(*info, row);
+            row = ClampedRow(row);
+        }
+    }
+    picture.LeaveCriSec();
+    return db.UpdateKeyPerf(rows);
+}
+
+} // namespace kx

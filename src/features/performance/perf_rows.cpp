@@ -1,0 +1,65 @@
+// Per-key performance rows.
+#include "features/performance/perf_rows.h"
+
+#include "store/keyboard_db.h"
+
+namespace kx {
+
+KeyPerfRecord DefaultPerfRow(int profile, int keyCode)
+{
+    KeyPerfRecord row;
+    row.profile = profile;
+    row.keyCode = keyCode;
+    row.switchType = perf_default::kSwitchType;
+    row.keyMode = perf_default::kKeyMode;
+    row.keyActuation = perf_default::kActuation;
+    row.rtPress = perf_default::kSensitivity;
+    row.rtRelease = perf_default::kSensitivity;
+    return row;
+}
+
+void InsertDefaultPerfRows(KeyboardDB& db, int profile, const std::vector<int>& keyCodes)
+{
+    if (profile <= 0 || keyCodes.empty() || db.CountKeyPerf(profile) > 0)
+        return;
+    std::vector<KeyPerfRecord> rows;
+    rows.reserve(keyCodes.size());
+    for (int code : keyCodes)
+        rows.push_back(DefaultPerfRow(profile, code));
+    db.InsertKeyPerf(rows);
+}
+
+KeyPerfEntry EntryOfRow(const KeyPerfRecord& row)
+{
+    KeyPerfEntry entry;
+    entry.switchType = row.switchType;
+    entry.keyMode = row.keyMode;
+    entry.actuation = row.keyActuation;
+    entry.press = row.rtPress;
+    entry.release = row.rtRelease;
+    entry.deadzoneState = row.deadzoneState > 0;
+    entry.pressDeadzone = row.pressDeadzone;
+    entry.releaseDeadzone = row.releaseDeadzone;
+    return entry;
+}
+
+void TakeEntry(const KeyPerfEntry& entry, KeyPerfRecord& row)
+{
+    row.switchType = entry.switchType;
+    row.keyMode = entry.keyMode;
+    row.keyActuation = entry.actuation;
+    row.rtPress = entry.press;
+    row.rtRelease = entry.release;
+    row.deadzoneState = entry.deadzoneState ? 1 : 0;
+    row.pressDeadzone = entry.pressDeadzone;
+    row.releaseDeadzone = entry.releaseDeadzone;
+}
+
+KeyPerfRecord ClampedRow(const KeyPerfRecord& row)
+{
+    KeyPerfRecord out = row;
+    TakeEntry(ClampedPerfEntry(EntryOfRow(row)), out);
+    return out;
+}
+
+} // namespace kx
