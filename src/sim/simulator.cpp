@@ -2,8 +2,10 @@
 // and the controls of its small menu (plug, unplug, press a key to a depth, switch the layer).
 #include "sim/simulator.h"
 
+#include "sim/sim_firmware.h"
 #include "sim/sim_hotplug_source.h"
 #include "sim/sim_layout_file.h"
+#include "sim/sim_perf_table.h"
 
 #include <QStringList>
 
@@ -93,6 +95,35 @@ bool Simulator::SwitchLayer(int index, int layer)
     if (!keyboard || layer < 0 || layer > 7)
         return false;
     keyboard->SwitchLayer(layer);
+    return true;
+}
+
+bool Simulator::SwitchBank(int index, int bank)
+{
+    const std::shared_ptr<SimKeyboard> keyboard = Keyboard(index);
+    if (!keyboard || bank < 0 || bank >= sim::kPerformanceBanks)
+        return false;
+    const int layer = keyboard->Inspect([](const SimFirmware& f) { return f.Layer(); });
+    keyboard->SwitchLayer(layer, bank);
+    return true;
+}
+
+bool Simulator::PressEveryKeyToTheBottom(int index)
+{
+    const std::shared_ptr<SimKeyboard> keyboard = Keyboard(index);
+    if (!keyboard)
+        return false;
+    const int travel = keyboard->Model().travelLength;
+    const std::vector<int> codes = keyboard->Inspect([](const SimFirmware& f) {
+        std::vector<int> keys;
+        for (const SimKey& key : f.Layout().keys)
+            keys.push_back(key.code);
+        return keys;
+    });
+    for (int code : codes) {
+        keyboard->PressKey(code, travel);
+        keyboard->PressKey(code, 0);
+    }
     return true;
 }
 

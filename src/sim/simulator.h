@@ -45,6 +45,11 @@ public:
     bool PressKey(int index, int keyCode, int depth);
     // Switches the keyboard to layer 0 .. 7; the keyboard reports it to the program.
     bool SwitchLayer(int index, int layer);
+    // Switches the keyboard to performance bank 0 .. 3 (its layer stays); the keyboard reports it.
+    bool SwitchBank(int index, int bank);
+    // What a user does to calibrate: every key pressed to the bottom and let go again. The
+    // keyboard reports each key while the program has it in calibration mode.
+    bool PressEveryKeyToTheBottom(int index);
 
 private:
     SimTransport m_transport;

@@ -23,6 +23,7 @@ namespace kx {
 namespace {
 
 constexpr int kLayerCount = 8;
+constexpr int kBankCount = 4;
 constexpr int kHundredthsPerMillimetre = 100;
 // Where the badge sits on the 1600 x 970 frame: the top bar, right of the model selector.
 constexpr QRect kBadgeRect(600, 22, 150, 32);
@@ -93,6 +94,15 @@ void SimulatorMenu::RebuildMenu()
             QAction* item = layers->addAction(GetText(text_id::kSimMenuLayerItem).arg(layer));
             connect(item, &QAction::triggered, this, [this, i, layer] { m_simulator.SwitchLayer(i, layer); });
         }
+        QMenu* banks = m_menu->addMenu(GetText(text_id::kSimMenuSwitchBank));
+        banks->setEnabled(plugged);
+        for (int bank = 0; bank < kBankCount; ++bank) {
+            QAction* item = banks->addAction(GetText(text_id::kSimMenuBankItem).arg(bank));
+            connect(item, &QAction::triggered, this, [this, i, bank] { m_simulator.SwitchBank(i, bank); });
+        }
+        QAction* calibrate = m_menu->addAction(GetText(text_id::kSimMenuCalibrate));
+        calibrate->setEnabled(plugged);
+        connect(calibrate, &QAction::triggered, this, [this, i] { m_simulator.PressEveryKeyToTheBottom(i); });
     }
 }
 

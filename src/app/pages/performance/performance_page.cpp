@@ -42,28 +42,28 @@ constexpr QRect kSelectAllRect(0, kBelowPicture, 150, 36);
 constexpr QRect kClearRect(160, kBelowPicture, 150, 36);
 constexpr QRect kInvertRect(320, kBelowPicture, 150, 36);
 constexpr QRect kNoticeRect(490, kBelowPicture, 700, 36);
-constexpr int kControls = 500;
-constexpr QRect kActuationLabelRect(0, kControls, 300, 28);
-constexpr QRect kGaugeRect(0, kControls + 30, 300, 300);
-constexpr QRect kLiveTravelRect(0, kControls + 336, 300, 32);
+constexpr int kControls = 492;
+constexpr QRect kActuationLabelRect(0, kControls, 150, 28);
+constexpr QRect kLiveTravelRect(150, kControls, 170, 28);
+constexpr QRect kGaugeRect(0, kControls + 32, 320, 236);
 constexpr QRect kSwitchTypeLabelRect(340, kControls, 300, 28);
 constexpr QRect kSwitchTypeRect(340, kControls + 30, 300, kRow);
-constexpr QRect kResetSwitchTypeRect(340, kControls + 80, 300, 36);
-constexpr QRect kQuickActuationRect(340, kControls + 130, 300, 36);
-constexpr QRect kDeadZoneRect(340, kControls + 186, 300, 32);
-constexpr QRect kBottomRect(340, kControls + 226, 300, 32);
-constexpr QRect kRapidTriggerRect(700, kControls, 400, 32);
-constexpr QRect kRapidTriggerAreaRect(700, kControls + 40, 852, 330);
+constexpr QRect kResetSwitchTypeRect(340, kControls + 78, 300, 34);
+constexpr QRect kQuickActuationRect(340, kControls + 120, 300, 34);
+constexpr QRect kDeadZoneRect(340, kControls + 168, 300, 30);
+constexpr QRect kBottomRect(340, kControls + 206, 300, 30);
+constexpr QRect kRapidTriggerRect(700, kControls, 400, 30);
+constexpr QRect kRapidTriggerAreaRect(700, kControls + 38, 852, 230);
 // Inside the rapid-trigger area.
-constexpr QRect kSeparateRect(0, 0, 400, 32);
-constexpr QRect kContinuousRect(420, 0, 400, 32);
-constexpr QRect kGroupRect(0, 44, 852, 280);
+constexpr QRect kSeparateRect(0, 0, 400, 30);
+constexpr QRect kContinuousRect(420, 0, 400, 30);
+constexpr QRect kGroupRect(0, 40, 852, 190);
 // Inside a slider group: caption, minimum button, slider, value.
-constexpr int kSliderRowHeight = 90;
+constexpr int kSliderRowHeight = 74;
 QRect CaptionRect(int row) { return {0, row * kSliderRowHeight, 400, 26}; }
-QRect MinimumRect(int row) { return {0, row * kSliderRowHeight + 32, 80, 36}; }
-QRect SliderRect(int row) { return {96, row * kSliderRowHeight + 32, 560, 36}; }
-QRect ValueRect(int row) { return {672, row * kSliderRowHeight + 32, 160, 36}; }
+QRect MinimumRect(int row) { return {0, row * kSliderRowHeight + 30, 80, 34}; }
+QRect SliderRect(int row) { return {96, row * kSliderRowHeight + 30, 560, 34}; }
+QRect ValueRect(int row) { return {672, row * kSliderRowHeight + 30, 160, 34}; }
 
 constexpr int kGlobal = 0;
 constexpr QRgb kCalibratingTextColour = 0xFF1EFFFF;
