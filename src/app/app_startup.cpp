@@ -126,9 +126,9 @@ int RunProgram(QApplication& app, const StartupEnvironment& environment)
         environment.beforeRun(window);
     window.ShowModal(showCommand);
     // The worker may still be in its last task: it ends before the settings, the lock and the
-    // window it uses go away with this function.
+    // window it uses go away with this function; the database is closed after it.
     if (environment.worker != nullptr)
-        environment.worker->JoinWorker();
+        environment.worker->EndDeviceSide();
 
     // 12. The run ended: by one of the program's exits, or by closing the window.
     return exitRequested ? exitCode : kExitCodeWindowClosed;

@@ -29,9 +29,10 @@ public:
     virtual void StartWorker(int periodMs, int firstTask) = 0;
     // Asks the worker to end and waits at most waitMs; false when it did not end in time.
     virtual bool StopWorker(int waitMs) = 0;
-    // Waits for the worker to end, however long its last task takes: called before anything it
-    // uses is destroyed.
-    virtual void JoinWorker() = 0;
+    // The window's run has ended: waits for the worker to end, however long its last task
+    // takes, then empties the model lists and closes the settings database. Called before
+    // anything the worker uses is destroyed.
+    virtual void EndDeviceSide() = 0;
 };
 
 } // namespace kx

@@ -45,6 +45,16 @@ void DeviceDiscovery::SelectModelLocked(int modelId)
     }
 }
 
+void DeviceDiscovery::ClearModelLists()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_selectorList.clear();
+    m_hotplugList.clear();
+    m_selectedIndex = -1;
+    m_currentModel = 0;
+    m_link.ClearModelFilters();
+}
+
 void DeviceDiscovery::BuildModelTable()
 {
     std::vector<QString> names;

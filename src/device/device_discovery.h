@@ -46,6 +46,9 @@ public:
     // Worker thread.
     void RefreshDevices();
     void UpdateDeviceViews();
+    // UI thread, once the worker has ended: no model is known any more, so a plug notification
+    // arriving while the program ends finds nothing to act on.
+    void ClearModelLists();
     // UI thread, for every plug or unplug notification. Returns 0.
     int OnDeviceChange(const HotplugEvent& event);
 

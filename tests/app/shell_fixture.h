@@ -40,7 +40,7 @@ public:
         stopWait = waitMs;
         return true;
     }
-    void JoinWorker() override { ++joins; }
+    void EndDeviceSide() override { ++joins; }
     int joins = 0;
     bool started = false;
     int period = 0;

@@ -103,6 +103,22 @@ TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
     m_window.reset(); // stops the worker before the wiring goes
 }
 
+// Once the window's run ends, the database is closed and no model is known: a keyboard plugged
+// in while the program ends is not looked at.
+TEST_F(ProgramWiringTest, TheEndOfTheRunClosesTheDatabaseAndForgetsTheModels)
+{
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    m_wiring.EndDeviceSide();
+    EXPECT_FALSE(KeyboardDB::Instance().IsOpen());
+
+    m_wiring.Simulation()->Unplug(0);
+    m_wiring.Simulation()->Plug(0);
+    QTest::qWait(50);
+    EXPECT_FALSE(KeyboardDB::Instance().IsOpen()) << "nothing opened the database again";
+    m_window.reset();
+}
+
 // The factory reset keeps the worker in one tick for six seconds, far past the window's one
 // second of waiting for it to stop; then the window, the wiring and the settings go, in that
 // order. The worker still reads the keyboard into the key logic when its waits end: it must be

@@ -303,10 +303,13 @@ bool ProgramWiring::StopWorker(int /*waitMs*/)
     return m_parts ? m_parts->runtime.Stop() : true;
 }
 
-void ProgramWiring::JoinWorker()
+void ProgramWiring::EndDeviceSide()
 {
-    if (m_parts)
-        m_parts->StopAndJoin();
+    if (!m_parts)
+        return;
+    m_parts->StopAndJoin();
+    m_parts->runtime.Discovery().ClearModelLists();
+    KeyboardDB::Instance().CloseDatabase();
 }
 
 } // namespace kx

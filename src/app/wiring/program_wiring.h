@@ -32,7 +32,7 @@ public:
     void AddTask(Task task) override;
     void StartWorker(int periodMs, int firstTask) override;
     bool StopWorker(int waitMs) override;
-    void JoinWorker() override;
+    void EndDeviceSide() override;
 
     // The simulated keyboards; null when real keyboards are used.
     Simulator* Simulation();
