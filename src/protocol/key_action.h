@@ -33,6 +33,11 @@ inline constexpr std::uint8_t kExtendedKey = 0xE0;
 inline constexpr std::uint8_t kFunction = 0xF0;
 } // namespace key_action_kind
 
+// The firmware keeps the Print Screen key (usage 0x46) as a function entry (0xF0 0x53) in its
+// tables rather than as a plain key.
+inline constexpr std::uint8_t kPrintScreenFunction = 0x53;
+inline constexpr int kPrintScreenUsage = 0x46;
+
 // The kinds of assignment stored per key ("macro_type" of an assignment row).
 namespace assignment_kind {
 inline constexpr int kNone = 0;

@@ -13,9 +13,6 @@ namespace {
 constexpr int kFirstModifierCode = 0xE0;
 constexpr int kFnKeyCode = 0xFF;
 constexpr std::uint8_t kFnFunction = 0xFF;
-// A function entry the firmware uses for one key in place of its plain usage.
-constexpr std::uint8_t kScrollLockFunction = 0x53;
-constexpr int kScrollLockCode = 0x46;
 constexpr int kFirstExtendedCode = 0xF1;
 
 } // namespace
@@ -30,8 +27,8 @@ int KeyPositionMap::KeyCodeOfDefaultEntry(std::uint8_t kind, std::uint8_t value1
     case key_action_kind::kFunction:
         if (value1 == kFnFunction)
             return kFnKeyCode;
-        if (value1 == kScrollLockFunction)
-            return kScrollLockCode;
+        if (value1 == kPrintScreenFunction)
+            return kPrintScreenUsage;
         return 0;
     case key_action_kind::kExtendedKey:
         return kFirstExtendedCode + value1;

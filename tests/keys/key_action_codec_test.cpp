@@ -109,6 +109,8 @@ TEST(KeyActionDecode, EveryKind)
         {{0x92, 0x01, 0x14}, kNone, 2, 0x14, u"MT"},
         {{0xF0, 0xFF, 0x02}, kFunction, 0x2FF, -1, u"FN2"},
         {{0xF0, 0xFF, 0x00}, kFunction, 0xFF, -1, u"标准层"},
+        {{0xF0, 0x53, 0x00}, kFunction, 0x53, -1, u"Print"}, // the firmware's Print Screen
+        {{0xF0, 0x53, 0x01}, kFunction, 0x153, -1, u""},
         {{0x55, 0x01, 0x02}, kNone, -1, -1, u""},
     };
     const TextLookup text = [](int id) { return QStringLiteral("text%1").arg(id); };

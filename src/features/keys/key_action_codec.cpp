@@ -190,6 +190,9 @@ DecodedKeyAction DecodeKeyAction(const KeyAction& entry, const TextLookup& text)
         out.macroType = assignment_kind::kFunction;
         setValue(entry.value1 + 256 * entry.value2);
         out.label = FunctionLabel(entry.value1, entry.value2);
+        // The function the firmware keeps for Print Screen shows as the key it stands for.
+        if (out.label.isEmpty() && entry.value1 == kPrintScreenFunction && entry.value2 == 0)
+            out.label = KeyName(kPrintScreenUsage);
         break;
     default:
         break;
