@@ -1,0 +1,228 @@
+// Through the real device worker and the simulated keyboard: plugging in reads the performance
+// table, a factory reset reads it again, the keyboard's bank switches reach the store, and a
+// change the keyboard did not take is reported without touching the store.
+#include "device/device_discovery.h"
+#include "device/device_fakes.h"
+#include "device/device_link.h"
+#include "device/device_state.h"
+#include "device/device_worker.h"
+#include "device/manual_clock.h"
+#include "device/task_queue.h"
+#include "features/core/feature_set.h"
+#include "features/core/sync_views.h"
+#include "features/performance/perf_rows.h"
+#include "features/performance/performance_logic.h"
+#include "features/performance/performance_views.h"
+#include "protocol/key_position_map.h"
+#include "sim/sim_transport.h"
+#include "store/keyboard_db.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+constexpr int kModel = 101;
+constexpr int kProfile = 1;
+constexpr int kKeyW = 0x1A;
+using Bytes = std::vector<std::uint8_t>;
+
+class NoSyncViews final : public SyncViews
+{
+public:
+    void ShowReadProgress(ReadProgress) override {}
+    void ShowPagesAfterSync() override {}
+};
+
+class CountingPerfViews final : public PerformanceViews
+{
+public:
+    void ReloadPage() override { ++reloads; }
+    void ShowTravel(int, int) override {}
+    void ShowCalibration(const TravelReport&) override {}
+    int reloads = 0;
+};
+
+class PerformanceSyncTest : public ::testing::Test
+{
+protected:
+    PerformanceSyncTest()
+    {
+        m_sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
+            const DeviceChange change =
+                event == SimHotplugEvent::Arrival ? DeviceChange::Arrival : DeviceChange::RemovalComplete;
+            m_discovery.OnDeviceChange({change, QString::fromStdString(name), name});
+        });
+        m_discovery.BuildModelTable();
+        m_features.Add(m_logic.MakeFeature());
+        m_features.SetFailureHandler([this](int code, const TaskResult&) { m_failures.push_back(code); });
+        m_features.Install(m_worker);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
+        m_db.InsertDefaultConfig(0);
+        m_db.InsertDefaultConfig(kProfile);
+        m_keyboard = m_sim.AddKeyboard(kModel);
+        ASSERT_TRUE(m_keyboard);
+        // The key tables' read learns the positions; here they come straight from the keyboard.
+        const Bytes factory = m_keyboard->Inspect([](const SimFirmware& f) { return f.DefaultKeyTable(); });
+        m_positions.Build(factory.data(), 512);
+        m_worker.QueueTask(DeviceTask::Startup);
+        Drain();
+        m_sim.Plug(m_keyboard);
+        Drain();
+    }
+
+    void Drain()
+    {
+        while (!m_tasks.IsEmpty())
+            m_worker.RunTick();
+        m_dispatcher.Flush();
+    }
+    KeyPerfRecord Row(int keyCode)
+    {
+        std::vector<KeyPerfRecord> rows;
+        m_db.ListKeyPerf(kProfile, rows);
+        for (const KeyPerfRecord& row : rows)
+            if (row.keyCode == keyCode)
+                return row;
+        return {};
+    }
+    void SetActuation(int keyCode, int actuation)
+    {
+        KeyPerfRecord row = Row(keyCode);
+        row.keyActuation = actuation;
+        ASSERT_TRUE(m_db.UpdateKeyPerf({row}));
+    }
+    Bytes KeyboardEntry(int bank, int keyCode)
+    {
+        const Bytes table = m_keyboard->Inspect([](const SimFirmware& f) { return f.PerformanceTable(); });
+        const std::size_t at = 1024 * static_cast<std::size_t>(bank) + 8 * m_positions.PositionOf(keyCode);
+        return {table.begin() + at, table.begin() + at + 8};
+    }
+    void QueuePerformance(int bank)
+    {
+        m_worker.QueueTask(Task(DeviceTask::SendKeyPerformance, TaskArgs{kProfile, 0, 0, bank}));
+        Drain();
+    }
+
+    test::TempFolder m_folder;
+    ManualClock m_clock;
+    SimTransport m_sim{m_clock};
+    std::shared_ptr<SimKeyboard> m_keyboard;
+    DeviceLink m_link{m_sim, m_clock};
+    test::RecordingViews m_deviceViews;
+    test::QueuedDispatcher m_dispatcher;
+    test::FakeDeviceTypeStore m_deviceType;
+    TaskQueue m_tasks;
+    DeviceState m_deviceState;
+    DeviceDiscovery m_discovery{m_link, m_deviceType, m_deviceViews, m_dispatcher, m_tasks, m_deviceState};
+    DeviceWorker m_worker{m_tasks, m_deviceState, m_link, m_discovery, m_deviceViews, m_dispatcher, m_clock};
+    KeyboardDB m_db;
+    KeyPositionMap m_positions;
+    CountingPerfViews m_views;
+    std::vector<int> m_shownLayers;
+    PerformanceLogic m_logic{PerformanceContext{
+        m_db, m_link, m_clock, m_positions, m_views, [] { return kProfile; },
+        [this](int layer) { m_shownLayers.push_back(layer); }, {},
+        [this] {
+            std::vector<int> codes;
+            for (int p = 0; p < 128; ++p)
+                if (m_positions.CodeAt(p) > 0)
+                    codes.push_back(m_positions.CodeAt(p));
+            return codes;
+        }}};
+    NoSyncViews m_syncViews;
+    FeatureSet m_features{m_link, m_clock, m_dispatcher, m_syncViews};
+    std::vector<int> m_failures;
+};
+
+TEST_F(PerformanceSyncTest, PluggingInReadsTheKeyboardsTableIntoNewRows)
+{
+    // The profile had no rows: they are made, then take the keyboard's factory entries.
+    EXPECT_GT(m_db.CountKeyPerf(kProfile), 60);
+    EXPECT_EQ(Row(kKeyW).switchType, 2);
+    EXPECT_EQ(Row(kKeyW).keyMode, 0);
+    EXPECT_EQ(Row(kKeyW).keyActuation, 75);
+    EXPECT_GE(m_views.reloads, 1);
+    EXPECT_TRUE(m_failures.empty());
+    // The device options were written back after the read: report rate 1 in the block.
+    EXPECT_EQ(m_keyboard->Inspect([](const SimFirmware& f) { return f.Settings(); })[4], 0x01);
+}
+
+TEST_F(PerformanceSyncTest, AFactoryResetPutsTheKeyboardsValuesBackIntoTheStore)
+{
+    SetActuation(kKeyW, 20);
+    QueuePerformance(0);
+    ASSERT_EQ(KeyboardEntry(0, kKeyW)[2], 19);
+
+    m_keyboard->ClearReceivedFrames();
+    const int reloads = m_views.reloads;
+    const std::int64_t start = m_clock.NowMs();
+    m_worker.QueueTask(DeviceTask::FactoryReset);
+    Drain();
+    EXPECT_EQ(m_keyboard->ReceivedFrames().front()[2], 0xEE);
+    EXPECT_GE(m_clock.NowMs() - start, 6000) << "the keyboard is given its time to reset";
+    EXPECT_EQ(KeyboardEntry(0, kKeyW)[2], 74);
+    EXPECT_EQ(Row(kKeyW).keyActuation, 75);
+    EXPECT_GT(m_views.reloads, reloads);
+    EXPECT_TRUE(m_failures.empty());
+}
+
+TEST_F(PerformanceSyncTest, LayerReportsReadTheReportedBankEveryTime)
+{
+    // Bank 1 gets actuation 30 for W while the store goes on holding 75.
+    m_keyboard->SwitchLayer(0, 1);
+    m_logic.state.currentBank = 1;
+    SetActuation(kKeyW, 30);
+    QueuePerformance(1);
+    ASSERT_EQ(KeyboardEntry(1, kKeyW)[2], 29);
+    SetActuation(kKeyW, 75);
+
+    // The keyboard's Fn switch to layer 2 on bank 1: the key pages follow, the rows take bank 1.
+    m_keyboard->SwitchLayer(2, 1);
+    m_worker.RunTick();
+    EXPECT_EQ(m_shownLayers, std::vector<int>{2});
+    EXPECT_EQ(Row(kKeyW).keyActuation, 30);
+    EXPECT_EQ(m_logic.state.currentBank, 1);
+
+    // Back to bank 0: its own value.
+    m_keyboard->SwitchLayer(2, 0);
+    m_worker.RunTick();
+    EXPECT_EQ(Row(kKeyW).keyActuation, 75);
+
+    // No layer report is taken while the performance page is shown.
+    m_logic.state.pageShown = true;
+    m_keyboard->SwitchLayer(3, 1);
+    m_worker.RunTick();
+    EXPECT_EQ(m_shownLayers.size(), 2u);
+    EXPECT_EQ(m_logic.state.currentBank, 0);
+}
+
+TEST_F(PerformanceSyncTest, AnEditMadeOnAnotherBankIsNotWrittenIntoTheActiveOne)
+{
+    const Bytes bank1Before = KeyboardEntry(1, kKeyW);
+    m_keyboard->SwitchLayer(0, 1);
+    m_logic.state.currentBank = 1; // the layer report came after the edit was queued on bank 0
+    SetActuation(kKeyW, 12);
+    m_keyboard->ClearReceivedFrames();
+    QueuePerformance(0);
+    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(DeviceTask::SendKeyPerformance)});
+    EXPECT_TRUE(m_keyboard->ReceivedFrames().empty());
+    EXPECT_EQ(KeyboardEntry(1, kKeyW), bank1Before);
+}
+
+TEST_F(PerformanceSyncTest, AKeyboardLostDuringTheTableIsReportedOnceAndTheStoreKept)
+{
+    SetActuation(kKeyW, 33);
+    m_keyboard->UnplugAfterFrames(8);
+    QueuePerformance(0);
+    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(DeviceTask::SendKeyPerformance)});
+    EXPECT_EQ(Row(kKeyW).keyActuation, 33);
+}
+
+} // namespace
+} // namespace kx
