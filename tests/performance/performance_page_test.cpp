@@ -4,6 +4,8 @@
 #include "app/pages/performance/performance_ids.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/performance/performance_page_views.h"
+#include "app/pages/settings_page.h"
+#include "app/control_ids.h"
 #include "device/device_fakes.h"
 #include "features/performance/performance_logic.h"
 #include "gui/keyboard/key_stroke_ctrl.h"
@@ -16,6 +18,7 @@
 #include "perf_fixture.h"
 #include "platform/autostart_entry.h"
 #include "platform/user_settings.h"
+#include "texts/language_texts.h"
 #include "texts/app_config.h"
 
 #include <QCoreApplication>
@@ -44,12 +47,12 @@ public:
     }
     MDialog& Dialog() override { return dialog; }
     void QueueTask(Task task) override { tasks.push_back(std::move(task)); }
-    void ShowWaitDialog() override {}
     int ShowMessage(const QString& text, const QString&, int) override
     {
         messages.push_back(text);
-        return kModalOk;
+        return answer;
     }
+    void ShowWaitDialog() override { ++waitDialogs; }
     ProfileBar* SharedProfileBar() override { return nullptr; }
     UserSettings& Settings() override { return m_settings; }
     AutostartEntry& Autostart() override { return m_autostart; }
@@ -70,6 +73,8 @@ public:
     MDialog dialog;
     std::vector<Task> tasks;
     std::vector<QString> messages;
+    int answer = kModalOk;
+    int waitDialogs = 0;
 
 private:
     UserSettings m_settings;
@@ -298,6 +303,39 @@ TEST_F(PerformancePageTest, OptionBoxesStoreTheirValueAndQueueTheDeviceOptions)
     box->SetCurSel(0);
     page.Reload();
     EXPECT_EQ(box->GetCurSel(), 2) << "the page load selects the stored value";
+}
+
+// The factory reset of the settings page: asked first, then the program's settings, then the
+// keyboard with the wait dialog shown; nothing at all when the user says no.
+TEST(SettingsFactoryReset, ConfirmedResetMakesTheStoreAnewThenQueuesTheKeyboardReset)
+{
+    test::TempFolder folder;
+    RecordingHost host{folder.Path()};
+    int storeResets = 0;
+    SettingsPage page(host, [&storeResets] {
+        ++storeResets;
+        return true;
+    });
+    auto* layout =
+        dynamic_cast<MTabLayout*>(host.dialog.CreateControl(QStringLiteral("MTabLayout"), 60, QRect(0, 0, 1552, 800)));
+    page.InitUI(*layout);
+    ASSERT_NE(host.dialog.GetControl(control_id::kFactoryReset), nullptr);
+    host.Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode), QStringLiteral("1"));
+
+    host.answer = kModalCancel;
+    page.OnMessage(control_id::kFactoryReset, kNotifyActivated, 0, {});
+    EXPECT_EQ(storeResets, 0);
+    EXPECT_TRUE(host.tasks.empty());
+    EXPECT_EQ(host.Settings().ReadSetting(QString::fromLatin1(setting_name::kExitMode)), 1);
+
+    host.answer = kModalOk;
+    page.OnMessage(control_id::kFactoryReset, kNotifyActivated, 0, {});
+    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages.back(), GetText(text_id::kFactoryResetMessage));
+    EXPECT_EQ(storeResets, 1);
+    EXPECT_EQ(host.waitDialogs, 1);
+    EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(DeviceTask::FactoryReset)});
+    EXPECT_EQ(host.Settings().ReadSetting(QString::fromLatin1(setting_name::kExitMode)), 0);
 }
 
 } // namespace

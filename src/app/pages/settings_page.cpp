@@ -2,6 +2,8 @@
 #include "app/pages/settings_page.h"
 
 #include "app/control_ids.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/widgets/button_controls.h"
 #include "gui/widgets/check_controls.h"
 #include "gui/widgets/combo_controls.h"
 #include "gui/widgets/m_dialog.h"
@@ -34,13 +36,14 @@ constexpr std::array<LanguageItem, 3> kLanguageItems = {{
 
 constexpr int kAutorunGroup = 1;
 constexpr int kExitModeHide = 1;
+constexpr QRect kFactoryResetRect(0, 380, 260, 40);
 
 } // namespace
 
 void SettingsPage::InitUI(MTabLayout& layout)
 {
     MDialog& window = Host().Dialog();
-    window.CreateControl(QStringLiteral("CRoundArea"), 0, QRect(0, 0, 760, 360), &layout);
+    window.CreateControl(QStringLiteral("CRoundArea"), 0, QRect(0, 0, 760, 420), &layout);
     auto label = [&](int id, const QRect& rect) {
         auto* text = dynamic_cast<MText*>(window.CreateControl(QStringLiteral("MText"), id, rect, &layout));
         text->SetFont({}, 16, kFontBold);
@@ -65,6 +68,8 @@ void SettingsPage::InitUI(MTabLayout& layout)
             QRect(id == control_id::kCloseHidesToTray ? 28 : 380, 292, 340, 30), &layout));
         option->SetGroup(kAutorunGroup);
     }
+    if (m_resetStore)
+        window.CreateControl(QStringLiteral("MButton"), control_id::kFactoryReset, kFactoryResetRect, &layout);
     LoadState();
 }
 
@@ -100,6 +105,7 @@ void SettingsPage::ApplyTexts()
         {control_id::kCloseLabel, text_id::kSettingsCloseButton},
         {control_id::kCloseHidesToTray, text_id::kSettingsCloseHides},
         {control_id::kCloseExits, text_id::kSettingsCloseExits},
+        {control_id::kFactoryReset, text_id::kFactoryResetTitle},
     };
     for (const auto& [id, textId] : labels) {
         if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
@@ -134,6 +140,9 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
     case control_id::kFirmwareCheck:
     case control_id::kFirmwareCheckAgain:
         Host().OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckFirmwareVersion));
+        break;
+    case control_id::kFactoryReset:
+        OnFactoryReset();
         break;
     case control_id::kWebsiteLinkFirst:
     case control_id::kWebsiteLinkSecond:
@@ -193,6 +202,21 @@ void SettingsPage::OnCloseBehaviourChosen()
     const bool hide = hides != nullptr && hides->GetCheck();
     Host().Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode),
                                    hide ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsPage::OnFactoryReset()
+{
+    if (!m_resetStore)
+        return;
+    if (Host().ShowMessage(GetText(text_id::kFactoryResetMessage), GetText(text_id::kFactoryResetTitle),
+                           kMessageBoxStyleOkCancel) != kModalOk)
+        return;
+    Host().Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode), QStringLiteral("0"));
+    LoadState();
+    if (!m_resetStore())
+        return;
+    Host().ShowWaitDialog();
+    Host().QueueTask(Task(DeviceTask::FactoryReset));
 }
 
 } // namespace kx

@@ -4,12 +4,19 @@
 
 #include "app/pages/shell_page.h"
 
+#include <functional>
+
 namespace kx {
 
 class SettingsPage : public ShellPage
 {
 public:
-    using ShellPage::ShellPage;
+    // resetStore: the program's side of a factory reset (the model's settings file made anew, its
+    // layout loaded again); false when it could not be done. Without it the reset is not offered.
+    explicit SettingsPage(PageHost& host, std::function<bool()> resetStore = {})
+        : ShellPage(host), m_resetStore(std::move(resetStore))
+    {
+    }
 
     void InitUI(MTabLayout& layout) override;
     void OnMessage(int id, int code, int value, const QString& text) override;
@@ -23,6 +30,10 @@ private:
     void OnAutorunChanged(bool on);
     void OnStartMinimisedChanged(bool on);
     void OnCloseBehaviourChosen();
+    // After the user confirms: the program's settings, then the keyboard (task 12).
+    void OnFactoryReset();
+
+    std::function<bool()> m_resetStore;
 };
 
 } // namespace kx

@@ -6,6 +6,7 @@
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting_page.h"
 #include "app/pages/performance/performance_page.h"
+#include "app/pages/settings_page.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 
@@ -56,6 +57,12 @@ PageFactory PerformancePageOver(FeatureLogic& logic)
     return [=](PageHost& host) { return std::make_unique<PerformancePage>(host, picture, performance, views); };
 }
 
+PageFactory SettingsPageOver(FeatureLogic& logic)
+{
+    std::function<bool()> resetStore = logic.resetStore;
+    return [resetStore](PageHost& host) { return std::make_unique<SettingsPage>(host, resetStore); };
+}
+
 } // namespace
 
 const std::vector<FeatureEntry>& FeatureList()
@@ -65,6 +72,8 @@ const std::vector<FeatureEntry>& FeatureList()
         {KeysAndProfiles, page_item::kCustomKeys, CustomKeyPageOver},
         // Switch performance and the device options, with the live-report poll.
         {Performance, page_item::kPerformance, PerformancePageOver},
+        // The settings page's factory reset makes the settings file anew before task 12.
+        {nullptr, page_item::kSettings, SettingsPageOver},
         // Pages whose features have not landed yet: their keyboard pictures.
         {nullptr, page_item::kAdvancedKeys, AdvancedKeyPageOver},
         {nullptr, page_item::kLighting, LightingPageOver},

@@ -5,6 +5,7 @@
 #include "app/pages/page_table.h"
 #include "features/core/feature.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct FeatureLogic
     KeyboardModel& performancePicture;
     PerformanceLogic& performance;
     PerformancePageViews& performanceViews;
+    // The program's side of a factory reset: the model's settings file made anew and its layout
+    // loaded again; false when there is no model to reset.
+    std::function<bool()> resetStore;
 };
 
 struct FeatureEntry
