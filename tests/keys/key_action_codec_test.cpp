@@ -30,10 +30,11 @@ protected:
         m_positions.Build(table, sizeof table);
         m_context.positions = &m_positions;
         m_context.macroIds = {7, 3, 9};
-        m_context.dksSlots = {{0x04, 2}};
-        m_context.tglSlots = {{0x04, 5}};
-        m_context.pairSlots = {{0x04, 1}};
-        m_context.modTapHoldMs = {{0x04, 200}};
+        // Advanced key 1 on A.
+        m_context.dksSlots = {{SlotKeyOf(1, 0x04), 2}};
+        m_context.tglSlots = {{SlotKeyOf(1, 0x04), 5}};
+        m_context.pairSlots = {{SlotKeyOf(1, 0x04), 1}};
+        m_context.modTapHoldMs = {{1, 200}};
     }
 
     KeyAction Encode(const AssignmentValues& row, int keyCode = 0x04) const
@@ -79,6 +80,7 @@ TEST_F(KeyActionEncodeTest, AdvancedKeyWithoutSlotSetsOnlyTheKind)
 {
     EXPECT_EQ(Encode({kDks, 1, 0, 0}, 0x07), (KeyAction{0x90, 0xCD, 0xEF}));
     EXPECT_EQ(Encode({kRs, 1, 0, 0x04}, 0x07), (KeyAction{0x93, 0xCD, 0xEF}));
+    EXPECT_EQ(Encode({kDks, 2, 0, 0}, 0x04), (KeyAction{0x90, 0xCD, 0xEF})) << "another advanced key on A";
 }
 
 struct DecodeCase

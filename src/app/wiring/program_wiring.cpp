@@ -14,6 +14,7 @@
 #include "device/hidapi_transport.h"
 #include "device/model_table.h"
 #include "device/qt_ui_dispatcher.h"
+#include "features/advanced/advanced_key_device.h"
 #include "features/core/feature_set.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
@@ -119,6 +120,8 @@ struct ProgramWiring::Parts
     // The custom-key page, once it exists.
     DeferredPageViews pageViews;
     KeyProfileCore keyProfiles;
+    // The advanced-key tables, sent before every key-table write.
+    AdvancedKeyDevice advancedKeys{runtime.Link(), KeyboardDB::Instance()};
     // The performance page's views and logic: the layer reports it reads switch the key pages'
     // layer, and its rows follow the keys of its picture.
     PerformancePageViews performanceViews{dispatcher, performancePicture};
@@ -225,6 +228,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
     p.keyProfiles.editor.SetPictures(&p.keyPicture, {&p.advancedKeyPicture});
+    p.keyProfiles.keys.SetAdvancedKeyTableSender(p.advancedKeys.Sender());
     ProfileRowHooks rowHooks;
     rowHooks.insertPerformanceRows = [&p](int profile) { p.performance.InsertDefaultRows(profile); };
     p.keyProfiles.manager.SetRowHooks(rowHooks);
@@ -236,20 +240,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.pageViews.AttachProfileBar(p.profileBar.get());
     window.SetProfileBar(p.profileBar.get());
     FeatureLogic logic{p.keyProfiles,     p.pageViews,          p.keyPicture,  p.advancedKeyPicture,
-                       p.lightingPicture, p.performancePicture, p.performance, p.performanceViews,
-                       [&p] {
-                           // The database takes its own lock, so the worker waits for the new
-                           // file; the layout is loaded again so the pictures and the key position
-                           // maps start afresh, and the key preset box shows its first item.
-                           const int modelId = KeyboardDB::Instance().ModelId();
-                           const ModelRecord* model = FindModel(modelId);
-                           if (model == nullptr ||
-                               !KeyboardDB::Instance().ResetModelDatabase(p.dataFolder, model->displayName))
-                               return false;
-                           p.layouts.LoadLayout(modelId);
-                           p.pageViews.SelectPreset(0);
-                           return true;
-                       }};
+                       p.lightingPicture, p.performancePicture, p.performance, p.performanceViews};
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))

@@ -27,10 +27,11 @@ bool IsModifierCode(int code)
 }
 
 // Byte 1 of an advanced key's entry is its slot; a key without a slot keeps bytes 1 and 2.
-bool EncodeSlot(std::uint8_t kind, const QHash<int, int>& slots, int keyCode, KeyAction& entry)
+bool EncodeSlot(std::uint8_t kind, const QHash<AdvancedSlotKey, int>& slots, const AssignmentValues& row,
+                int keyCode, KeyAction& entry)
 {
     entry.kind = kind;
-    const auto it = slots.constFind(keyCode);
+    const auto it = slots.constFind(SlotKeyOf(row.macroValue, keyCode));
     if (it == slots.cend())
         return false;
     entry.value1 = LowByte(*it);
@@ -40,7 +41,7 @@ bool EncodeSlot(std::uint8_t kind, const QHash<int, int>& slots, int keyCode, Ke
 void EncodePairKey(std::uint8_t kind, const AssignmentValues& row, int keyCode,
                    const KeyEncodeContext& context, KeyAction& entry)
 {
-    if (!EncodeSlot(kind, context.pairSlots, keyCode, entry))
+    if (!EncodeSlot(kind, context.pairSlots, row, keyCode, entry))
         return;
     // A partner without a position has no place to point to: the byte keeps what it held.
     const int partner = context.positions ? context.positions->PositionOf(row.macroValue3) : -1;
@@ -80,14 +81,14 @@ void EncodeKeyAction(const AssignmentValues& row, int keyCode, const KeyEncodeCo
         entry = {kFunction, LowByte(row.macroValue), HighByte(row.macroValue)};
         break;
     case assignment_kind::kDks:
-        EncodeSlot(kDks, context.dksSlots, keyCode, entry);
+        EncodeSlot(kDks, context.dksSlots, row, keyCode, entry);
         break;
     case assignment_kind::kTgl:
-        EncodeSlot(kTgl, context.tglSlots, keyCode, entry);
+        EncodeSlot(kTgl, context.tglSlots, row, keyCode, entry);
         break;
     case assignment_kind::kMt:
-        if (EncodeSlot(kMt, context.pairSlots, keyCode, entry))
-            entry.value2 = LowByte(context.modTapHoldMs.value(keyCode) / 10);
+        if (EncodeSlot(kMt, context.pairSlots, row, keyCode, entry))
+            entry.value2 = LowByte(context.modTapHoldMs.value(row.macroValue) / 10);
         break;
     case assignment_kind::kRs:
         EncodePairKey(kRs, row, keyCode, context, entry);

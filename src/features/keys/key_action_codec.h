@@ -21,16 +21,24 @@ struct AssignmentValues
     int macroValue3 = 0;
 };
 
+// An advanced key's slot belongs to the advanced key on that key: the same key may hold different
+// advanced keys on different layers, and then each needs its own slot.
+using AdvancedSlotKey = quint64;
+inline AdvancedSlotKey SlotKeyOf(int macroId, int keyCode)
+{
+    return (static_cast<quint64>(static_cast<quint32>(macroId)) << 32) | static_cast<quint32>(keyCode);
+}
+
 // What the encoder needs besides the row: where macros and advanced keys sit on the keyboard.
 struct KeyEncodeContext
 {
     // Ids of all macros in the order the store lists them; a key refers to a macro by its place.
     QList<int> macroIds;
-    // Slots given to advanced keys by the last send of the advanced-key tables, by key code.
-    QHash<int, int> dksSlots;
-    QHash<int, int> tglSlots;
-    QHash<int, int> pairSlots;
-    // Hold time of the mod-tap key in milliseconds, by key code.
+    // Slots given to advanced keys by the last send of the advanced-key tables.
+    QHash<AdvancedSlotKey, int> dksSlots;
+    QHash<AdvancedSlotKey, int> tglSlots;
+    QHash<AdvancedSlotKey, int> pairSlots;
+    // Hold time of each mod-tap advanced key in milliseconds, by its id.
     QHash<int, int> modTapHoldMs;
     // Positions of partner keys of pair-key advanced keys.
     const KeyPositionMap* positions = nullptr;

@@ -156,7 +156,7 @@ TransferResult KeyTableDevice::SendKeyAssignments(int profile, int layer)
     std::vector<KeyAssignmentRecord> rows;
     if (profile > 0)
         m_db.ListProfileKeyAssignments(profile, rows);
-    return SendLayer(profile, layer, rows);
+    return SendLayer(profile, layer, rows, AdvancedTables::Marked);
 }
 
 TransferResult KeyTableDevice::SendLayerKeyAssignments(int profile, int layer)
@@ -164,23 +164,26 @@ TransferResult KeyTableDevice::SendLayerKeyAssignments(int profile, int layer)
     std::vector<KeyAssignmentRecord> rows;
     if (profile > 0)
         m_db.ListKeyAssignments(profile, layer, rows);
-    return SendLayer(profile, layer, rows);
+    return SendLayer(profile, layer, rows, AdvancedTables::OfTheRows);
 }
 
-KeyEncodeContext KeyTableDevice::SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows)
+KeyEncodeContext KeyTableDevice::SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows,
+                                                       AdvancedTables which, TransferResult& result)
 {
     KeyEncodeContext context;
     context.positions = &m_positions;
     if (m_sendAdvancedKeyTables)
-        m_sendAdvancedKeyTables(rows, context);
+        result.Add(m_sendAdvancedKeyTables(rows, which, context));
     return context;
 }
 
 TransferResult KeyTableDevice::SendLayer(int profile, int layer,
-                                         const std::vector<KeyAssignmentRecord>& advancedRows)
+                                         const std::vector<KeyAssignmentRecord>& advancedRows, AdvancedTables which)
 {
-    KeyEncodeContext context = SendAdvancedKeyTables(advancedRows);
-    return WriteLayer(profile, layer, context);
+    TransferResult result;
+    KeyEncodeContext context = SendAdvancedKeyTables(advancedRows, which, result);
+    result.Add(WriteLayer(profile, layer, context));
+    return result;
 }
 
 TransferResult KeyTableDevice::SendAllKeyAssignments(int profile)
@@ -188,8 +191,8 @@ TransferResult KeyTableDevice::SendAllKeyAssignments(int profile)
     std::vector<KeyAssignmentRecord> rows;
     if (profile > 0)
         m_db.ListProfileKeyAssignments(profile, rows);
-    KeyEncodeContext context = SendAdvancedKeyTables(rows);
     TransferResult result;
+    KeyEncodeContext context = SendAdvancedKeyTables(rows, AdvancedTables::All, result);
     for (int layer = 0; layer < kLayerCount; ++layer)
         result.Add(WriteLayer(profile, layer, context));
     return result;

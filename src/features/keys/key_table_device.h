@@ -18,10 +18,19 @@ class DeviceLink;
 class KeyboardDB;
 struct KeyAssignmentRecord;
 
+// Which advanced-key tables a key-table write sends along: those marked by the last assignment
+// (task 7), those the layer's rows use (task 25), or all three (applying a profile).
+enum class AdvancedTables
+{
+    Marked,
+    OfTheRows,
+    All,
+};
+
 // Sends the advanced-key tables for the given rows and fills the slot maps of the context
 // that the key entries then refer to.
-using AdvancedKeyTableSender =
-    std::function<void(const std::vector<KeyAssignmentRecord>& rows, KeyEncodeContext& context)>;
+using AdvancedKeyTableSender = std::function<TransferResult(const std::vector<KeyAssignmentRecord>& rows,
+                                                            AdvancedTables which, KeyEncodeContext& context)>;
 
 class KeyTableDevice
 {
@@ -73,8 +82,10 @@ private:
                 const std::function<bool(int code, KeyAssignmentRecord& row)>& startRow,
                 bool* complete = nullptr);
     void ImportFactoryLayers();
-    TransferResult SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows);
-    KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows);
+    TransferResult SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows,
+                             AdvancedTables which);
+    KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows, AdvancedTables which,
+                                           TransferResult& result);
     TransferResult WriteLayer(int profile, int layer, KeyEncodeContext& context);
 
     DeviceLink& m_link;
