@@ -240,7 +240,20 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.pageViews.AttachProfileBar(p.profileBar.get());
     window.SetProfileBar(p.profileBar.get());
     FeatureLogic logic{p.keyProfiles,     p.pageViews,          p.keyPicture,  p.advancedKeyPicture,
-                       p.lightingPicture, p.performancePicture, p.performance, p.performanceViews};
+                       p.lightingPicture, p.performancePicture, p.performance, p.performanceViews,
+                       [&p] {
+                           // The database takes its own lock, so the worker waits for the new
+                           // file; the layout is loaded again so the pictures and the key position
+                           // maps start afresh, and the key preset box shows its first item.
+                           const int modelId = KeyboardDB::Instance().ModelId();
+                           const ModelRecord* model = FindModel(modelId);
+                           if (model == nullptr ||
+                               !KeyboardDB::Instance().ResetModelDatabase(p.dataFolder, model->displayName))
+                               return false;
+                           p.layouts.LoadLayout(modelId);
+                           p.pageViews.SelectPreset(0);
+                           return true;
+                       }};
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))
