@@ -7,6 +7,9 @@
 #include "app/pages/settings_page.h"
 #include "app/control_ids.h"
 #include "device/device_fakes.h"
+#include "features/performance/perf_precision.h"
+#include "gui/dialogs/custom_key_stroke_dlg.h"
+#include "gui/widgets/button_controls.h"
 #include "features/performance/performance_logic.h"
 #include "gui/keyboard/key_stroke_ctrl.h"
 #include "gui/keyboard/keyboard_widgets.h"
@@ -19,6 +22,7 @@
 #include "platform/autostart_entry.h"
 #include "platform/user_settings.h"
 #include "texts/language_texts.h"
+#include "texts/text_ids.h"
 #include "texts/app_config.h"
 
 #include <QCoreApplication>
@@ -336,6 +340,25 @@ TEST(SettingsFactoryReset, ConfirmedResetMakesTheStoreAnewThenQueuesTheKeyboardR
     EXPECT_EQ(host.waitDialogs, 1);
     EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(DeviceTask::FactoryReset)});
     EXPECT_EQ(host.Settings().ReadSetting(QString::fromLatin1(setting_name::kExitMode)), 0);
+}
+
+// The travel picker starts at the caller's value, resets to its start point and hands back
+// what was chosen when applied.
+TEST(CustomKeyStrokeDlg, StartsAtTheCallersValueResetsAndApplies)
+{
+    RegisterKeyboardWidgets();
+    CustomKeyStrokeDlg dialog(nullptr, 120, PrecisionForModel(101), 330);
+    dialog.ShowModeless();
+    auto* gauge = dialog.GetControlAs<KeyStrokeCtrl>(travel_picker::kGauge);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->CurKeyActuation(), 120);
+    EXPECT_EQ(dialog.Value(), 120);
+
+    dialog.GetControlAs<MButton>(travel_picker::kReset)->click();
+    EXPECT_EQ(dialog.Value(), travel_picker::kResetValue);
+    dialog.GetControlAs<MButton>(travel_picker::kApply)->click();
+    EXPECT_EQ(dialog.ModalResult(), kModalOk);
+    EXPECT_EQ(dialog.Value(), travel_picker::kResetValue);
 }
 
 } // namespace
