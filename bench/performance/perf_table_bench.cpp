@@ -1,0 +1,202 @@
+// Wall time, through the running device worker on a simulated keyboard that moves one report per
+// millisecond each way, of task 13 (every row of a profile encoded and the table written) and of
+// reading the table into the rows, each beside the floor the protocol's own waits set.
+#include "device/clock.h"
+#include "device/device_discovery.h"
+#include "device/device_fakes.h"
+#include "device/device_link.h"
+#include "device/device_state.h"
+#include "device/device_worker.h"
+#include "device/task_queue.h"
+#include "features/core/feature_set.h"
+#include "features/core/sync_views.h"
+#include "features/performance/perf_rows.h"
+#include "features/performance/performance_logic.h"
+#include "features/performance/performance_views.h"
+#include "protocol/key_position_map.h"
+#include "sim/sim_transport.h"
+#include "store/keyboard_db.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace kx {
+namespace {
+
+constexpr int kReportMs = 1;
+constexpr int kChunks = 19;
+constexpr double kExchangeFloorMs = 2 + 2 + 2 * kReportMs;
+constexpr double kQueryFloorMs = 2 * kReportMs;
+constexpr double kWriteFloorMs = (kChunks + 2) * kExchangeFloorMs;
+constexpr double kReadFloorMs = 2 * kExchangeFloorMs + kChunks * kQueryFloorMs;
+constexpr int kReadTask = 201; // a bench-only code
+
+class NoViews final : public DeviceViews
+{
+public:
+    void FillModelSelector(const std::vector<QString>&, const std::vector<int>&, int) override {}
+    void SelectModel(int) override {}
+    void SetKeyboardName(const QString&) override {}
+    void SetModelName(const QString&) override {}
+    void SetStatusText(int) override {}
+    void ShowHomeView() override {}
+    void CloseToolWindows() override {}
+    void CloseWaitDialog() override {}
+    void CloseProgressDialog() override {}
+    void StartProgressTimer(int) override {}
+    void StopProgressTimer() override {}
+    void EnableMainWindow(bool) override {}
+    void ShowAccessDenied() override {}
+    void OnBootloaderFound(int, int) override {}
+};
+
+class DirectDispatcher final : public UiDispatcher
+{
+public:
+    void Post(std::function<void()> call) override { call(); }
+};
+
+class NoPerfViews final : public PerformanceViews
+{
+public:
+    void ReloadPage() override {}
+    void ShowTravel(int, int) override {}
+    void ShowCalibration(const TravelReport&) override {}
+};
+
+class NoSyncViews final : public SyncViews
+{
+public:
+    void ShowReadProgress(ReadProgress) override {}
+    void ShowPagesAfterSync() override {}
+};
+
+struct Rig
+{
+    Rig()
+        : sim(SteadyClock::Instance(), SimTiming{kReportMs, SimWaits::Blocking}),
+          link(sim, SteadyClock::Instance()), discovery(link, deviceType, views, dispatcher, tasks, state),
+          worker(tasks, state, link, discovery, views, dispatcher, SteadyClock::Instance())
+    {
+        db.OpenModelDatabase(folder.path(), QStringLiteral("Bench"));
+        db.InsertDefaultConfig(0);
+        db.InsertDefaultConfig(1);
+        keyboard = sim.AddKeyboard(101);
+        const std::vector<std::uint8_t> factory =
+            keyboard->Inspect([](const SimFirmware& f) { return f.DefaultKeyTable(); });
+        positions.Build(factory.data(), 512);
+        std::vector<int> codes;
+        for (int p = 0; p < 128; ++p)
+            if (positions.CodeAt(p) > 0)
+                codes.push_back(positions.CodeAt(p));
+        InsertDefaultPerfRows(db, 1, codes);
+
+        features.Add(logic.MakeFeature());
+        features.Install(worker);
+        // The measured tasks report their end to the bench.
+        worker.RegisterSecondLevel(TaskCode(DeviceTask::SendKeyPerformance), [this](const TaskArgs& args) {
+            const TaskResult result = logic.SendKeyPerformance(args);
+            Finish(result.IsDone());
+            return result;
+        });
+        worker.RegisterSecondLevel(kReadTask, [this](const TaskArgs&) {
+            const bool ok = logic.table.ReadKeyPerformance(1).Ok();
+            Finish(ok);
+            return ok ? TaskResult::Done() : TaskResult::Failed(QStringLiteral("read"));
+        });
+        discovery.BuildModelTable();
+        sim.Plug(keyboard);
+        worker.Start();
+        worker.QueueTask(DeviceTask::Startup);
+        while (!state.keyboardConnected || !tasks.IsEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~Rig() { worker.Stop(); }
+
+    double Run(Task task, bool& ok)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done = false;
+        const auto start = std::chrono::steady_clock::now();
+        worker.QueueTask(std::move(task));
+        finished.wait(lock, [this] { return done; });
+        ok = succeeded;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    void Finish(bool ok)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        succeeded = ok;
+        done = true;
+        finished.notify_all();
+    }
+
+    QTemporaryDir folder;
+    KeyboardDB db;
+    SimTransport sim;
+    std::shared_ptr<SimKeyboard> keyboard;
+    DeviceLink link;
+    NoViews views;
+    DirectDispatcher dispatcher;
+    test::FakeDeviceTypeStore deviceType;
+    TaskQueue tasks;
+    DeviceState state;
+    DeviceDiscovery discovery;
+    DeviceWorker worker;
+    KeyPositionMap positions;
+    NoPerfViews perfViews;
+    PerformanceLogic logic{PerformanceContext{db, link, SteadyClock::Instance(), positions, perfViews,
+                                              [] { return 1; }, {}, {}, {}}};
+    NoSyncViews syncViews;
+    FeatureSet features{link, SteadyClock::Instance(), dispatcher, syncViews};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool succeeded = false;
+};
+
+Rig& TheRig()
+{
+    static Rig rig;
+    return rig;
+}
+
+void Measure(benchmark::State& state, Task task, double floorMs)
+{
+    Rig& rig = TheRig();
+    double total = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        const double seconds = rig.Run(task, ok);
+        if (!ok) {
+            state.SkipWithError("the keyboard did not take the table");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double meanMs = 1000 * total / static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorMs;
+    state.counters["x_floor"] = meanMs / floorMs;
+}
+
+void BM_SendKeyPerformance(benchmark::State& state)
+{
+    Measure(state, Task(DeviceTask::SendKeyPerformance, TaskArgs{1, 0, 0, 0}), kWriteFloorMs);
+}
+
+void BM_ReadKeyPerformance(benchmark::State& state)
+{
+    Measure(state, Task(kReadTask), kReadFloorMs);
+}
+
+BENCHMARK(BM_SendKeyPerformance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ReadKeyPerformance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace
+} // namespace kx
