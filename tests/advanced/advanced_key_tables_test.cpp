@@ -1,8 +1,6 @@
 // The advanced-key tables against the simulated keyboard: the slot bytes of each kind, the key
 // entries that point at them, the slots shared and not shared across layers, and which tables a
 // key-table write carries.
-#include "device/device_link.h"
-#include "device/manual_clock.h"
 #include "features/advanced/advanced_key_device.h"
 #include "features/keys/key_table_device.h"
 #include "sim/sim_firmware.h"
@@ -10,6 +8,7 @@
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
 #include "store/records.h"
+#include "support/plugged_sim_keyboard.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +25,7 @@ class AdvancedKeyTablesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_keyboard = m_transport.AddKeyboard(kModel);
         ASSERT_TRUE(m_keyboard);
-        m_transport.Plug(m_keyboard);
-        m_link.AddModelFilter(0x3F4C, 0x6E70, QString(), kModel, 0);
-        m_link.Scan();
-        m_link.SetOpen(true);
-        m_link.SetCurrentModel(kModel);
         ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
         m_profile = m_db.AddProfile({0, 1, QStringLiteral("p"), 0});
         ASSERT_GT(m_profile, 0);
@@ -92,10 +85,9 @@ protected:
     }
 
     test::TempFolder m_folder;
-    ManualClock m_clock;
-    SimTransport m_transport{m_clock, SimTiming{}};
-    std::shared_ptr<SimKeyboard> m_keyboard;
-    DeviceLink m_link{m_transport, m_clock};
+    test::PluggedSimKeyboard m_sim{kModel};
+    std::shared_ptr<SimKeyboard>& m_keyboard = m_sim.keyboard;
+    DeviceLink& m_link = m_sim.link;
     KeyboardDB m_db;
     KeyTableDevice m_keys{m_link, m_db, [](int id) { return QStringLiteral("text %1").arg(id); }};
     AdvancedKeyDevice m_advanced{m_link, m_db};
