@@ -1,0 +1,144 @@
+// Commands of the command-line tool.
+#include "cli/cli_commands.h"
+
+#include "device/clock.h"
+#include "device/device_entry.h"
+#include "device/device_info.h"
+#include "device/device_link.h"
+#include "device/model_table.h"
+#include "device/udev_rules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace kx {
+
+namespace {
+
+struct FoundKeyboard
+{
+    const ModelRecord* model = nullptr;
+    DeviceEntry entry;
+    QString version;
+};
+
+// Scans with every model's filter and reads each keyboard's firmware version.
+std::vector<FoundKeyboard> FindKeyboards(DeviceLink& link, bool& accessDenied)
+{
+    for (const ModelRecord& model : ModelTable())
+        link.AddModelFilter(model.vendorId, model.productId, QString(), model.modelId, model.connectionKind);
+    link.Scan();
+    link.SetOpen(true);
+    accessDenied = link.LastScanAccessDenied();
+    std::vector<DeviceEntry> entries;
+    link.ListDevices(entries);
+    std::vector<FoundKeyboard> found;
+    for (const DeviceEntry& entry : entries) {
+        FoundKeyboard keyboard;
+        keyboard.model = FindModel(entry.modelId);
+        keyboard.entry = entry;
+        keyboard.version = FormatFirmwareVersion(link.ReadVersionText(entry.handle), entry.releaseNumber);
+        found.push_back(keyboard);
+    }
+    return found;
+}
+
+QString ModelName(const FoundKeyboard& keyboard)
+{
+    return keyboard.model != nullptr ? keyboard.model->displayName : QStringLiteral("model %1").arg(keyboard.entry.modelId);
+}
+
+QString ModelKey(const FoundKeyboard& keyboard)
+{
+    return keyboard.model != nullptr ? keyboard.model->modelKey : QString();
+}
+
+int NoKeyboard(bool accessDenied, QTextStream& err)
+{
+    if (accessDenied) {
+        err << "A keyboard is connected, but this user may not open it. Run "
+               "\"kelvaronix-cli udev-rules install\" as root, then plug the keyboard in again.\n";
+    } else {
+        err << "No keyboard found.\n";
+    }
+    return cli_exit::kNoKeyboard;
+}
+
+} // namespace
+
+int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QTextStream& err)
+{
+    DeviceLink link(transport, clock);
+    bool accessDenied = false;
+    const std::vector<FoundKeyboard> found = FindKeyboards(link, accessDenied);
+    if (found.empty())
+        return NoKeyboard(accessDenied, err);
+    for (const FoundKeyboard& keyboard : found) {
+        out << ModelName(keyboard) << '\t' << keyboard.version << "\tUSB\t"
+            << QString::fromStdString(keyboard.entry.path) << '\n';
+    }
+    return cli_exit::kOk;
+}
+
+int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model, QTextStream& out,
+                     QTextStream& err)
+{
+    DeviceLink link(transport, clock);
+    bool accessDenied = false;
+    const std::vector<FoundKeyboard> found = FindKeyboards(link, accessDenied);
+    for (const FoundKeyboard& keyboard : found) {
+        if (!model.isEmpty() && ModelKey(keyboard) != model && ModelName(keyboard) != model)
+            continue;
+        out << "model:      " << ModelName(keyboard) << " (" << ModelKey(keyboard) << ")\n"
+            << "product:    " << keyboard.entry.productName << '\n'
+            << "firmware:   " << keyboard.version << '\n'
+            << "usb id:     " << QStringLiteral("%1:%2")
+                                     .arg(keyboard.entry.vendorId, 4, 16, QLatin1Char('0'))
+                                     .arg(keyboard.entry.productId, 4, 16, QLatin1Char('0'))
+            << '\n'
+            << "connection: USB\n"
+            << "path:       " << QString::fromStdString(keyboard.entry.path) << '\n';
+        return cli_exit::kOk;
+    }
+    if (!found.empty()) {
+        err << "No keyboard of model \"" << model << "\" found.\n";
+        return cli_exit::kNoKeyboard;
+    }
+    return NoKeyboard(accessDenied, err);
+}
+
+int PrintUdevRules(QTextStream& out)
+{
+    out << UdevRulesText();
+    return cli_exit::kOk;
+}
+
+int InstallUdevRules(const QString& path, const std::vector<QStringList>& reload, QTextStream& out,
+                     QTextStream& err)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(UdevRulesText().toUtf8()) < 0 || !file.commit()) {
+        err << "Cannot write " << path << " (" << file.errorString() << "). As root, run:\n"
+            << "  kelvaronix-cli udev-rules print > " << path << '\n'
+            << "  udevadm control --reload-rules && udevadm trigger\n";
+        return cli_exit::kFailed;
+    }
+    out << "Wrote " << path << ".\n";
+    if (reload.empty())
+        return cli_exit::kOk;
+    // Fixed commands with fixed arguments; nothing the user typed reaches them.
+    bool reloaded = true;
+    for (const QStringList& command : reload)
+        reloaded = reloaded && !command.isEmpty() && QProcess::execute(command.front(), command.mid(1)) == 0;
+    if (!reloaded) {
+        err << "The rule is in place, but reloading udev failed; run \"udevadm control --reload-rules && "
+               "udevadm trigger\" and plug the keyboard in again.\n";
+        return cli_exit::kFailed;
+    }
+    out << "Reloaded udev; plug the keyboard in again.\n";
+    return cli_exit::kOk;
+}
+
+} // namespace kx

@@ -1,0 +1,36 @@
+// The command-line tool's commands over the core libraries: which keyboards are there, what one
+// of them reports, and the udev rule. Each writes its answer to `out`, a problem to `err`, and
+// returns the process exit code.
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+#include <vector>
+
+namespace kx {
+
+class HidTransport;
+class Clock;
+
+namespace cli_exit {
+inline constexpr int kOk = 0;
+inline constexpr int kNoKeyboard = 1;
+inline constexpr int kUsage = 2;
+inline constexpr int kFailed = 3;
+} // namespace cli_exit
+
+// "list": one line per keyboard found: model, firmware version, connection, device path.
+int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QTextStream& err);
+// "info": the first keyboard found (of `model`, when given) in detail.
+int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model, QTextStream& out,
+                     QTextStream& err);
+
+// "udev-rules print": the rule's text.
+int PrintUdevRules(QTextStream& out);
+// "udev-rules install": writes the rule to `path`, then runs the `reload` commands (each a program
+// and its arguments) that make udev apply it. Without the right to write there, says which commands
+// to run as root.
+int InstallUdevRules(const QString& path, const std::vector<QStringList>& reload, QTextStream& out,
+                     QTextStream& err);
+
+} // namespace kx
