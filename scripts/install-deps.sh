@@ -10,6 +10,7 @@ packages=(
   libudev-dev libpulse-dev libusb-1.0-0-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth pulseaudio pulseaudio-utils imagemagick fonts-noto-cjk
+  desktop-file-utils appstream dpkg-dev
 )
 
 as_root=()
