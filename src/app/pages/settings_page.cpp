@@ -36,7 +36,7 @@ constexpr std::array<LanguageItem, 3> kLanguageItems = {{
 
 constexpr int kAutorunGroup = 1;
 constexpr int kExitModeHide = 1;
-constexpr QRect kFactoryResetRect(0, 380, 260, 40);
+constexpr QRect kFactoryResetRect(28, 352, 240, 40);
 
 } // namespace
 
