@@ -1,10 +1,11 @@
 // Lock file and local socket that keep one program per product name.
 #include "app/single_instance.h"
 
+#include "platform/instance_lock.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <unistd.h>
 
 namespace kx {
 
@@ -18,7 +19,7 @@ constexpr qint64 kMaxRequestLength = 64;
 } // namespace
 
 SingleInstance::SingleInstance(const QString& productName, const QString& folder)
-    : m_name(ChannelName(productName)), m_folder(folder.isEmpty() ? QDir::tempPath() : folder)
+    : m_productName(productName), m_name(ChannelName(productName)), m_folder(folder.isEmpty() ? QDir::tempPath() : folder)
 {
 }
 
@@ -30,20 +31,12 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::ChannelName(const QString& productName)
 {
-    QString safe;
-    for (const QChar c : productName) {
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                           c == u'-' || c == u'_' || c == u'.';
-        safe += plain ? c : QChar(u'_');
-    }
-    if (safe.isEmpty() || safe.startsWith(u'.'))
-        safe.prepend(u'k');
-    return safe.left(64) + QStringLiteral("-") + QString::number(static_cast<qulonglong>(getuid()));
+    return InstanceChannelName(productName);
 }
 
 SingleInstance::Role SingleInstance::Acquire()
 {
-    m_lock = std::make_unique<QLockFile>(m_folder + u'/' + m_name + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(InstanceLockPath(m_productName, m_folder));
     // A lock left by a program that crashed is taken over (QLockFile checks the process).
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {

@@ -47,6 +47,7 @@ private:
     void Listen();
     void ReadRequest(QLocalSocket* socket);
 
+    QString m_productName;
     QString m_name;
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;

@@ -7,6 +7,7 @@
 #include "device/device_link.h"
 #include "device/model_table.h"
 #include "device/udev_rules.h"
+#include "platform/instance_lock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,15 @@ int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model
         return cli_exit::kNoKeyboard;
     }
     return NoKeyboard(accessDenied, err);
+}
+
+int RefuseWhileWindowProgramRuns(const QString& productName, const QString& lockFolder, QTextStream& err)
+{
+    if (!InstanceRunning(productName, lockFolder))
+        return cli_exit::kOk;
+    err << "The " << productName << " window program is running and has the keyboard; close it (tray menu: "
+        << "Exit) and run the command again.\n";
+    return cli_exit::kNoKeyboard;
 }
 
 int PrintUdevRules(QTextStream& out)

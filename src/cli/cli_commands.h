@@ -25,6 +25,11 @@ int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QText
 int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model, QTextStream& out,
                      QTextStream& err);
 
+// Real keyboards only while the window program is not running: hidraw hands every open handle a copy
+// of each answer, so two programs talking to one keyboard would take each other's replies. Returns
+// kOk when the keyboards are free; otherwise says so on `err`.
+int RefuseWhileWindowProgramRuns(const QString& productName, const QString& lockFolder, QTextStream& err);
+
 // "udev-rules print": the rule's text.
 int PrintUdevRules(QTextStream& out);
 // "udev-rules install": writes the rule to `path`, then runs the `reload` commands (each a program

@@ -6,6 +6,7 @@
 #include "device/udev_rules.h"
 #include "platform/program_folders.h"
 #include "sim/simulator.h"
+#include "texts/app_config.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -86,6 +87,12 @@ int main(int argc, char* argv[])
         simulator->PlugAll();
         transport = &simulator->Transport();
     } else {
+        kx::StartupConfig config;
+        const QString product = kx::ReadStartupConfig(kx::ConfigFilePath(), config) && !config.productName.isEmpty()
+                                    ? config.productName
+                                    : QString::fromLatin1(kx::kDefaultProductName);
+        if (const int refused = kx::RefuseWhileWindowProgramRuns(product, QString(), err); refused != kx::cli_exit::kOk)
+            return refused;
         hidapi = std::make_unique<kx::HidapiTransport>();
         transport = hidapi.get();
     }

@@ -4,10 +4,12 @@
 #include "device/manual_clock.h"
 #include "device/tracing_transport.h"
 #include "device/udev_rules.h"
+#include "platform/instance_lock.h"
 #include "sim/simulator.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <gtest/gtest.h>
 
 namespace kx {
@@ -122,6 +124,27 @@ TEST_F(CliTest, InstallWritesTheRuleOrSaysWhatToRunAsRoot)
     });
     EXPECT_EQ(refused.code, cli_exit::kFailed);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("kelvaronix-cli udev-rules print >")));
+}
+
+// The window program's lock is what the tool looks at; a lock left by a crash does not count.
+TEST_F(CliTest, RealKeyboardsAreLeftAloneWhileTheWindowProgramRuns)
+{
+    test::TempFolder folder;
+    const QString product = QStringLiteral("Kelvaronix Test");
+    const auto refuse = [&] {
+        return RunCommand([&](QTextStream&, QTextStream& err) {
+            return RefuseWhileWindowProgramRuns(product, folder.Path(), err);
+        });
+    };
+    EXPECT_EQ(refuse().code, cli_exit::kOk);
+    {
+        QLockFile window(InstanceLockPath(product, folder.Path()));
+        ASSERT_TRUE(window.tryLock(0));
+        const CommandRun refused = refuse();
+        EXPECT_EQ(refused.code, cli_exit::kNoKeyboard);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("window program is running"))) << refused.err.toStdString();
+    }
+    EXPECT_EQ(refuse().code, cli_exit::kOk) << "the lock was released";
 }
 
 TEST_F(CliTest, TheTraceHasALinePerReportEachWay)
