@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@ bool AsksOnlyForInformation(int argc, char** argv)
 
 const QString kScreenshotOption = QStringLiteral("screenshot-dir");
 const QString kSimulateOption = QStringLiteral("simulate");
+const QString kTraceOption = QStringLiteral("trace");
 
 void DescribeCommandLine(QCommandLineParser& parser)
 {
@@ -36,6 +38,8 @@ void DescribeCommandLine(QCommandLineParser& parser)
         QStringLiteral("Run against simulated keyboards instead of real ones (comma-separated models: "
                        "vx20_ultra, vx20_core, vx28)."),
         QStringLiteral("models")));
+    parser.addOption(QCommandLineOption(
+        kTraceOption, QStringLiteral("Write every report sent to and read from a keyboard to standard error.")));
     QCommandLineOption screenshots(kScreenshotOption, QStringLiteral("Save pictures of every view and end."),
                                    QStringLiteral("folder"));
     screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -89,6 +93,9 @@ int main(int argc, char** argv)
         }
     }
     kx::ProgramWiring wiring(simulatedModels);
+    if (parser.isSet(kTraceOption)) {
+        wiring.TraceReports([](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
+    }
     environment.tasks = &wiring;
     environment.worker = &wiring;
     const bool screenshots = parser.isSet(kScreenshotOption);

@@ -68,11 +68,10 @@ QString StoreFailureMessage(const StoreFailure& failure)
 
 struct ProgramWiring::Parts
 {
-    explicit Parts(KeyboardDlg& window, Simulator* simulation)
+    Parts(KeyboardDlg& window, Simulator* simulation, TraceSink trace)
         : window(window), dataFolder(DataFolder(Manager::GetDeviceName())), deviceType(window.Settings()),
           views(window, GetText(text_id::kHidAccessHelp)), dispatcher(&window),
-          runtime(simulation ? static_cast<HidTransport&>(simulation->Transport()) : hidapi(),
-                  SteadyClock::Instance(), deviceType, views, dispatcher),
+          runtime(Transport(simulation, std::move(trace)), SteadyClock::Instance(), deviceType, views, dispatcher),
           layouts(ProgramFolder()),
           keyProfiles(KeyProfileContext{KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(),
                                         dispatcher, pageViews, pageViews,
@@ -103,9 +102,20 @@ struct ProgramWiring::Parts
         return *hidapiTransport;
     }
 
+    // The simulated keyboards or hidapi, with every report traced when a sink is given.
+    HidTransport& Transport(Simulator* simulation, TraceSink trace)
+    {
+        HidTransport& inner = simulation ? static_cast<HidTransport&>(simulation->Transport()) : hidapi();
+        if (!trace)
+            return inner;
+        tracingTransport = std::make_unique<TracingTransport>(inner, SteadyClock::Instance(), std::move(trace));
+        return *tracingTransport;
+    }
+
     KeyboardDlg& window;
     QString dataFolder;
     std::unique_ptr<HidapiTransport> hidapiTransport;
+    std::unique_ptr<TracingTransport> tracingTransport;
     SettingsDeviceTypeStore<UserSettings> deviceType;
     ShellDeviceViews views;
     QtUiDispatcher dispatcher;
@@ -194,7 +204,7 @@ void ProgramWiring::ShowModelLayout(int modelId)
 
 void ProgramWiring::AttachWindow(KeyboardDlg& window)
 {
-    m_parts = std::make_unique<Parts>(window, m_simulator.get());
+    m_parts = std::make_unique<Parts>(window, m_simulator.get(), m_trace);
     Parts& p = *m_parts;
 
     KeyboardDB& db = KeyboardDB::Instance();

@@ -3,6 +3,7 @@
 // the key-assignment and profile logic. The window sees it as its task queue and worker control.
 #pragma once
 
+#include "device/tracing_transport.h"
 #include "app/task_sink.h"
 
 #include <memory>
@@ -24,6 +25,10 @@ public:
     ~ProgramWiring() override;
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
+
+    // Every report sent to and read from a keyboard goes to the sink as one line (--trace). Called
+    // before AttachWindow; the sink is called on the device worker.
+    void TraceReports(TraceSink sink) { m_trace = std::move(sink); }
 
     // Connects everything to the main window once it exists, before its run. Tasks queued and
     // a worker start asked for before this are kept and carried out here.
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<Simulator> m_simulator;
     std::unique_ptr<Parts> m_parts;
     std::vector<Task> m_earlyTasks;
+    TraceSink m_trace;
     bool m_startRequested = false;
 };
 
