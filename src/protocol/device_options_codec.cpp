@@ -40,13 +40,19 @@ std::uint8_t DeviceOptionFlags(const DeviceOptions& o)
     return flags;
 }
 
-Frame SettingsBlockWriteFrame(const Frame& readReply, const DeviceOptions& o)
+Frame SettingsBlockWriteBase(const Frame& readReply)
 {
     Frame frame{};
     for (std::size_t n = 0; n + 1 < kFrameSize; ++n)
         frame[n + 1] = readReply[n];
     frame[frame::kMarker] = frame::kHostMarker;
     frame[frame::kCommand] = command::kWriteSettings;
+    return frame;
+}
+
+Frame SettingsBlockWriteFrame(const Frame& readReply, const DeviceOptions& o)
+{
+    Frame frame = SettingsBlockWriteBase(readReply);
 
     const int reportRate = std::clamp(o.reportRate, kMinReportRate, kMaxReportRate);
     const int tickRate = std::clamp(o.tickRate, 0, kMaxTickRate);

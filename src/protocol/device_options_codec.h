@@ -47,6 +47,11 @@ struct DeviceOptions
 // The settings-block read request (byte 5 = 32).
 Frame SettingsBlockReadRequest();
 
+// The start of every settings-block write: the read reply with reply byte n at frame byte n + 1,
+// so the block stands at bytes 9 .. 40 as read, then the host marker and the write command. The
+// device options and the light settings each change only their own bytes of it.
+Frame SettingsBlockWriteBase(const Frame& readReply);
+
 // The write frame built from the read reply: reply byte n at frame byte n + 1, host marker and
 // write command, then the option bytes. A rate or level outside its range is held at the
 // nearest end, so it never spills into a neighbouring field.

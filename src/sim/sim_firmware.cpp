@@ -179,7 +179,7 @@ InputReport SimFirmware::VersionReply(const HostFrame& frame) const
 
 std::vector<std::uint8_t> SimFirmware::LiveColourTable() const
 {
-    return LiveColours(m_settings, m_colours.Bytes(), m_music.Bytes(), m_layout);
+    return LiveColours(m_settings, m_colours.Bytes(), m_music.Bytes(), m_layout, m_nowMs);
 }
 
 bool SimFirmware::LiveTravelWanted() const

@@ -41,6 +41,9 @@ public:
     // Handles one host frame (report id first); returns the input reports it answers with.
     std::vector<sim::InputReport> HandleFrame(const sim::HostFrame& frame);
 
+    // The keyboard's own time, in milliseconds: its light effects run on it.
+    void SetNowMs(std::int64_t nowMs) { m_nowMs = nowMs; }
+
     // Everything back to the factory state (what command 0xEE does).
     void FactoryReset();
 
@@ -102,6 +105,7 @@ private:
     sim::BlockTable m_pairs;
     sim::BlockTable m_toggles;
     std::map<int, HeldKey> m_keys; // by position
+    std::int64_t m_nowMs = 0;
     bool m_calibrating = false;
     bool m_transferOpen = false;
     int m_layer = 0;

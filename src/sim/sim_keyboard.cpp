@@ -305,6 +305,7 @@ int SimKeyboard::Write(int channel, const std::uint8_t* data, std::size_t length
     const std::vector<SimFault> faults = TakeFaults();
     if (std::find(faults.begin(), faults.end(), SimFault::Silence) != faults.end())
         return static_cast<int>(kHostFrameSize);
+    m_firmware.SetNowMs(done);
     std::vector<InputReport> replies = m_firmware.HandleFrame(frame);
     const std::optional<InputReport> previous = m_lastReply;
     if (!replies.empty())

@@ -291,6 +291,16 @@ inline constexpr int kSimMenuSwitchBank = 2216;
 inline constexpr int kSimMenuBankItem = 2217; // "%1" is the bank's number
 inline constexpr int kSimMenuCalibrate = 2218;
 
+// Lighting page: the painting tools, the multicolour box and what the colour schemes say.
+inline constexpr int kLightingPaintAll = 2300;
+inline constexpr int kLightingEraser = 2301;
+inline constexpr int kLightingPickColour = 2302;
+inline constexpr int kLightingPaintHint = 2303;
+inline constexpr int kLightingSchemesUnavailable = 2304; // "%1" is the file
+inline constexpr int kLightingSchemeMissing = 2305;
+inline constexpr int kLightingNotRgb = 2306;
+inline constexpr int kLightingColourful = 2307;
+
 namespace detail {
 
 template <int First, int Count> constexpr std::array<int, Count> Range()
@@ -383,7 +393,9 @@ inline constexpr auto kAll = detail::Join(
                kPerfPressSensitivity, kPerfReleaseSensitivity, kPerfContinuousRapidTrigger,
                kPerfBottomRapidTrigger, kPerfDeadZones, kPerfSwitchType, kPerfResetSwitchType,
                kPerfResetPerformance, kPerfLiveTravel, kPerfMinimum, kPerfQuickActuation, kPerfPresetPlaceholder,
-               kSimMenuSwitchBank, kSimMenuBankItem, kSimMenuCalibrate});
+               kSimMenuSwitchBank, kSimMenuBankItem, kSimMenuCalibrate},
+    std::array{kLightingPaintAll, kLightingEraser, kLightingPickColour, kLightingPaintHint,
+               kLightingSchemesUnavailable, kLightingSchemeMissing, kLightingNotRgb, kLightingColourful});
 
 // Two constants of one id would make one of two texts silently win.
 static_assert(detail::AllDifferent(kAll), "a text id is listed twice");

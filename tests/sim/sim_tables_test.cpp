@@ -1,5 +1,6 @@
 // The keyboard's tables: reads return what was written, chunks stay inside their table, the
 // factory key table agrees with the layout, and a factory reset restores everything.
+#include "sim/sim_colours.h"
 #include "sim_host.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,39 @@ TEST(SimTables, LiveColoursFollowTheLightMode)
     EXPECT_EQ(shown[0], 0xFF);
     EXPECT_EQ(shown[1], 0x00);
     EXPECT_EQ(shown[3 * 127], 0x00) << "no key at 127, no light";
+}
+
+TEST(SimTables, BreathingAndWaveMoveWithTheKeyboardsTime)
+{
+    SimKeyLayout layout;
+    for (int column = 0; column < 16; ++column)
+        layout.keys.push_back({column, 0x04 + column});
+    sim::SettingsBlock block = sim::FactorySettingsBlock();
+    block[sim::kSettingsBrightness] = 100;
+    block[sim::kSettingsSpeed] = 0; // a breath or a wave takes the shortest period
+    block[sim::kSettingsColourful] = 0;
+    block[sim::kSettingsRed] = 200;
+    block[sim::kSettingsGreen] = 0;
+    block[sim::kSettingsBlue] = 0;
+    const int period = sim::EffectPeriodMs(0);
+    auto red = [&](std::int64_t nowMs, int position) {
+        return sim::LiveColours(block, {}, {}, layout, nowMs)[3 * static_cast<std::size_t>(position)];
+    };
+
+    block[sim::kSettingsLightMode] = sim::kLightModeBreathing;
+    EXPECT_EQ(red(0, 0), 0) << "a breath starts dark";
+    EXPECT_EQ(red(period / 2, 0), 200) << "and is brightest half way";
+    EXPECT_EQ(red(period, 0), 0);
+
+    // A band of the colour four columns wide runs rightwards when the direction byte is 1.
+    block[sim::kSettingsLightMode] = sim::kLightModeWave;
+    block[sim::kSettingsDirection] = 1;
+    EXPECT_EQ(red(0, 0), 200);
+    EXPECT_EQ(red(0, 4), 0);
+    const int oneColumn = period / 16;
+    EXPECT_EQ(red(4 * oneColumn, 4), 200) << "four columns later the band has moved on";
+    EXPECT_EQ(red(4 * oneColumn, 0), 0);
+    EXPECT_EQ(sim::EffectPeriodMs(4), 4000) << "the slowest speed";
 }
 
 } // namespace

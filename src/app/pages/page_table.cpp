@@ -4,7 +4,7 @@
 #include "app/control_ids.h"
 #include "app/pages/advanced_key_page.h"
 #include "app/pages/custom_key_page.h"
-#include "app/pages/lighting_page.h"
+#include "app/pages/lighting/lighting_page.h"
 #include "app/pages/macro_page.h"
 #include "app/pages/performance/performance_ids.h"
 #include "app/pages/performance/performance_page.h"
@@ -84,15 +84,9 @@ std::vector<PageSpec> DefaultPageTable()
          text_id::kTabLighting,
          "icon/tab_light.png",
          control_id::kLightingLayout,
-         {{136, 136},
-          {142, 145},
-          {148, 149},
-          {152, 152},
-          {154, 154},
-          {156, 160},
-          {165, 165},
-          {169, 203},
-          {205, 211}},
+         // The light controls and the page's own labels and painting tools between them; the
+         // music controls at 205 .. 211.
+         {{136, 136}, {142, 211}},
          PageIdleWork::LiveColours,
          Make<LightingPage>()},
         {page_item::kSettings,

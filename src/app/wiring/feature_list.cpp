@@ -4,9 +4,10 @@
 #include "app/control_ids.h"
 #include "app/pages/advanced_key_page.h"
 #include "app/pages/custom_key_page.h"
-#include "app/pages/lighting_page.h"
+#include "app/pages/lighting/lighting_page.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"
+#include "features/lighting/lighting_logic.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 
@@ -37,9 +38,20 @@ PageFactory AdvancedKeyPageOver(FeatureLogic& logic)
     return PageOver<AdvancedKeyPage>(logic.advancedKeyPicture);
 }
 
+std::vector<std::unique_ptr<Feature>> Lighting(FeatureLogic& logic)
+{
+    std::vector<std::unique_ptr<Feature>> features;
+    if (logic.lighting != nullptr)
+        features.push_back(logic.lighting->MakeFeature());
+    return features;
+}
+
 PageFactory LightingPageOver(FeatureLogic& logic)
 {
-    return PageOver<LightingPage>(logic.lightingPicture);
+    KeyboardModel* picture = &logic.lightingPicture;
+    LightingLogic* lighting = logic.lighting;
+    LightingPageViews* views = logic.lightingViews;
+    return [=](PageHost& host) { return std::make_unique<LightingPage>(host, picture, lighting, views); };
 }
 
 std::vector<std::unique_ptr<Feature>> Performance(FeatureLogic& logic)
@@ -74,9 +86,10 @@ const std::vector<FeatureEntry>& FeatureList()
         {Performance, page_item::kPerformance, PerformancePageOver},
         // The settings page's factory reset makes the settings file anew before task 12.
         {nullptr, page_item::kSettings, SettingsPageOver},
+        // Light modes, per-key colours and their schemes, with the live colour mirror.
+        {Lighting, page_item::kLighting, LightingPageOver},
         // Pages whose features have not landed yet: their keyboard pictures.
         {nullptr, page_item::kAdvancedKeys, AdvancedKeyPageOver},
-        {nullptr, page_item::kLighting, LightingPageOver},
     };
     return list;
 }

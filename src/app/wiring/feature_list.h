@@ -14,6 +14,8 @@ namespace kx {
 class DeferredPageViews;
 class KeyboardModel;
 class KeyProfileCore;
+class LightingLogic;
+class LightingPageViews;
 class PerformanceLogic;
 class PerformancePageViews;
 
@@ -32,6 +34,9 @@ struct FeatureLogic
     // The program's side of a factory reset: the model's settings file made anew and its layout
     // loaded again; false when there is no model to reset.
     std::function<bool()> resetStore;
+    // The lighting logic and the views it reports to (none: the page changes nothing).
+    LightingLogic* lighting = nullptr;
+    LightingPageViews* lightingViews = nullptr;
 };
 
 struct FeatureEntry

@@ -3,6 +3,7 @@
 
 #include "app/keyboard_dlg.h"
 #include "app/pages/custom_key/deferred_page_views.h"
+#include "app/pages/lighting/lighting_page_views.h"
 #include "app/pages/performance/performance_page_views.h"
 #include "app/shell_device_views.h"
 #include "app/wiring/feature_list.h"
@@ -16,6 +17,7 @@
 #include "device/qt_ui_dispatcher.h"
 #include "features/advanced/advanced_key_device.h"
 #include "features/core/feature_set.h"
+#include "features/lighting/lighting_logic.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 #include "gui/dialogs/message_box.h"
@@ -140,6 +142,14 @@ struct ProgramWiring::Parts
         performanceViews, [this] { return keyProfiles.state.pageProfile.load(); },
         [this](int layer) { keyProfiles.editor.SelectLayer(layer); }, [this] { keyProfiles.editor.RefreshPage(); },
         [this] { return KeyCodesOf(performancePicture); }}};
+    // The lighting page's views and logic: colours go on the lighting picture, stored ones only
+    // on keyboards the layout marks as RGB.
+    LightingPageViews lightingViews{dispatcher};
+    LightingLogic lighting{LightingContext{
+        KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), keyProfiles.keys.Positions(),
+        lightingPicture, lightingViews, [this] { return keyProfiles.state.pageProfile.load(); },
+        [this] { return layouts.State().rgbKeyboard; }, [this] { return layouts.State().brightnessMax; },
+        ProgramFolder() + QStringLiteral("/profile/default_light.xml")}};
     FeatureSet features;
     // The profile boxes of every page, once the window exists.
     std::unique_ptr<ProfileBar> profileBar;
@@ -241,6 +251,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.keyProfiles.keys.SetAdvancedKeyTableSender(p.advancedKeys.Sender());
     ProfileRowHooks rowHooks;
     rowHooks.insertPerformanceRows = [&p](int profile) { p.performance.InsertDefaultRows(profile); };
+    rowHooks.insertLightRows = [&p](int profile) { p.lighting.InsertDefaultRows(profile); };
     p.keyProfiles.manager.SetRowHooks(rowHooks);
     p.keyProfiles.loader.SetRowHooks(rowHooks);
     ProfileBarHooks barHooks;
@@ -264,6 +275,8 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
                            p.pageViews.SelectPreset(0);
                            return true;
                        }};
+    logic.lighting = &p.lighting;
+    logic.lightingViews = &p.lightingViews;
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))

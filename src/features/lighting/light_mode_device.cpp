@@ -1,0 +1,39 @@
+// Light mode on the keyboard: settings block read (0x05) and written back (0x06).
+#include "features/lighting/light_mode_device.h"
+
+#include "device/block_transfer.h"
+#include "device/clock.h"
+#include "device/device_link.h"
+#include "features/lighting/light_rows.h"
+#include "protocol/light_settings_codec.h"
+#include "store/keyboard_db.h"
+
+namespace kx {
+
+TaskResult LightModeDevice::SendLightMode(int profile)
+{
+    if (profile <= 0)
+        return TaskResult::Done();
+    const int mode = CurrentLightMode(m_db, profile);
+    LightRecord row;
+    const bool found = m_db.GetLight(profile, mode, row);
+    const LightSettings light = LightSettingsOf(mode, row, found);
+
+    const bool begun = SendBeginFrame(m_link);
+    Frame frame = SettingsBlockReadRequest();
+    if (!m_link.QueryFrame(frame)) {
+        SendEndFrame(m_link);
+        return TaskResult::Failed(QStringLiteral("light mode: the settings were not read"));
+    }
+    Frame write = LightSettingsWriteFrame(frame, light);
+    const bool written = m_link.ExchangeFrame(write);
+    m_clock.SleepMs(kPauseAfterWriteMs);
+    const bool ended = SendEndFrame(m_link);
+    if (!written)
+        return TaskResult::Failed(QStringLiteral("light mode"));
+    if (!begun || !ended)
+        return TaskResult::Failed(QStringLiteral("light mode: transfer not bracketed"));
+    return TaskResult::Done();
+}
+
+} // namespace kx

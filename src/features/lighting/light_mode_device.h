@@ -1,0 +1,31 @@
+// The light mode on the keyboard (task 9): the light bytes of the settings block, written back
+// with every other byte as read. Runs on the device worker only.
+#pragma once
+
+#include "device/device_task.h"
+
+namespace kx {
+
+class Clock;
+class DeviceLink;
+class KeyboardDB;
+
+class LightModeDevice
+{
+public:
+    static constexpr int kPauseAfterWriteMs = 400;
+
+    LightModeDevice(DeviceLink& link, Clock& clock, KeyboardDB& db) : m_link(link), m_clock(clock), m_db(db) {}
+
+    // The profile's light mode in effect (off while its lighting is switched off) with that
+    // mode's row. Nothing is written when the settings block was not read: the device options
+    // in the same block would be overwritten with request bytes.
+    TaskResult SendLightMode(int profile);
+
+private:
+    DeviceLink& m_link;
+    Clock& m_clock;
+    KeyboardDB& m_db;
+};
+
+} // namespace kx

@@ -1,0 +1,63 @@
+// The lighting page's rules over the store, without widgets: the mode list, choosing a mode,
+// the lighting switch, the reset, changing one parameter of a mode, the colour fields, and which
+// controls a mode shows. The page calls these and queues the task each returns.
+#pragma once
+
+#include "features/lighting/key_colours.h"
+#include "keyboard/key_item.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace kx {
+
+class KeyboardDB;
+struct LightRecord;
+
+// The direction pair a mode shows: the first of its direction bits in the order right/left,
+// top/bottom, within/outside, clockwise/anticlockwise.
+enum class DirectionPair
+{
+    None,
+    RightLeft,
+    TopBottom,
+    WithinOutside,
+    Clockwise,
+};
+DirectionPair DirectionPairOf(int configFunc);
+
+struct ModeItem
+{
+    int textId = 0; // the language text naming the mode
+    int mode = 0;
+};
+// Every light mode of the profile in row order, lighting off left out.
+std::vector<ModeItem> ModeListOf(KeyboardDB& db, int profile);
+
+// A mode chosen in the list: it becomes the profile's active mode, also while lighting is off,
+// so that switching lighting on shows it. Returns the light mode now in effect.
+int ChooseLightMode(KeyboardDB& db, int profile, int chosenMode);
+// The lighting switch; returns the light mode now in effect.
+int SwitchLighting(KeyboardDB& db, int profile, bool on);
+// Lighting back to the start: no stored key colours, lighting on, the first effect active.
+// Returns the light mode now in effect.
+int ResetLighting(KeyboardDB& db, int profile);
+
+// Changes the row of (profile, mode) and writes it back; false (nothing written) when the row
+// cannot be read.
+bool ChangeLightRow(KeyboardDB& db, int profile, int mode, const std::function<void(LightRecord&)>& change);
+
+// A colour field's text as a component: its integer held at 0 .. 255; changed says the field
+// must be rewritten.
+struct ColourField
+{
+    int value = 0;
+    bool changed = false;
+};
+ColourField ClampColourField(const QString& text);
+
+// Every key of the picture with its colour, uncoloured ones too: what saving the colours stores.
+std::vector<KeyColour> ColoursOfKeys(const std::vector<KeyColorState>& keys);
+
+} // namespace kx
