@@ -133,6 +133,17 @@ inline constexpr int kSocdModeHintFirst = 778;
 inline constexpr int kOksModeHintFirst = 782;
 inline constexpr int kAdvancedKeyModeCaption = 786;
 
+// The advanced-key page's own texts and its editor's labels ("%1" is a key name, "%2" the second).
+inline constexpr int kAdvancedDeleteTooltip = 2400;
+inline constexpr int kAdvancedHelp = 2401;
+inline constexpr int kAdvancedHoldTime = 2402;
+inline constexpr int kAdvancedTapKey = 2403;
+inline constexpr int kAdvancedHoldKey = 2404;
+inline constexpr int kAdvancedToggleKey = 2405;
+inline constexpr int kAdvancedPickKey = 2406;
+inline constexpr int kAdvancedPickPair = 2407;
+inline constexpr int kAdvancedSameKeys = 2408;
+
 // Performance page, calibration and travel.
 inline constexpr int kPerfPresetFirst = 261; // item data 201 .. 203
 inline constexpr int kPerfPresetCount = 3;
@@ -357,7 +368,9 @@ inline constexpr auto kAll = detail::Join(
     std::array{kTravelPickerTitle, kAdvancedKeyMissingKeyMessage, kAdvancedKeyTitle},
     detail::Range<kSocdModeFirst, kSocdModeCount>(), detail::Range<kOksModeFirst, kOksModeCount>(),
     detail::Range<kSocdModeHintFirst, kSocdModeCount>(), detail::Range<kOksModeHintFirst, kOksModeCount>(),
-    std::array{kAdvancedKeyModeCaption}, detail::Range<kPerfPresetFirst, kPerfPresetCount>(),
+    std::array{kAdvancedKeyModeCaption, kAdvancedDeleteTooltip, kAdvancedHelp, kAdvancedHoldTime, kAdvancedTapKey,
+               kAdvancedHoldKey, kAdvancedToggleKey, kAdvancedPickKey, kAdvancedPickPair, kAdvancedSameKeys},
+    detail::Range<kPerfPresetFirst, kPerfPresetCount>(),
     std::array{kCalibrationStart, kCalibrationStop, kNoticeSelectKeys, kNoKeySelectedTitle,
                kNoKeySelectedMessage, kSwitchTypeUltra, kSwitchTypeCore, kSwitchTypeVx28},
     std::array{kFactoryResetMessage, kFactoryResetTitle},

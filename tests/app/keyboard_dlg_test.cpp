@@ -1,6 +1,6 @@
 // The main window: initialisation, every exit path, the tray, page changes and the task codes
 // they queue, tool windows and the progress timer.
-#include "app/pages/advanced_key_page.h"
+#include "app/pages/advanced_key/advanced_key_page.h"
 #include "app/pages/page_table.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/shell_device_views.h"

@@ -2,7 +2,7 @@
 #include "app/pages/page_table.h"
 
 #include "app/control_ids.h"
-#include "app/pages/advanced_key_page.h"
+#include "app/pages/advanced_key/advanced_key_page.h"
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting/lighting_page.h"
 #include "app/pages/macro_page.h"
@@ -55,7 +55,7 @@ std::vector<PageSpec> DefaultPageTable()
          text_id::kTabCustomKeys,
          "icon/tab_customkey.png",
          control_id::kCustomKeyLayout,
-         {{80, 80}, {87, 93}, {95, 97}, {102, 102}, {107, 108}, {111, 111}, {120, 120}},
+         {{80, 80}, {87, 93}, {95, 97}, {102, 102}, {120, 120}},
          PageIdleWork::LiveReports,
          Make<CustomKeyPage>()},
         {page_item::kPerformance,
@@ -70,7 +70,9 @@ std::vector<PageSpec> DefaultPageTable()
          text_id::kTabAdvancedKeys,
          "icon/tab_advkey.png",
          control_id::kAdvancedKeyLayout,
-         {{109, 110}, {121, 126}},
+         // Reset key and reset all, the profile files, the layer selector, the page's own picture,
+         // list and delete button, and the six kind buttons.
+         {{107, 114}, {121, 126}},
          PageIdleWork::LiveReports,
          Make<AdvancedKeyPage>()},
         {page_item::kMacros,

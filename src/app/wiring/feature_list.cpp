@@ -2,12 +2,14 @@
 #include "app/wiring/feature_list.h"
 
 #include "app/control_ids.h"
-#include "app/pages/advanced_key_page.h"
+#include "app/pages/advanced_key/advanced_key_page.h"
+#include "app/pages/custom_key/deferred_page_views.h"
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting/lighting_page.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/performance/perf_page_rules.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 
@@ -35,7 +37,31 @@ PageFactory PageOver(KeyboardModel& picture)
 
 PageFactory AdvancedKeyPageOver(FeatureLogic& logic)
 {
-    return PageOver<AdvancedKeyPage>(logic.advancedKeyPicture);
+    KeyboardModel* picture = &logic.advancedKeyPicture;
+    KeyboardModel* performancePicture = &logic.performancePicture;
+    PerformanceLogic* performance = &logic.performance;
+    KeyProfileCore* keys = &logic.keyProfiles;
+    DeferredPageViews* views = &logic.keyPageViews;
+    AdvancedTableFlags* flags = logic.advancedFlags;
+    return [=](PageHost& host) {
+        AdvancedKeyLogic advanced;
+        advanced.db = &performance->context.db;
+        advanced.keys = keys;
+        advanced.flags = flags;
+        advanced.picture = picture;
+        // A pair key's values go on the performance picture, whose rows then go to the keyboard
+        // (the bank it last reported).
+        advanced.setPerformance = [performancePicture](const PairKeyPerformance& values) {
+            performancePicture->SetKeyPerfInfo(values.keyCode, values.mode, values.actuation, values.press,
+                                               values.release, 0);
+        };
+        advanced.syncPerformance = [&host, performancePicture, performance](int profile) {
+            if (SyncRowsFromPicture(performance->context.db, profile, *performancePicture))
+                host.QueueTask(Task(DeviceTask::SendKeyPerformance,
+                                    TaskArgs{profile, 0, 0, performance->state.currentBank.load()}));
+        };
+        return std::make_unique<AdvancedKeyPage>(host, picture, advanced, views);
+    };
 }
 
 std::vector<std::unique_ptr<Feature>> Lighting(FeatureLogic& logic)
@@ -88,7 +114,8 @@ const std::vector<FeatureEntry>& FeatureList()
         {nullptr, page_item::kSettings, SettingsPageOver},
         // Light modes, per-key colours and their schemes, with the live colour mirror.
         {Lighting, page_item::kLighting, LightingPageOver},
-        // Pages whose features have not landed yet: their keyboard pictures.
+        // Advanced keys: the page and its editor over the key logic; their tables go with every
+        // key-table write.
         {nullptr, page_item::kAdvancedKeys, AdvancedKeyPageOver},
     };
     return list;

@@ -11,6 +11,7 @@
 
 namespace kx {
 
+class AdvancedTableFlags;
 class DeferredPageViews;
 class KeyboardModel;
 class KeyProfileCore;
@@ -37,6 +38,9 @@ struct FeatureLogic
     // The lighting logic and the views it reports to (none: the page changes nothing).
     LightingLogic* lighting = nullptr;
     LightingPageViews* lightingViews = nullptr;
+    // The marks of the advanced-key tables the next key-table write sends (none: the advanced-key
+    // page shows its picture only).
+    AdvancedTableFlags* advancedFlags = nullptr;
 };
 
 struct FeatureEntry

@@ -277,6 +277,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
                        }};
     logic.lighting = &p.lighting;
     logic.lightingViews = &p.lightingViews;
+    logic.advancedFlags = &p.advancedKeys.Flags();
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))

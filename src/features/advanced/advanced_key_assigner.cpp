@@ -1,6 +1,7 @@
 // Advanced keys on and off the keys of a layer.
 #include "features/advanced/advanced_key_assigner.h"
 
+#include "features/advanced/advanced_key_kinds.h"
 #include "features/advanced/advanced_table_flags.h"
 #include "features/keys/factory_fn_layers.h"
 #include "features/keys/key_assignment_rules.h"
@@ -23,37 +24,6 @@ constexpr int kOksBothKeys = 1;
 constexpr int kOksFirstKeyOnly = 2;
 constexpr int kOksSecondKeyOnly = 3;
 constexpr int kGlobalProfile = 0;
-
-QString KindLabel(int macroType)
-{
-    switch (macroType) {
-    case assignment_kind::kDks:
-        return QStringLiteral("DKS");
-    case assignment_kind::kMt:
-        return QStringLiteral("MT");
-    case assignment_kind::kTgl:
-        return QStringLiteral("TGL");
-    case assignment_kind::kRs:
-        return QStringLiteral("RS");
-    case assignment_kind::kSocd:
-        return QStringLiteral("SOCD");
-    case assignment_kind::kOks:
-        return QStringLiteral("OKS");
-    default:
-        return {};
-    }
-}
-
-bool IsAdvancedKind(int macroType)
-{
-    return macroType >= assignment_kind::kDks && macroType <= assignment_kind::kOks;
-}
-
-bool IsPairKind(int macroType)
-{
-    return macroType == assignment_kind::kRs || macroType == assignment_kind::kSocd ||
-           macroType == assignment_kind::kOks;
-}
 
 } // namespace
 
@@ -91,7 +61,7 @@ std::vector<KeyAssignmentRecord> AdvancedKeyAssigner::Assign(int profile, int la
                 row.macroValue = record.macroId;
                 row.macroValue2 = 0;
                 row.macroValue3 = 0;
-                row.macroDesc = KindLabel(record.macroType);
+                row.macroDesc = AdvancedKindLabel(record.macroType);
                 rows.push_back(row);
             }
         }
@@ -117,7 +87,7 @@ void AdvancedKeyAssigner::AssignPair(int profile, int layer, const AdvancedKeyRe
         row.macroValue = record.macroId;
         row.macroValue2 = record.keyValue;
         row.macroValue3 = partner;
-        row.macroDesc = KindLabel(record.macroType);
+        row.macroDesc = AdvancedKindLabel(record.macroType);
         rows.push_back(row);
         if (m_context.setPerformance)
             m_context.setPerformance({keyCode, modeByte, record.reserved, record.key2Value & kHalfMask,

@@ -9,6 +9,8 @@ void DeferredPageViews::OnKeysRefreshed()
 {
     if (m_panel != nullptr)
         m_panel->OnKeysRefreshed();
+    if (m_keysRefreshed)
+        m_keysRefreshed();
 }
 
 void DeferredPageViews::OnKeyLabelChanged(int keyCode)

@@ -5,6 +5,8 @@
 #include "features/keys/key_page_views.h"
 #include "features/profiles/profile_views.h"
 
+#include <functional>
+
 namespace kx {
 
 class CustomKeyPanel;
@@ -17,6 +19,8 @@ public:
     CustomKeyPanel* Panel() const { return m_panel; }
     // The profile bar that shows the profile list from now on (null: nobody).
     void AttachProfileBar(ProfileViews* bar) { m_profileBar = bar; }
+    // Told after every refresh of the key pictures as well (the advanced-key page's list).
+    void SetKeysRefreshedListener(std::function<void()> listener) { m_keysRefreshed = std::move(listener); }
 
     void OnKeysRefreshed() override;
     void OnKeyLabelChanged(int keyCode) override;
@@ -32,6 +36,7 @@ public:
 private:
     CustomKeyPanel* m_panel = nullptr;
     ProfileViews* m_profileBar = nullptr;
+    std::function<void()> m_keysRefreshed;
 };
 
 } // namespace kx

@@ -1,0 +1,87 @@
+// The advanced-key page: DKS, mod-tap, toggle, rapid switch, SOCD and one-key switch.
+#include "app/pages/advanced_key/advanced_key_page.h"
+
+#include "app/pages/custom_key/custom_key_panel.h"
+#include "app/pages/custom_key/deferred_page_views.h"
+#include "app/pages/page_picture.h"
+#include "gui/keyboard/key_layer_ctrl.h"
+#include "gui/profile_bar/profile_row.h"
+#include "gui/widgets/m_dialog.h"
+#include "gui/widgets/tab_controls.h"
+
+namespace kx {
+
+AdvancedKeyPage::AdvancedKeyPage(PageHost& host, KeyboardModel* picture, AdvancedKeyLogic logic,
+                                 DeferredPageViews* keyViews)
+    : ShellPage(host), m_pictureModel(picture), m_logic(std::move(logic)), m_keyViews(keyViews)
+{
+    if (m_logic.picture == nullptr)
+        m_logic.picture = picture;
+}
+
+AdvancedKeyPage::~AdvancedKeyPage()
+{
+    if (m_keyViews != nullptr)
+        m_keyViews->SetKeysRefreshedListener(nullptr);
+}
+
+void AdvancedKeyPage::InitUI(MTabLayout& layout)
+{
+    CreateProfileRow(Host().Dialog(), layout, kOtherProfileRows[0]);
+    if (m_logic.db == nullptr || m_logic.keys == nullptr || m_logic.flags == nullptr) {
+        CreatePagePicture(Host().Dialog(), layout, QRect(0, 52, 1552, 420), m_pictureModel);
+        return;
+    }
+    AdvancedKeyPanelHooks hooks;
+    hooks.queueTask = [this](Task task) { Host().QueueTask(std::move(task)); };
+    hooks.messageBox = [this](const QString& message, const QString& title, int style) {
+        return Host().ShowMessage(message, title, style);
+    };
+    m_panel = std::make_unique<AdvancedKeyPanel>(Host().Dialog(), layout, m_logic, std::move(hooks));
+    if (m_keyViews != nullptr)
+        m_keyViews->SetKeysRefreshedListener([this] {
+            if (m_panel != nullptr)
+                m_panel->RebuildList();
+        });
+}
+
+void AdvancedKeyPage::OnAllPagesCreated()
+{
+    // Both layer selectors show the current layer whichever page changed it.
+    if (m_panel != nullptr && m_keyViews != nullptr && m_keyViews->Panel() != nullptr)
+        m_keyViews->Panel()->AddLayerSelector(m_panel->LayerSelector());
+}
+
+void AdvancedKeyPage::OnMessage(int id, int code, int value, const QString& text)
+{
+    if (m_panel != nullptr)
+        m_panel->OnMessage(id, code, value, text);
+}
+
+void AdvancedKeyPage::ApplyTexts()
+{
+    if (m_panel != nullptr)
+        m_panel->ApplyTexts();
+}
+
+void AdvancedKeyPage::OnEnter()
+{
+    m_keyCheckActive = true;
+    ResetPage();
+    if (m_panel != nullptr)
+        m_panel->RebuildList();
+}
+
+void AdvancedKeyPage::OnLeave()
+{
+    m_keyCheckActive = false;
+    ResetPage();
+}
+
+void AdvancedKeyPage::ResetPage()
+{
+    if (m_panel != nullptr)
+        m_panel->ResetPage();
+}
+
+} // namespace kx
