@@ -16,8 +16,18 @@ namespace {
 
 constexpr int kFullSizeReport = 65;
 
-// The bootloader watch: a keyboard restarting into its bootloader shows up under this name.
-constexpr char kBootloaderArrivalPattern[] = "HID#VID_3F4C&PID_6F13";
+// The bootloader watch: a keyboard restarting into either HID bootloader shows up under one of
+// these names.
+constexpr const char* kBootloaderArrivalPatterns[] = {"HID#VID_3F4C&PID_6F36", "HID#VID_3F4C&PID_6F23"};
+
+bool IsBootloaderArrival(const QString& upperName)
+{
+    for (const char* pattern : kBootloaderArrivalPatterns) {
+        if (upperName.contains(QLatin1String(pattern)))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -210,7 +220,7 @@ int DeviceDiscovery::OnDeviceChange(const HotplugEvent& event)
 {
     const QString name = event.interfaceName.toUpper();
     if (event.change == DeviceChange::Arrival) {
-        if (name.contains(QLatin1String(kBootloaderArrivalPattern))) {
+        if (IsBootloaderArrival(name)) {
             for (int which = 1; which <= 2; ++which) {
                 auto probe = m_link.OpenByUsage(kKeyboardVendorId, kHidBootloaderProducts[which - 1],
                                                 kBootloaderUsagePage, kBootloaderUsage);

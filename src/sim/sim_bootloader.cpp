@@ -62,13 +62,51 @@ std::optional<std::vector<std::uint8_t>> SimBootloader::Handle(const std::uint8_
         *finished = false;
     if (data == nullptr || length == 0)
         return std::nullopt;
-    std::lock_guard lock(m_mutex);
-    if (m_kind == SimBootloaderKind::Ch375)
-        return HandleCh375(data, length);
-    std::vector<std::uint8_t> reply = HandleHid(data, length, last);
-    if (finished)
-        *finished = last;
+    std::function<void()> drop;
+    std::optional<std::vector<std::uint8_t>> reply;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_commandsBeforeDrop == 0) {
+            // The link is gone: the command never arrives.
+            m_commandsBeforeDrop = -1;
+            m_attached = false;
+            drop = m_dropped;
+        } else {
+            if (m_commandsBeforeDrop > 0)
+                --m_commandsBeforeDrop;
+            if (m_kind == SimBootloaderKind::Ch375) {
+                reply = HandleCh375(data, length);
+            } else {
+                reply = HandleHid(data, length, last);
+                if (finished)
+                    *finished = last;
+            }
+        }
+    }
+    if (drop)
+        drop();
     return reply;
+}
+
+void SimBootloader::DropLinkAfterCommands(int commands)
+{
+    std::lock_guard lock(m_mutex);
+    m_commandsBeforeDrop = commands;
+}
+
+void SimBootloader::SetDropCallback(std::function<void()> callback)
+{
+    std::lock_guard lock(m_mutex);
+    m_dropped = std::move(callback);
+}
+
+std::optional<std::uint16_t> FlashedRelease(const SimBootloader& bootloader)
+{
+    constexpr std::size_t kMagicSize = 4;
+    const std::vector<std::uint8_t> head = bootloader.Flash(kMagicSize + 2);
+    if (head.size() < kMagicSize + 2 || std::memcmp(head.data(), kSimFirmwareMagic, kMagicSize) != 0)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(head[kMagicSize] | (head[kMagicSize + 1] << 8));
 }
 
 void SimBootloader::Restart()

@@ -60,6 +60,12 @@ public:
     // restarts into its new firmware.
     void SetFinishedCallback(std::function<void()> callback);
 
+    // A link that drops in the middle of a flash: after `commands` more commands the bootloader
+    // leaves the bus (the drop callback unplugs it), keeping what it has written so far.
+    // Negative switches this off.
+    void DropLinkAfterCommands(int commands);
+    void SetDropCallback(std::function<void()> callback);
+
     // Set by the transport while the bootloader is plugged in; each plug counts up.
     void SetAttached(bool attached);
     bool Attached() const;
@@ -79,8 +85,15 @@ private:
     std::vector<std::uint8_t> m_flash;
     SimFlashState m_state;
     std::function<void()> m_finished;
+    std::function<void()> m_dropped;
+    int m_commandsBeforeDrop = -1;
     bool m_attached = false;
     int m_generation = 0;
 };
+
+// The firmware release an image carries: the simulated firmware starts with "KXFW" and its
+// release number (16-bit little-endian). Nothing for an image without that header.
+inline constexpr char kSimFirmwareMagic[] = "KXFW";
+std::optional<std::uint16_t> FlashedRelease(const SimBootloader& bootloader);
 
 } // namespace kx

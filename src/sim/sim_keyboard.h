@@ -5,6 +5,7 @@
 #include "device/clock.h"
 #include "sim/sim_firmware.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -63,6 +64,9 @@ public:
     // unplugged. Negative switches this off.
     void UnplugAfterFrames(int frames);
     void SetVersionText(std::string text);
+    // The USB release number it reports (its firmware version); a flashed image changes it.
+    std::uint16_t ReleaseNumber() const { return m_releaseNumber; }
+    void SetReleaseNumber(std::uint16_t release) { m_releaseNumber = release; }
 
     // --- Inspection (any thread; copies taken under the lock) ---
     template <typename Look> auto Inspect(Look look) const
@@ -124,6 +128,7 @@ private:
                                               std::vector<sim::InputReport> replies);
 
     const SimModel m_model;
+    std::atomic<std::uint16_t> m_releaseNumber{m_model.releaseNumber};
     Clock& m_clock;
     const SimTiming m_timing;
     const int m_serial;

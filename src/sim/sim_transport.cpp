@@ -22,7 +22,10 @@ SimTransport::~SimTransport()
     for (const Slot& slot : m_slots)
         slot.keyboard->SetUnplugRequest(nullptr);
     for (const BootSlot& slot : m_bootSlots)
+    {
         slot.bootloader->SetFinishedCallback(nullptr);
+        slot.bootloader->SetDropCallback(nullptr);
+    }
 }
 
 std::shared_ptr<SimKeyboard> SimTransport::AddKeyboard(int modelId, std::optional<SimKeyLayout> layout)
@@ -154,7 +157,7 @@ std::vector<HidInterfaceInfo> SimTransport::Enumerate()
             info.path = InterfaceName(*keyboard, shape.number, keyboard->Generation());
             info.vendorId = kSimVendorId;
             info.productId = model.productId;
-            info.releaseNumber = model.releaseNumber;
+            info.releaseNumber = keyboard->ReleaseNumber();
             info.productString = QString::fromStdString(model.productName);
             info.usagePage = shape.usagePage;
             info.usage = shape.usage;
@@ -271,11 +274,17 @@ std::shared_ptr<SimBootloader> SimTransport::AddBootloader(SimBootloaderKind kin
     constexpr std::uint16_t kWchVendorId = 0x4348;
     constexpr std::uint16_t kWchProductId = 0x55E0;
     std::lock_guard lock(m_mutex);
-    auto bootloader =
+    std::shared_ptr<SimBootloader> bootloader =
         kind == SimBootloaderKind::Hid
             ? std::make_shared<SimBootloader>(kind, kSimVendorId, productId, m_nextBootSerial++)
             : std::make_shared<SimBootloader>(kind, kWchVendorId, kWchProductId, m_nextBootSerial++);
     m_bootSlots.push_back({bootloader, false});
+    // A link dropped in the middle of a flash: the bootloader leaves the bus.
+    std::weak_ptr<SimBootloader> weak = bootloader;
+    bootloader->SetDropCallback([this, weak] {
+        if (std::shared_ptr<SimBootloader> dropped = weak.lock())
+            UnplugBootloader(dropped);
+    });
     return bootloader;
 }
 
@@ -299,6 +308,10 @@ std::shared_ptr<SimBootloader> SimTransport::BootloaderOf(const std::shared_ptr<
         std::shared_ptr<SimBootloader> leaving = weakBootloader.lock();
         if (leaving)
             UnplugBootloader(leaving);
+        if (restarted && leaving) {
+            if (const std::optional<std::uint16_t> release = FlashedRelease(*leaving))
+                restarted->SetReleaseNumber(*release);
+        }
         if (restarted)
             Plug(restarted);
     });

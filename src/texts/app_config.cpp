@@ -22,12 +22,17 @@ bool OpenSoftwareElement(XmlDocument& doc, const QString& configPath)
 
 // The "url" of a child of "software". The cursor only moves forward, so each child is looked
 // up in a fresh read of the (small) file and their order in it does not matter.
-QString SoftwareChildUrl(const QString& configPath, const QString& name)
+QString SoftwareChildAttribute(const QString& configPath, const QString& name, const QString& attribute)
 {
     XmlDocument doc;
     if (!OpenSoftwareElement(doc, configPath) || !doc.EnterElement() || !doc.FindElement(name))
         return {};
-    return doc.GetAttribute(QStringLiteral("url"));
+    return doc.GetAttribute(attribute);
+}
+
+QString SoftwareChildUrl(const QString& configPath, const QString& name)
+{
+    return SoftwareChildAttribute(configPath, name, QStringLiteral("url"));
 }
 
 } // namespace
@@ -66,6 +71,7 @@ bool ReadWindowConfig(const QString& configPath, WindowConfig& out)
     out.websiteUrl = SoftwareChildUrl(configPath, QStringLiteral("website"));
     out.storeUrl = SoftwareChildUrl(configPath, QStringLiteral("store"));
     out.upgradeUrl = SoftwareChildUrl(configPath, QStringLiteral("upgrade"));
+    out.updateKey = SoftwareChildAttribute(configPath, QStringLiteral("signing"), QStringLiteral("key"));
     return true;
 }
 

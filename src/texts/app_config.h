@@ -22,6 +22,8 @@ struct WindowConfig
     QString websiteUrl;
     QString storeUrl;
     QString upgradeUrl;
+    // The public key (minisign) that every downloaded update package must be signed with.
+    QString updateKey;
 };
 
 // The product name used when "config.xml" is missing or names none.

@@ -234,7 +234,11 @@ TEST_F(DiscoveryTest, BootloaderArrivalIsReportedWithItsProduct)
     bootloader.usagePage = 0xFF00;
     bootloader.usage = 1;
     transport.AddInterface(bootloader);
+    // The old watch looked for a product no bootloader has.
     discovery.OnDeviceChange({DeviceChange::Arrival, "HID#VID_3F4C&PID_6F13#1", "/dev/hidraw9"});
+    dispatcher.Flush();
+    EXPECT_TRUE(views.Take().empty());
+    discovery.OnDeviceChange({DeviceChange::Arrival, "hid#vid_3f4c&pid_6f23#1", "/dev/hidraw9"});
     dispatcher.Flush();
     EXPECT_EQ(views.Take(), Lines{"bootloader 98 2"});
     EXPECT_EQ(transport.OpenHandles(), 0);

@@ -1,0 +1,317 @@
+// The update tasks.
+#include "features/updates/updater.h"
+
+#include "device/clock.h"
+#include "device/device_link.h"
+#include "device/model_table.h"
+#include "features/core/feature.h"
+#include "features/updates/package_extract.h"
+#include "features/updates/package_signature.h"
+#include "features/updates/update_paths.h"
+#include "features/updates/update_views.h"
+#include "features/updates/version_compare.h"
+#include "texts/text_ids.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kx {
+
+namespace {
+
+// What a firmware version file counts as when it cannot be read.
+const QString kFallbackFirmwareVersion = QStringLiteral("100");
+const QString kFallbackCh375Version = QStringLiteral("101");
+
+constexpr int kProgressTimerMs = 200;
+constexpr int kHidRecoveryTimerMs = 100;
+constexpr int kCloseDownPauseMs = 100;
+constexpr int kHidRecoveryPauseMs = 1000;
+
+std::uint32_t Packed(const BootloaderId& id)
+{
+    return (static_cast<std::uint32_t>(id.vendorId) << 16) | id.productId;
+}
+
+BootloaderId Unpacked(std::uint32_t value)
+{
+    return {static_cast<std::uint16_t>(value >> 16), static_cast<std::uint16_t>(value & 0xFFFF)};
+}
+
+class UpdatesFeature final : public Feature
+{
+public:
+    explicit UpdatesFeature(Updater& updater) : m_updater(updater) {}
+    const char* Name() const override { return "updates"; }
+    void Register(FeatureRegistrar& registrar) override
+    {
+        auto task = [&registrar](DeviceTask code, auto run) {
+            registrar.AlwaysTask(TaskCode(code), [run](const TaskArgs&) {
+                run();
+                return TaskResult::Done();
+            });
+        };
+        Updater* u = &m_updater;
+        task(DeviceTask::CheckSoftwareVersion, [u] { u->CheckSoftwareVersion(); });
+        task(DeviceTask::CheckFirmwareVersion, [u] { u->CheckFirmwareVersion(); });
+        task(DeviceTask::InstallSoftwareUpdate, [u] { u->InstallSoftwareUpdate(); });
+        task(DeviceTask::UpdateFirmware, [u] { u->UpdateFirmware(); });
+        task(DeviceTask::RecoverFirmwareCh375, [u] { u->RecoverFirmwareCh375(); });
+        task(DeviceTask::RecoverFirmwareHid, [u] { u->RecoverFirmwareHid(); });
+    }
+
+private:
+    Updater& m_updater;
+};
+
+} // namespace
+
+bool LaunchPkexecInstaller(const QString& packagePath)
+{
+    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+    const QString aptGet = QStandardPaths::findExecutable(QStringLiteral("apt-get"));
+    if (pkexec.isEmpty() || aptGet.isEmpty())
+        return false;
+    // The path goes as one argument, never through a shell.
+    return QProcess::startDetached(pkexec, {aptGet, QStringLiteral("install"), QStringLiteral("-y"), packagePath});
+}
+
+Updater::Updater(UpdaterContext context) : m_context(std::move(context)), m_http(m_context.httpLimits)
+{
+}
+
+std::unique_ptr<Feature> Updater::MakeFeature()
+{
+    return std::make_unique<UpdatesFeature>(*this);
+}
+
+QString Updater::TempFolder() const
+{
+    return UpdateTempFolder(m_context.settings.updateFolder);
+}
+
+QString Updater::ModelKey() const
+{
+    const ModelRecord* model = FindModel(m_context.currentModel ? m_context.currentModel() : 0);
+    return model != nullptr ? model->modelKey : QString();
+}
+
+void Updater::AcceptBootloaderPrompt(int value)
+{
+    if (value == 1 || value == 2) {
+        const ModelBootloader ids = *BootloaderOfModel(value == 1 ? 101 : 102);
+        SetBootloaderIdentity(ids.bootloader);
+    }
+}
+
+void Updater::SetBootloaderIdentity(const BootloaderId& id)
+{
+    m_bootloader = Packed(id);
+}
+
+BootloaderId Updater::BootloaderIdentity() const
+{
+    return Unpacked(m_bootloader);
+}
+
+QString Updater::LatestSoftwareVersion() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_latestSoftware;
+}
+
+QString Updater::LatestFirmwareVersion() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_latestFirmware;
+}
+
+// ---- Checks ----
+
+void Updater::CheckSoftwareVersion()
+{
+    QString text;
+    const QString url = SoftwareVersionUrl(SoftwareBase(m_context.settings.serverUrl));
+    if (m_http.FetchText(url, text) != kHttpComplete)
+        return;
+    text = text.trimmed(); // a version file written by an editor ends with a newline
+    if (!AcceptableVersionText(text, kSoftwareVersionMaxLength))
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_latestSoftware = text;
+    }
+    const bool newer = CompareVersions(m_context.settings.programVersion, text) >= 1;
+    m_context.views.SetSoftwareStatus(newer ? QStringLiteral("%1:v%2").arg(m_context.text(text_id::kUpdateNewVersion), text)
+                                            : m_context.text(text_id::kUpdateUpToDate));
+    m_context.views.Prompt(update_prompt::kSoftwareChecked, newer ? 1 : 0);
+}
+
+QString Updater::FetchFirmwareVersion(const QString& modelKey, const QString& fallback)
+{
+    QString text;
+    const QString url = FirmwareVersionUrl(FirmwareBase(m_context.settings.serverUrl), modelKey);
+    if (m_http.FetchText(url, text) != kHttpComplete)
+        return fallback;
+    text = text.trimmed();
+    return AcceptableVersionText(text, kFirmwareVersionMaxLength) ? text : fallback;
+}
+
+void Updater::CheckFirmwareVersion()
+{
+    const QString latest = FetchFirmwareVersion(ModelKey(), kFallbackFirmwareVersion);
+    {
+        std::lock_guard lock(m_mutex);
+        m_latestFirmware = latest;
+    }
+    // The open keyboard's firmware number; 0 without a keyboard.
+    const int release = m_context.link.CurrentHandle() != nullptr ? m_context.link.CurrentReleaseNumber() : 0;
+    const QString current = FirmwareNumberText(std::max(release, 0));
+    m_context.views.SetFirmwareVersion(release > 0 ? current : QString());
+    const bool newer = CompareVersions(current, latest) >= 1;
+    m_context.views.SetFirmwareStatus(newer ? QStringLiteral("%1:v%2").arg(m_context.text(text_id::kUpdateNewVersion), latest)
+                                            : m_context.text(text_id::kUpdateUpToDate));
+    m_context.views.Prompt(update_prompt::kFirmwareChecked, newer ? 1 : 0);
+}
+
+// ---- Downloads ----
+
+QString Updater::DownloadVerified(const QString& url, const QString& packageName)
+{
+    const QDir temp(TempFolder());
+    QDir().mkpath(temp.path());
+    const QString package = temp.filePath(packageName);
+    const QString signature = temp.filePath(SignatureName(packageName));
+    QFile::remove(package);
+    QFile::remove(signature);
+    auto progress = [this](int percent) { m_context.views.DownloadProgress(percent); };
+    if (m_http.DownloadToFile(url, package, progress) != kHttpComplete) {
+        // A partial package is never left to be mistaken for a whole one.
+        QFile::remove(package);
+        return {};
+    }
+    const bool signatureArrived = m_http.DownloadToFile(SignatureName(url), signature) == kHttpComplete;
+    const SignatureCheck check = signatureArrived ? VerifyPackage(package, signature, m_context.settings.publicKey)
+                                                  : SignatureCheck::NoSignature;
+    QFile::remove(signature);
+    if (check != SignatureCheck::Good) {
+        QFile::remove(package);
+        m_context.views.PackageRefused(packageName, QString::fromLatin1(SignatureCheckName(check)));
+        return {};
+    }
+    return package;
+}
+
+QString Updater::DownloadFirmware(const QString& version, const QString& modelKey, bool replaceOldImage)
+{
+    const QString packageName = FirmwarePackageName(version);
+    const QString url = FirmwarePackageUrl(FirmwareBase(m_context.settings.serverUrl), modelKey, packageName);
+    const QString image = QDir(TempFolder()).filePath(FirmwareImageName(version));
+    if (replaceOldImage)
+        QFile::remove(image);
+    const QString package = DownloadVerified(url, packageName);
+    if (!package.isEmpty()) {
+        const ExtractResult extracted =
+            ExtractExpectedEntry(package, TempFolder(), FirmwareImageName(version), kFirmwareImageMax);
+        QFile::remove(package);
+        if (extracted != ExtractResult::Extracted) {
+            m_context.views.PackageRefused(packageName, QString::fromLatin1(ExtractResultName(extracted)));
+            return {};
+        }
+    }
+    return QFile::exists(image) ? image : QString();
+}
+
+void Updater::InstallSoftwareUpdate()
+{
+    const QString version = LatestSoftwareVersion();
+    if (version.isEmpty())
+        return;
+    const QString packageName = LinuxSoftwarePackageName(version);
+    const QString url = SoftwarePackageUrl(SoftwareBase(m_context.settings.serverUrl), packageName);
+    const QString package = DownloadVerified(url, packageName);
+    if (package.isEmpty())
+        return;
+    if (m_context.launchInstaller && m_context.launchInstaller(package)) {
+        m_context.views.ExitForInstaller();
+        return;
+    }
+    m_context.views.InstallByHand(package, QStringLiteral("sudo apt-get install '%1'").arg(package));
+}
+
+// ---- Flashing ----
+
+FlashProgress Updater::ProgressSink()
+{
+    return [this](int percent) { m_context.views.FlashProgress(percent); };
+}
+
+void Updater::ProgressCloseDown(int pauseMs)
+{
+    m_context.views.StopProgressTimer();
+    m_context.clock.SleepMs(pauseMs);
+    m_context.views.CloseProgressDialog();
+    m_context.clock.SleepMs(kCloseDownPauseMs);
+}
+
+void Updater::UpdateFirmware()
+{
+    m_context.views.StartProgressTimer(kProgressTimerMs);
+    const int modelId = m_context.currentModel ? m_context.currentModel() : 0;
+    const QString image = DownloadFirmware(LatestFirmwareVersion(), ModelKey(), true);
+    if (!image.isEmpty()) {
+        m_pending = true;
+        const std::optional<ModelBootloader> ids = BootloaderOfModel(modelId);
+        if (ids)
+            EnterBootloader(m_context.link, m_context.clock, ids->keyboard);
+        if (const std::optional<BootloaderId> found = FindKnownHidBootloader(m_context.link)) {
+            // A bootloader of another model must not take this model's firmware.
+            if (ids && *found == ids->bootloader && FlashHid(m_context.link, *found, image, ProgressSink())) {
+                QFile::remove(image);
+                m_pending = false;
+            }
+        } else if (m_context.ch375.Present()) {
+            FlashCh375(m_context.ch375, image, ProgressSink(),
+                       [this](Ch375Phase phase) { m_context.views.FlashPhase(static_cast<int>(phase)); });
+            QFile::remove(image);
+            m_pending = false;
+        }
+    }
+    ProgressCloseDown(kCloseDownPauseMs);
+}
+
+void Updater::RecoverFirmwareCh375()
+{
+    m_context.views.StartProgressTimer(kProgressTimerMs);
+    const QString modelKey = ModelKey();
+    const QString version = FetchFirmwareVersion(modelKey, kFallbackCh375Version);
+    const QString image = DownloadFirmware(version, modelKey, false);
+    if (!image.isEmpty()) {
+        if (m_context.ch375.Present())
+            FlashCh375(m_context.ch375, image, ProgressSink(),
+                       [this](Ch375Phase phase) { m_context.views.FlashPhase(static_cast<int>(phase)); });
+        QFile::remove(image);
+    }
+    ProgressCloseDown(kCloseDownPauseMs);
+}
+
+void Updater::RecoverFirmwareHid()
+{
+    m_context.views.StartProgressTimer(kHidRecoveryTimerMs);
+    m_context.views.EnableMainWindow(false);
+    const BootloaderId id = BootloaderIdentity();
+    const QString modelKey = ModelKeyOfBootloader(id);
+    const QString version = FetchFirmwareVersion(modelKey, kFallbackFirmwareVersion);
+    const QString image = DownloadFirmware(version, modelKey, false);
+    if (!image.isEmpty() && FlashHid(m_context.link, id, image, ProgressSink())) {
+        m_pending = false;
+        // The image is kept for a second attempt only when the flash failed.
+        QFile::remove(image);
+    }
+    ProgressCloseDown(kHidRecoveryPauseMs);
+    m_context.views.EnableMainWindow(true);
+}
+
+} // namespace kx
