@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools
   libhidapi-dev libsqlite3-dev libminizip-dev zlib1g-dev libcurl4-openssl-dev
-  libudev-dev libpulse-dev libusb-1.0-0-dev libsodium-dev
+  libudev-dev libpulse-dev libkissfft-dev libusb-1.0-0-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth pulseaudio pulseaudio-utils imagemagick fonts-noto-cjk
   desktop-file-utils appstream dpkg-dev

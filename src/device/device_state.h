@@ -63,6 +63,9 @@ struct DeviceState
     // window is in front.
     StateValue<int> coverWidth{wake, 0};
     StateValue<int> coverHeight{wake, 0};
+    // The light mode in effect follows the music: the music idle work streams the key colours,
+    // whatever page shows and even while the window is hidden in the tray.
+    StateValue<bool> musicLighting{wake, false};
 };
 
 } // namespace kx

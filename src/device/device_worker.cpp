@@ -109,6 +109,11 @@ void DeviceWorker::SetIdleLiveReportTick(Operation liveReportTick)
     m_idleLiveReportTick = std::move(liveReportTick);
 }
 
+void DeviceWorker::SetIdleMusic(Operation paintMusicKeys)
+{
+    m_idleMusic = std::move(paintMusicKeys);
+}
+
 void DeviceWorker::PostToViews(std::function<void(DeviceViews&)> call)
 {
     DeviceViews* views = &m_views;
@@ -132,7 +137,8 @@ bool DeviceWorker::NothingToDo()
         return false;
     // A queued task and every change of the state (a keyboard found, the window shown again,
     // another page) wake the worker, so this is asked again then.
-    return !m_state.devicePresent || (!m_idleAlways && PageIdleWorkNow() == nullptr);
+    const bool music = m_idleMusic && m_state.musicLighting;
+    return !m_state.devicePresent || (!m_idleAlways && !music && PageIdleWorkNow() == nullptr);
 }
 
 void DeviceWorker::RunTask(Task& task)
@@ -191,6 +197,8 @@ void DeviceWorker::IdleWork()
 {
     if (m_idleAlways)
         m_idleAlways();
+    if (m_idleMusic && m_state.musicLighting)
+        m_idleMusic();
     if (const Operation* work = PageIdleWorkNow())
         (*work)();
 }

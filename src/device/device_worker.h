@@ -61,6 +61,9 @@ public:
     void SetIdleAlways(Operation work);
     void SetIdleLiveColours(Operation readLiveColours);
     void SetIdleLiveReportTick(Operation liveReportTick);
+    // Idle work that runs while a keyboard is there and the light mode follows the music
+    // (DeviceState::musicLighting), even hidden in the tray; without it the worker rests.
+    void SetIdleMusic(Operation paintMusicKeys);
 
     // The firmware tasks' frame: start timer 300 with timerMs, (disable the main window,) run
     // the operation, stop the timer, wait pauseMs, close the progress dialog, wait 100 ms,
@@ -126,6 +129,7 @@ private:
     Operation m_idleAlways;
     Operation m_idleLiveColours;
     Operation m_idleLiveReportTick;
+    Operation m_idleMusic;
     bool m_startupDone = false;
 };
 

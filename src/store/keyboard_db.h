@@ -127,7 +127,6 @@ public:
     int NewMacro(const QString& name);
     int AddMacro(const MacroRecord& record);
     bool UpdateMacro(const MacroRecord& record);
-    bool RenameMacro(int id, const QString& name);
     // Removes the macro, then its events and every key assignment that plays it.
     bool DeleteMacro(int id);
     bool GetMacro(int id, MacroRecord& record);

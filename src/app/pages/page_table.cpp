@@ -88,7 +88,7 @@ std::vector<PageSpec> DefaultPageTable()
          control_id::kLightingLayout,
          // The light controls and the page's own labels and painting tools between them; the
          // music controls at 205 .. 211.
-         {{136, 136}, {142, 211}},
+         {{136, 136}, {142, 212}},
          PageIdleWork::LiveColours,
          Make<LightingPage>()},
         {page_item::kSettings,

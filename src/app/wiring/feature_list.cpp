@@ -9,6 +9,7 @@
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/music/music_logic.h"
 #include "features/performance/perf_page_rules.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
@@ -77,7 +78,20 @@ PageFactory LightingPageOver(FeatureLogic& logic)
     KeyboardModel* picture = &logic.lightingPicture;
     LightingLogic* lighting = logic.lighting;
     LightingPageViews* views = logic.lightingViews;
-    return [=](PageHost& host) { return std::make_unique<LightingPage>(host, picture, lighting, views); };
+    MusicLogic* music = logic.music;
+    return [=](PageHost& host) {
+        auto page = std::make_unique<LightingPage>(host, picture, lighting, views);
+        page->SetMusic(music);
+        return page;
+    };
+}
+
+std::vector<std::unique_ptr<Feature>> Music(FeatureLogic& logic)
+{
+    std::vector<std::unique_ptr<Feature>> features;
+    if (logic.music != nullptr)
+        features.push_back(logic.music->MakeFeature());
+    return features;
 }
 
 std::vector<std::unique_ptr<Feature>> Performance(FeatureLogic& logic)
@@ -114,6 +128,9 @@ const std::vector<FeatureEntry>& FeatureList()
         {nullptr, page_item::kSettings, SettingsPageOver},
         // Light modes, per-key colours and their schemes, with the live colour mirror.
         {Lighting, page_item::kLighting, LightingPageOver},
+        // Music lighting: the capture and the Visualizer, streaming key colours while the mode
+        // is on; its controls sit on the lighting page.
+        {Music, page_item::kLighting, nullptr},
         // Advanced keys: the page and its editor over the key logic; their tables go with every
         // key-table write.
         {nullptr, page_item::kAdvancedKeys, AdvancedKeyPageOver},

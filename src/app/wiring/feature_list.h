@@ -17,6 +17,7 @@ class KeyboardModel;
 class KeyProfileCore;
 class LightingLogic;
 class LightingPageViews;
+class MusicLogic;
 class PerformanceLogic;
 class PerformancePageViews;
 
@@ -38,6 +39,8 @@ struct FeatureLogic
     // The lighting logic and the views it reports to (none: the page changes nothing).
     LightingLogic* lighting = nullptr;
     LightingPageViews* lightingViews = nullptr;
+    // The music lighting the lighting page's music controls drive (none: no music lighting).
+    MusicLogic* music = nullptr;
     // The marks of the advanced-key tables the next key-table write sends (none: the advanced-key
     // page shows its picture only).
     AdvancedTableFlags* advancedFlags = nullptr;

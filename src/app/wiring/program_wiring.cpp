@@ -18,6 +18,8 @@
 #include "features/advanced/advanced_key_device.h"
 #include "features/core/feature_set.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/music/music_logic.h"
+#include "features/music/pulse_capture.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 #include "gui/dialogs/message_box.h"
@@ -95,6 +97,7 @@ struct ProgramWiring::Parts
     {
         runtime.Stop();
         runtime.Worker().Join();
+        music.Stop();
     }
 
     HidTransport& hidapi()
@@ -150,6 +153,21 @@ struct ProgramWiring::Parts
         lightingPicture, lightingViews, [this] { return keyProfiles.state.pageProfile.load(); },
         [this] { return layouts.State().rgbKeyboard; }, [this] { return layouts.State().brightnessMax; },
         ProgramFolder() + QStringLiteral("/profile/default_light.xml")}};
+    // Music lighting: the default output's monitor heard through the sound server, the picture
+    // on the lighting picture's keys and streamed to the keyboard.
+    MusicLogic music{MusicContext{
+        KeyboardDB::Instance(), runtime.Link(), keyProfiles.keys.Positions(), lightingPicture,
+        [this] { return keyProfiles.state.pageProfile.load(); }, [this] { return layouts.State().rgbKeyboard; },
+        [this] {
+            const LayoutState layout = layouts.State();
+            return MusicLayout{layout.matrixRows, layout.matrixColumns, layout.keyMatrix};
+        },
+        &runtime.State(),
+        [] {
+            auto capture = std::make_unique<PulseCapture>();
+            capture->Start();
+            return std::unique_ptr<SampleSource>(std::move(capture));
+        }}};
     FeatureSet features;
     // The profile boxes of every page, once the window exists.
     std::unique_ptr<ProfileBar> profileBar;
@@ -277,6 +295,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
                        }};
     logic.lighting = &p.lighting;
     logic.lightingViews = &p.lightingViews;
+    logic.music = &p.music;
     logic.advancedFlags = &p.advancedKeys.Flags();
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {

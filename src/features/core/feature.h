@@ -51,6 +51,9 @@ enum class IdleSlot
     Always,
     LiveColours,
     LiveReports,
+    // While the light mode follows the music (DeviceState::musicLighting), on any page and
+    // even hidden in the tray.
+    MusicLighting,
 };
 
 using TaskOperation = std::function<TaskResult(const TaskArgs& args)>;
@@ -71,6 +74,8 @@ public:
     virtual void ReadStep(int order, ReadStepFn step) = 0;
     virtual void ApplyStep(int order, ApplyStepFn step) = 0;
     virtual void Idle(IdleSlot slot, std::function<void()> work) = 0;
+    // Work for the worker's first task (start-up), once per run, after the first discovery.
+    virtual void Startup(std::function<void()> work) = 0;
 
     void KeyboardTask(DeviceTask task, TaskOperation operation, bool closesWaitDialog = false)
     {

@@ -79,6 +79,11 @@ void FeatureSet::Idle(IdleSlot slot, std::function<void()> work)
     m_idle[slot].push_back(std::move(work));
 }
 
+void FeatureSet::Startup(std::function<void()> work)
+{
+    m_startup.push_back(std::move(work));
+}
+
 TaskResult FeatureSet::Reported(int code, TaskResult result)
 {
     if (result.outcome == TaskOutcome::Failed) {
@@ -116,6 +121,10 @@ void FeatureSet::Install(DeviceWorker& worker)
     worker.SetIdleAlways(RunAll(m_idle[IdleSlot::Always]));
     worker.SetIdleLiveColours(RunAll(m_idle[IdleSlot::LiveColours]));
     worker.SetIdleLiveReportTick(RunAll(m_idle[IdleSlot::LiveReports]));
+    if (!m_idle[IdleSlot::MusicLighting].empty())
+        worker.SetIdleMusic(RunAll(m_idle[IdleSlot::MusicLighting]));
+    if (!m_startup.empty())
+        worker.SetStartupExtra(RunAll(m_startup));
 }
 
 TaskResult FeatureSet::ReadEverything(ReadScope scope)

@@ -55,6 +55,7 @@ private:
     void ReadStep(int order, ReadStepFn step) override;
     void ApplyStep(int order, ApplyStepFn step) override;
     void Idle(IdleSlot slot, std::function<void()> work) override;
+    void Startup(std::function<void()> work) override;
 
     TaskResult FullSync();
     TaskResult FactoryReset();
@@ -70,6 +71,7 @@ private:
     std::multimap<int, ReadStepFn> m_readSteps;
     std::multimap<int, ApplyStepFn> m_applySteps;
     std::map<IdleSlot, std::vector<std::function<void()>>> m_idle;
+    std::vector<std::function<void()>> m_startup;
     std::mutex m_failureMutex;
     FailureHandler m_onFailure;
 };

@@ -3,6 +3,7 @@
 // picture and the store and queues the task that takes the change to the keyboard.
 #include "app/pages/lighting/lighting_ids.h"
 #include "app/pages/lighting/lighting_page.h"
+#include "app/pages/lighting/music_controls.h"
 #include "app/pages/lighting/paint_stroke.h"
 #include "features/lighting/light_page_rules.h"
 #include "features/lighting/light_rows.h"
@@ -24,6 +25,8 @@ using namespace light_control;
 void LightingPage::OnMessage(int id, int code, int value, const QString&)
 {
     if (m_logic == nullptr)
+        return;
+    if (m_musicControls != nullptr && m_musicControls->OnMessage(id, code, value))
         return;
     const bool done = code == kNotifyActivated;
     if (id == kBrightness && code == kNotifyChanged && m_brightnessValue != nullptr) {

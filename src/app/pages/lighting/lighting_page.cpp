@@ -4,6 +4,7 @@
 
 #include "app/pages/lighting/lighting_ids.h"
 #include "app/pages/lighting/lighting_page_views.h"
+#include "app/pages/lighting/music_controls.h"
 #include "app/pages/lighting/paint_stroke.h"
 #include "features/lighting/light_page_rules.h"
 #include "features/lighting/light_rows.h"
@@ -190,6 +191,11 @@ void LightingPage::CreateControls(MTabLayout& layout)
         if (field != nullptr)
             field->SetLimitText(4);
     }
+
+    m_musicControls = std::make_unique<MusicControls>(
+        Host().Dialog(), m_music, [this] { return PageProfile(); }, [this] { return RgbKeyboard(); });
+    m_musicControls->Create(
+        [this, &layout](const char* kind, int id, const QRect& rect) { return Create(kind, id, rect, &layout); });
 }
 
 void LightingPage::ApplyTexts()
@@ -225,6 +231,8 @@ void LightingPage::ApplyTexts()
         m_schemeBox->setPlaceholderText(GetText(text_id::kLightModePerKey));
         ShowSchemeState();
     }
+    if (m_musicControls != nullptr)
+        m_musicControls->ApplyTexts();
     if (m_modeList != nullptr && m_logic != nullptr)
         Reload();
 }
@@ -305,6 +313,8 @@ void LightingPage::Reload()
     if (m_brightness != nullptr && m_logic->context.brightnessMax)
         m_brightness->SetRange(0, std::clamp(m_logic->context.brightnessMax(), 1, light_mode::kMaxBrightness));
     RefreshControls();
+    if (m_musicControls != nullptr)
+        m_musicControls->Load();
 }
 
 void LightingPage::RefreshControls()
@@ -339,6 +349,8 @@ void LightingPage::RefreshControls()
         m_speed->SetLevel(speed ? std::clamp(row.speed, 0, light_mode::kMaxSpeed) : 0);
 
     ShowDirection(f, row.direction);
+    if (m_musicControls != nullptr)
+        m_musicControls->Refresh((f & light_func::kMusic) != 0);
 
     const bool colourful = (f & light_func::kColourful) != 0;
     show(kColourful, colourful);

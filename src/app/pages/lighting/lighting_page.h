@@ -29,6 +29,8 @@ class MLevelCtrl;
 class MListBox;
 class MSlider;
 class MText;
+class MusicControls;
+class MusicLogic;
 class PaintStroke;
 struct LightRecord;
 
@@ -58,6 +60,8 @@ public:
 
     // Loads the page again from the store for the pages' profile.
     void Reload();
+    // The music lighting the music controls drive (null: they change nothing). Before InitUI.
+    void SetMusic(MusicLogic* music) { m_music = music; }
 
     int CurrentMode() const { return m_currentMode; }
     int ConfigFunc() const { return m_configFunc; }
@@ -105,6 +109,8 @@ private:
     KeyboardModel* m_pictureModel = nullptr;
     LightingLogic* m_logic = nullptr;
     LightingPageViews* m_views = nullptr;
+    MusicLogic* m_music = nullptr;
+    std::unique_ptr<MusicControls> m_musicControls;
     KeyboardCtrl* m_picture = nullptr;
     PaintStroke* m_stroke = nullptr; // owned by the picture
     MListBox* m_modeList = nullptr;

@@ -1,0 +1,158 @@
+// The music lighting logic: the Visualizer's thread, the worker's idle work and the feature.
+#include "features/music/music_logic.h"
+
+#include "device/device_link.h"
+#include "device/device_state.h"
+#include "keyboard/keyboard_model.h"
+#include "protocol/frame.h"
+#include "store/keyboard_db.h"
+#include "store/records.h"
+
+#include <chrono>
+
+namespace kx {
+
+class MusicFeature final : public Feature
+{
+public:
+    explicit MusicFeature(MusicLogic& logic) : m_logic(logic) {}
+
+    const char* Name() const override { return "music"; }
+
+    void Register(FeatureRegistrar& registrar) override
+    {
+        MusicLogic& logic = m_logic;
+        registrar.Startup([&logic] { logic.PrepareCapture(); });
+        registrar.Idle(IdleSlot::MusicLighting, [&logic] { logic.PaintMusicKeys(); });
+    }
+
+private:
+    MusicLogic& m_logic;
+};
+
+MusicLogic::MusicLogic(const MusicContext& c) : context(c) {}
+
+MusicLogic::~MusicLogic()
+{
+    Stop();
+}
+
+std::unique_ptr<Feature> MusicLogic::MakeFeature()
+{
+    return std::make_unique<MusicFeature>(*this);
+}
+
+void MusicLogic::PrepareCapture()
+{
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    if (m_started)
+        return;
+    m_started = true;
+    if (context.openCapture)
+        m_source = context.openCapture();
+    m_running = true;
+    m_thread = std::thread([this] { Loop(); });
+}
+
+void MusicLogic::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_threadMutex);
+        m_running = false;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_source.reset();
+}
+
+void MusicLogic::Loop()
+{
+    std::unique_lock<std::mutex> lock(m_threadMutex);
+    while (m_running) {
+        if (!m_active) {
+            // Resting until the mode is chosen (a change wakes it at once).
+            m_wake.wait_for(lock, std::chrono::milliseconds(kInactivePauseMs),
+                            [this] { return !m_running || m_active.load(); });
+            continue;
+        }
+        lock.unlock();
+        visualizer.RunFrame(m_source.get());
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::milliseconds(kFramePauseMs), [this] { return !m_running; });
+    }
+}
+
+void MusicLogic::BuildKeyMap(const MusicLayout& layout)
+{
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    m_map.Build(layout.rows, layout.columns, layout.matrix);
+}
+
+MusicSettings MusicLogic::LoadPageData(int profile)
+{
+    if (context.layout)
+        BuildKeyMap(context.layout());
+    MusicSettings settings;
+    MusicLayerRecord row;
+    if (profile > 0 && context.db.GetMusicLayer(profile, row)) {
+        settings = MusicSettingsOf(row);
+        ApplyMusicSettings(settings, visualizer);
+    }
+    return settings;
+}
+
+void MusicLogic::SetMusicMode(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_threadMutex);
+        m_active = on;
+    }
+    m_wake.notify_all();
+    if (context.deviceState != nullptr)
+        context.deviceState->musicLighting = on;
+}
+
+bool MusicLogic::ChangeSetting(int profile, MusicControl control, int value)
+{
+    ApplyMusicSetting(control, value, visualizer);
+    SetMusicMode(true);
+    return StoreMusicSetting(context.db, profile, control, value);
+}
+
+CaptureStatus MusicLogic::Status() const
+{
+    // The capture is opened by the worker's first task; before that it is starting.
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    return m_source ? m_source->Status() : (context.openCapture ? CaptureStatus::Starting : CaptureStatus::NoSoundServer);
+}
+
+void MusicLogic::PaintMusicKeys()
+{
+    if (!visualizer.TakeNewest())
+        return;
+    bool lit = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        lit = m_map.PaintKeys(visualizer.Front(), context.picture);
+        if (lit)
+            m_map.FillColourTable(visualizer.Front(), context.positions, m_table);
+    }
+    if (lit)
+        SendMusicFrame(m_table);
+}
+
+TransferResult MusicLogic::SendMusicFrame(const ColourTable& table)
+{
+    TransferResult result;
+    result.begun = SendBeginFrame(context.link);
+    for (int chunk = 0; chunk < colour_table::kChunks; ++chunk) {
+        Frame frame = ColourChunkFrame(command::kMusicFrame, chunk, &table);
+        if (!context.link.ExchangeFrame(frame))
+            result.failedChunks.push_back(chunk);
+    }
+    result.ended = SendEndFrame(context.link);
+    return result;
+}
+
+} // namespace kx

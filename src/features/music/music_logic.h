@@ -1,0 +1,113 @@
+// The music lighting in one piece, for the wiring to own: the Visualizer and its thread over the
+// capture, the key map from the layout, the worker's idle work that paints the keys and streams
+// them to the keyboard, and the feature that registers it.
+#pragma once
+
+#include "device/block_transfer.h"
+#include "features/core/feature.h"
+#include "features/music/music_key_map.h"
+#include "features/music/music_settings.h"
+#include "features/music/sample_source.h"
+#include "features/music/visualizer.h"
+#include "protocol/colour_table_codec.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace kx {
+
+class DeviceLink;
+class KeyboardDB;
+class KeyboardModel;
+class KeyPositionMap;
+struct DeviceState;
+
+// The layout's key matrix, which the key map is built from.
+struct MusicLayout
+{
+    int rows = 0;
+    int columns = 0;
+    KeyMatrix matrix{};
+};
+
+// What the wiring lends the logic; everything must outlive it.
+struct MusicContext
+{
+    KeyboardDB& db;
+    DeviceLink& link;
+    // The key position map the key tables learned.
+    const KeyPositionMap& positions;
+    // The lighting page's keyboard picture (its model has its own lock).
+    KeyboardModel& picture;
+    std::function<int()> pageProfile;
+    std::function<bool()> rgbKeyboard;
+    std::function<MusicLayout()> layout;
+    // Where the worker learns that the light mode follows the music (none: tests run the idle
+    // work themselves).
+    DeviceState* deviceState = nullptr;
+    // Opens the capture of what the PC plays (none: silence).
+    std::function<std::unique_ptr<SampleSource>()> openCapture;
+};
+
+class MusicLogic
+{
+public:
+    static constexpr int kFramePauseMs = 15;
+    static constexpr int kInactivePauseMs = 500;
+
+    explicit MusicLogic(const MusicContext& context);
+    ~MusicLogic();
+    MusicLogic(const MusicLogic&) = delete;
+    MusicLogic& operator=(const MusicLogic&) = delete;
+
+    std::unique_ptr<Feature> MakeFeature();
+
+    // The worker's start-up: opens the capture and starts the Visualizer's thread (once).
+    void PrepareCapture();
+    // Stops the thread and closes the capture (the wiring, before the program ends).
+    void Stop();
+
+    // --- the lighting page (UI thread) ---
+    // Loads the profile's music row: the key map from the layout, the row's settings on the
+    // Visualizer; returns what the controls show (the defaults when there is no row).
+    MusicSettings LoadPageData(int profile);
+    // The light mode follows the music, or no longer does.
+    void SetMusicMode(bool on);
+    bool MusicMode() const { return m_active.load(); }
+    // A control changed: on the Visualizer at once, then into the profile's row.
+    bool ChangeSetting(int profile, MusicControl control, int value);
+    CaptureStatus Status() const;
+
+    // --- the device worker ---
+    // A newly finished picture on the lighting picture's keys, and to the keyboard when any key
+    // is lit. Nothing when no picture was finished since the last call.
+    void PaintMusicKeys();
+    // Begin frame, the colour table in seven chunks of command 0xDD, end frame.
+    TransferResult SendMusicFrame(const ColourTable& table);
+    // The map the worker paints with (tests).
+    void BuildKeyMap(const MusicLayout& layout);
+
+    MusicContext context;
+    Visualizer visualizer;
+
+private:
+    void Loop();
+
+    std::mutex m_mapMutex;
+    MusicKeyMap m_map;
+    ColourTable m_table;
+
+    std::unique_ptr<SampleSource> m_source;
+    std::thread m_thread;
+    mutable std::mutex m_threadMutex;
+    std::condition_variable m_wake;
+    bool m_running = false;
+    bool m_started = false;
+    std::atomic<bool> m_active{false};
+};
+
+} // namespace kx

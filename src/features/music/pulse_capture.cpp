@@ -1,0 +1,300 @@
+// The PulseAudio capture of the default output's monitor.
+#include "features/music/pulse_capture.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kx {
+
+namespace {
+
+PulseCapture* Self(void* self)
+{
+    return static_cast<PulseCapture*>(self);
+}
+
+constexpr std::uint32_t kAnyLength = static_cast<std::uint32_t>(-1);
+
+} // namespace
+
+PulseCapture::PulseCapture(std::string server) : m_server(std::move(server)), m_ring(kRingValues) {}
+
+PulseCapture::~PulseCapture()
+{
+    if (m_loop == nullptr)
+        return;
+    pa_threaded_mainloop_lock(m_loop);
+    CloseStream();
+    DropContext();
+    if (m_retry != nullptr) {
+        pa_threaded_mainloop_get_api(m_loop)->time_free(m_retry);
+        m_retry = nullptr;
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+}
+
+bool PulseCapture::Start()
+{
+    if (m_loop != nullptr)
+        return true;
+    m_loop = pa_threaded_mainloop_new();
+    if (m_loop == nullptr) {
+        m_status = CaptureStatus::NoSoundServer;
+        return false;
+    }
+    pa_threaded_mainloop_set_name(m_loop, "kx-music-capture");
+    pa_threaded_mainloop_lock(m_loop);
+    Connect();
+    pa_threaded_mainloop_unlock(m_loop);
+    if (pa_threaded_mainloop_start(m_loop) < 0) {
+        m_status = CaptureStatus::NoSoundServer;
+        return false;
+    }
+    return true;
+}
+
+std::string PulseCapture::MonitorName() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_monitor;
+}
+
+void PulseCapture::Connect()
+{
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Kelvaronix music lighting");
+    if (m_context == nullptr) {
+        RetryLater();
+        return;
+    }
+    pa_context_set_state_callback(m_context, &PulseCapture::OnContextState, this);
+    if (pa_context_connect(m_context, m_server.empty() ? nullptr : m_server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
+                           nullptr) < 0) {
+        m_status = CaptureStatus::NoSoundServer;
+        DropContext();
+        RetryLater();
+    }
+}
+
+void PulseCapture::DropContext()
+{
+    if (m_context == nullptr)
+        return;
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+}
+
+void PulseCapture::RetryLater()
+{
+    // The server went away or never answered: a fresh connection in a second, until it is back.
+    if (m_retry != nullptr)
+        return;
+    timeval when{};
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, static_cast<pa_usec_t>(kRetryMs) * PA_USEC_PER_MSEC);
+    m_retry = pa_threaded_mainloop_get_api(m_loop)->time_new(pa_threaded_mainloop_get_api(m_loop), &when,
+                                                            &PulseCapture::OnRetry, this);
+}
+
+void PulseCapture::OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self)
+{
+    PulseCapture& capture = *Self(self);
+    api->time_free(event);
+    capture.m_retry = nullptr;
+    if (capture.m_context == nullptr)
+        capture.Connect();
+}
+
+void PulseCapture::OnContextState(pa_context* context, void* self)
+{
+    PulseCapture& capture = *Self(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY: {
+        pa_context_set_subscribe_callback(
+            context,
+            [](pa_context* c, pa_subscription_event_type_t type, std::uint32_t index, void* s) {
+                OnEvent(c, static_cast<int>(type), index, s);
+            },
+            self);
+        if (pa_operation* op = pa_context_subscribe(
+                context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK),
+                nullptr, nullptr))
+            pa_operation_unref(op);
+        capture.ResolveDefaultOutput();
+        break;
+    }
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        capture.m_status = CaptureStatus::NoSoundServer;
+        capture.CloseStream();
+        capture.m_defaultSink.clear();
+        capture.DropContext();
+        capture.RetryLater();
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseCapture::OnEvent(pa_context*, int type, std::uint32_t, void* self)
+{
+    // A change of the server (its default output among others) or of an output: look again
+    // which output is the default; a new one is captured instead.
+    const int facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER || facility == PA_SUBSCRIPTION_EVENT_SINK)
+        Self(self)->ResolveDefaultOutput();
+}
+
+void PulseCapture::ResolveDefaultOutput()
+{
+    if (m_context == nullptr)
+        return;
+    if (pa_operation* op = pa_context_get_server_info(m_context, &PulseCapture::OnServerInfo, this))
+        pa_operation_unref(op);
+}
+
+void PulseCapture::OnServerInfo(pa_context* context, const pa_server_info* info, void* self)
+{
+    PulseCapture& capture = *Self(self);
+    const std::string sink = info != nullptr && info->default_sink_name != nullptr ? info->default_sink_name : "";
+    if (sink.empty()) {
+        capture.m_defaultSink.clear();
+        capture.CloseStream();
+        capture.m_status = CaptureStatus::NoPlaybackDevice;
+        return;
+    }
+    if (sink == capture.m_defaultSink && capture.m_stream != nullptr)
+        return;
+    capture.m_defaultSink = sink;
+    // The output's own monitor, by name, as the server reports it.
+    if (pa_operation* op = pa_context_get_sink_info_by_name(context, sink.c_str(), &PulseCapture::OnSinkInfo, self))
+        pa_operation_unref(op);
+}
+
+void PulseCapture::OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self)
+{
+    PulseCapture& capture = *Self(self);
+    if (eol != 0 || info == nullptr)
+        return;
+    if (info->name == nullptr || capture.m_defaultSink != info->name || info->monitor_source_name == nullptr)
+        return;
+    if (capture.m_stream != nullptr && capture.MonitorName() == info->monitor_source_name)
+        return;
+    capture.OpenStream(info->monitor_source_name);
+}
+
+void PulseCapture::OpenStream(const std::string& monitor)
+{
+    CloseStream();
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, kChannels};
+    m_stream = pa_stream_new(m_context, "Music lighting", &spec, nullptr);
+    if (m_stream == nullptr)
+        return;
+    pa_stream_set_state_callback(m_stream, &PulseCapture::OnStreamState, this);
+    pa_stream_set_read_callback(m_stream, &PulseCapture::OnStreamRead, this);
+    // 10 ms fragments: quick enough for the picture, few enough wake-ups for the server.
+    pa_buffer_attr attributes{};
+    attributes.maxlength = kAnyLength;
+    attributes.tlength = kAnyLength;
+    attributes.prebuf = kAnyLength;
+    attributes.minreq = kAnyLength;
+    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
+    // Never moved elsewhere by the server: when this output goes, the stream ends rather than
+    // being moved to another source, which could be a microphone.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(m_stream, monitor.c_str(), &attributes, flags) < 0) {
+        CloseStream();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_monitor = monitor;
+    }
+    ++m_streamsOpened;
+}
+
+void PulseCapture::CloseStream()
+{
+    if (m_stream != nullptr) {
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_monitor.clear();
+}
+
+void PulseCapture::OnStreamState(pa_stream* stream, void* self)
+{
+    PulseCapture& capture = *Self(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        capture.m_status = CaptureStatus::Capturing;
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        // The output went away: whatever is the default now is captured instead.
+        capture.CloseStream();
+        capture.m_defaultSink.clear();
+        capture.m_status = CaptureStatus::NoPlaybackDevice;
+        capture.ResolveDefaultOutput();
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseCapture::OnStreamRead(pa_stream*, std::size_t, void* self)
+{
+    Self(self)->TakeFragment();
+}
+
+void PulseCapture::TakeFragment()
+{
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    while (m_stream != nullptr && pa_stream_readable_size(m_stream) > 0) {
+        if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0)
+            return;
+        // A hole (no data) carries no sound; it is dropped like any fragment.
+        if (data != nullptr)
+            Store(static_cast<const float*>(data), bytes / sizeof(float));
+        pa_stream_drop(m_stream);
+    }
+}
+
+void PulseCapture::Store(const float* values, std::size_t count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::size_t size = m_ring.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t at = (m_ringStart + m_ringCount) % size;
+        m_ring[at] = values[n];
+        if (m_ringCount < size)
+            ++m_ringCount;
+        else
+            m_ringStart = (m_ringStart + 1) % size; // the oldest value makes room
+    }
+}
+
+std::size_t PulseCapture::Read(float* values, std::size_t capacity)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::size_t count = std::min(capacity, m_ringCount);
+    const std::size_t size = m_ring.size();
+    for (std::size_t n = 0; n < count; ++n)
+        values[n] = m_ring[(m_ringStart + n) % size];
+    m_ringStart = (m_ringStart + count) % size;
+    m_ringCount -= count;
+    return count;
+}
+
+} // namespace kx

@@ -1,0 +1,87 @@
+// Hearing what the PC plays on Linux: the monitor of the sound server's default output, captured
+// through PulseAudio's asynchronous API (which PipeWire serves too, through pipewire-pulse). The
+// capture follows a change of the default output, comes back when the server does, and asks for
+// 10 ms fragments. It listens only to an output's monitor, never to a microphone.
+#pragma once
+
+#include "features/music/sample_source.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct pa_context;
+struct pa_server_info;
+struct pa_sink_info;
+struct pa_stream;
+struct pa_threaded_mainloop;
+struct pa_time_event;
+struct pa_mainloop_api;
+struct timeval;
+
+namespace kx {
+
+class PulseCapture final : public SampleSource
+{
+public:
+    static constexpr int kRate = 48000;
+    static constexpr int kChannels = 2;
+    static constexpr int kFragmentMs = 10;
+    static constexpr int kRetryMs = 1000;
+    // What waits between two frames of the visualizer: a quarter of a second at most.
+    static constexpr std::size_t kRingValues = kRate * kChannels / 4;
+
+    // server: the server's address ("unix:/run/.../native"); empty for the user's own server.
+    explicit PulseCapture(std::string server = {});
+    ~PulseCapture() override;
+    PulseCapture(const PulseCapture&) = delete;
+    PulseCapture& operator=(const PulseCapture&) = delete;
+
+    // Starts the capture thread and the first connection; false when the thread cannot start.
+    bool Start();
+
+    std::size_t Read(float* values, std::size_t capacity) override;
+    CaptureStatus Status() const override { return m_status.load(); }
+    // The monitor being captured now (empty when none).
+    std::string MonitorName() const;
+    // How many times a stream was opened (the first time included).
+    int StreamsOpened() const { return m_streamsOpened.load(); }
+
+private:
+    // All of these run on the capture thread (the PulseAudio main loop).
+    void Connect();
+    void DropContext();
+    void RetryLater();
+    void ResolveDefaultOutput();
+    void OpenStream(const std::string& monitor);
+    void CloseStream();
+    void TakeFragment();
+    void Store(const float* values, std::size_t count);
+
+    static void OnContextState(pa_context* context, void* self);
+    static void OnEvent(pa_context* context, int type, std::uint32_t index, void* self);
+    static void OnServerInfo(pa_context* context, const pa_server_info* info, void* self);
+    static void OnSinkInfo(pa_context* context, const pa_sink_info* info, int eol, void* self);
+    static void OnStreamState(pa_stream* stream, void* self);
+    static void OnStreamRead(pa_stream* stream, std::size_t bytes, void* self);
+    static void OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
+
+    std::string m_server;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    pa_time_event* m_retry = nullptr;
+    std::string m_defaultSink;
+    std::atomic<CaptureStatus> m_status{CaptureStatus::Starting};
+    std::atomic<int> m_streamsOpened{0};
+
+    mutable std::mutex m_mutex; // the ring and the monitor's name
+    std::string m_monitor;
+    std::vector<float> m_ring;
+    std::size_t m_ringStart = 0;
+    std::size_t m_ringCount = 0;
+};
+
+} // namespace kx

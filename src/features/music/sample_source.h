@@ -1,0 +1,28 @@
+// Where the music picture's sound comes from: what the PC plays, as 32-bit float values
+// (interleaved stereo), handed over from the capture thread to the visualizer.
+#pragma once
+
+#include <cstddef>
+
+namespace kx {
+
+// What the capture can say about itself; the lighting page shows it beside the music controls.
+enum class CaptureStatus
+{
+    Starting,         // not connected yet
+    NoSoundServer,    // no sound server answers (music lighting sees only silence)
+    NoPlaybackDevice, // the server has no default output to listen to
+    Capturing,        // listening to the default output
+};
+
+class SampleSource
+{
+public:
+    virtual ~SampleSource() = default;
+    // Moves up to `capacity` values that arrived since the last call into `values`; returns how
+    // many. Never waits.
+    virtual std::size_t Read(float* values, std::size_t capacity) = 0;
+    virtual CaptureStatus Status() const = 0;
+};
+
+} // namespace kx

@@ -1,0 +1,89 @@
+// The music picture on the keys and to the simulated keyboard: the key colours it receives with
+// command 0xDD are the picture's pixels under each key, and it shows them in the music mode.
+#include "features/music/music_effects.h"
+#include "features/music/music_logic.h"
+#include "keyboard/keyboard_model.h"
+#include "lighting/lighting_fixture.h"
+#include "music_fixture.h"
+#include "sim/sim_firmware.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::test {
+namespace {
+
+using namespace music;
+
+class MusicDeviceTest : public LightingFixture
+{
+protected:
+    void SetUp() override
+    {
+        LightingFixture::SetUp();
+        // Two rows of four keys: W A S D on row 0, A on row 1 (a key may sit in one cell only
+        // on the keyboard, but the map does not care).
+        layout.rows = 6;
+        layout.columns = 16;
+        layout.matrix[0][0] = kKeyW;
+        layout.matrix[0][1] = kKeyA;
+        layout.matrix[5][15] = kKeyD;
+        music.BuildKeyMap(layout);
+    }
+
+    std::uint32_t MusicFrameColour(int keyCode) const
+    {
+        const std::vector<std::uint8_t> frame = keyboard->Inspect([](const SimFirmware& f) { return f.MusicFrame(); });
+        const std::size_t at = 3 * static_cast<std::size_t>(positions.PositionOf(keyCode));
+        return frame[at] | (frame[at + 1] << 8) | (frame[at + 2] << 16);
+    }
+
+    MusicLayout layout;
+    MusicLogic music{MusicContext{db, link, positions, picture, [] { return kLightProfile; }, [] { return true; },
+                                  [this] { return layout; }, nullptr, {}}};
+};
+
+TEST_F(MusicDeviceTest, APictureWithLitKeysReachesThePictureAndTheKeyboard)
+{
+    // Silence over a green background: every mapped key green, so a frame goes out.
+    music.visualizer.SetBackgroundType(10);
+    music.visualizer.SetBackgroundBrightness(100);
+    music.visualizer.RunFrame(nullptr);
+    music.PaintMusicKeys();
+
+    for (int key : {kKeyW, kKeyA, kKeyD}) {
+        EXPECT_EQ(PictureColour(key), 0x00FD00U) << key;
+        EXPECT_EQ(MusicFrameColour(key), 0x00FD00U) << key;
+    }
+    EXPECT_EQ(MusicFrameColour(kKeyS), 0U); // not in the matrix: not lit
+    EXPECT_EQ(FramesOf(0xDD).size(), 7U);
+
+    // No new picture: nothing is sent again.
+    music.PaintMusicKeys();
+    EXPECT_EQ(FramesOf(0xDD).size(), 7U);
+}
+
+TEST_F(MusicDeviceTest, ADarkPictureIsPaintedButNotSent)
+{
+    music.visualizer.SetBackgroundType(effect::kBlack);
+    picture.ResetAllItemsColor(0x123456);
+    music.visualizer.RunFrame(nullptr);
+    music.PaintMusicKeys();
+    EXPECT_EQ(PictureColour(kKeyW), 0U);
+    EXPECT_TRUE(FramesOf(0xDD).empty());
+}
+
+TEST_F(MusicDeviceTest, TheControlsStoreTheRowAndTheModeFollowsTheMusic)
+{
+    EXPECT_TRUE(music.ChangeSetting(kLightProfile, MusicControl::Sensitivity, 1));
+    EXPECT_TRUE(music.ChangeSetting(kLightProfile, MusicControl::BackgroundBrightness, 9));
+    EXPECT_TRUE(music.MusicMode());
+    EXPECT_EQ(music.visualizer.Gain(), 200);
+    const MusicSettings loaded = music.LoadPageData(kLightProfile);
+    EXPECT_EQ(loaded.sensitivity, 1);
+    EXPECT_EQ(loaded.backgroundLevel, 5);
+    EXPECT_EQ(loaded.foreground, 2); // the new profile's row
+    EXPECT_FALSE(music.ChangeSetting(99, MusicControl::Foreground, 3)); // no such row
+}
+
+} // namespace
+} // namespace kx::test
