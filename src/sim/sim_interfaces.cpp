@@ -114,8 +114,9 @@ private:
 class BootloaderHandle final : public HidHandle
 {
 public:
-    BootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock)
-        : m_bootloader(std::move(bootloader)), m_clock(clock), m_generation(m_bootloader->Generation())
+    BootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock, int reportIntervalMs)
+        : m_bootloader(std::move(bootloader)), m_clock(clock), m_generation(m_bootloader->Generation()),
+          m_reportIntervalMs(reportIntervalMs)
     {
     }
     ~BootloaderHandle() override
@@ -127,6 +128,9 @@ public:
     int Write(const std::uint8_t* data, std::size_t length) override
     {
         if (!Live() || data == nullptr || length == 0 || length > kSimBootloaderReportSize)
+            return -1;
+        SpendReport(m_lastOutAt);
+        if (!Live())
             return -1;
         bool finished = false;
         if (std::optional<std::vector<std::uint8_t>> reply = m_bootloader->Handle(data, length, &finished))
@@ -143,6 +147,9 @@ public:
                 SpendMs(m_clock, timeoutMs);
             return 0;
         }
+        // The answer leaves in the IN endpoint's next free slot after its command arrived.
+        m_lastInAt = std::max(m_lastInAt, m_lastOutAt);
+        SpendReport(m_lastInAt);
         const std::vector<std::uint8_t>& reply = m_replies.front();
         const std::size_t count = std::min(length, reply.size());
         std::copy_n(reply.begin(), count, data);
@@ -165,10 +172,24 @@ private:
                                                               : kFixedSize;
     }
     bool Live() const { return m_bootloader->Attached() && m_bootloader->Generation() == m_generation; }
+    // Each endpoint moves one report per interval: waits for the next free slot after lastAt.
+    void SpendReport(std::int64_t& lastAt)
+    {
+        if (m_reportIntervalMs <= 0)
+            return;
+        const std::int64_t now = m_clock.NowMs();
+        const std::int64_t done = std::max(now, lastAt) + m_reportIntervalMs;
+        lastAt = done;
+        if (done > now)
+            SpendMs(m_clock, static_cast<int>(done - now));
+    }
 
     std::shared_ptr<SimBootloader> m_bootloader;
     Clock& m_clock;
     int m_generation;
+    int m_reportIntervalMs;
+    std::int64_t m_lastOutAt = 0;
+    std::int64_t m_lastInAt = 0;
     std::deque<std::vector<std::uint8_t>> m_replies;
     bool m_restartPending = false;
 };
@@ -191,9 +212,10 @@ std::unique_ptr<HidHandle> OpenCommandHandle(std::shared_ptr<SimKeyboard> keyboa
     return std::make_unique<CommandHandle>(std::move(keyboard), clock, std::move(restart));
 }
 
-std::unique_ptr<HidHandle> OpenBootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock)
+std::unique_ptr<HidHandle> OpenBootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock,
+                                                int reportIntervalMs)
 {
-    return std::make_unique<BootloaderHandle>(std::move(bootloader), clock);
+    return std::make_unique<BootloaderHandle>(std::move(bootloader), clock, reportIntervalMs);
 }
 
 std::string InterfaceName(const SimKeyboard& keyboard, int interfaceNumber, int generation)

@@ -55,6 +55,8 @@ std::unique_ptr<HidHandle> OpenCommandHandle(std::shared_ptr<SimKeyboard> keyboa
 std::string BootloaderName(const SimBootloader& bootloader, int generation);
 // A bootloader's interface: the HID one with 1024-byte reports, the CH375 one with the
 // 65-byte lengths the fixed-size open assumes.
-std::unique_ptr<HidHandle> OpenBootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock);
+// reportIntervalMs: each endpoint moves one report per interval (0: instant).
+std::unique_ptr<HidHandle> OpenBootloaderHandle(std::shared_ptr<SimBootloader> bootloader, Clock& clock,
+                                                int reportIntervalMs = 0);
 
 } // namespace kx::sim

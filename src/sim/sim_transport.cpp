@@ -263,7 +263,7 @@ HidOpenResult SimTransport::OpenBootloader(const std::string& path, SimBootloade
         result.error = HidOpenError::NotFound;
         return result;
     }
-    result.handle = OpenBootloaderHandle(found, m_clock);
+    result.handle = OpenBootloaderHandle(found, m_clock, m_timing.reportIntervalMs);
     return result;
 }
 

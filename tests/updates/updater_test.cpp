@@ -128,7 +128,7 @@ TEST_F(UpdaterFixture, FirmwareCheckThenUpdateBringsTheKeyboardBackWithTheNewVer
     updater->CheckFirmwareVersion();
     ASSERT_EQ(views.prompts, (std::vector<std::pair<int, int>>{{update_prompt::kFirmwareChecked, 1}}));
     EXPECT_EQ(views.firmwareStatus, QStringLiteral("New:v106"));
-    EXPECT_EQ(views.firmwareVersion, QStringLiteral("105"));
+    EXPECT_TRUE(views.firmwareVersion.startsWith(QStringLiteral("V1.05("))) << views.firmwareVersion.toStdString();
 
     updater->UpdateFirmware();
     EXPECT_EQ(keyboard->ReleaseNumber(), 0x106);
@@ -147,6 +147,7 @@ TEST_F(UpdaterFixture, FirmwareCheckThenUpdateBringsTheKeyboardBackWithTheNewVer
     updater->CheckFirmwareVersion();
     EXPECT_EQ(views.prompts, (std::vector<std::pair<int, int>>{{update_prompt::kFirmwareChecked, 0}}));
     EXPECT_EQ(views.firmwareStatus, QStringLiteral("Latest"));
+    EXPECT_TRUE(views.firmwareVersion.startsWith(QStringLiteral("V1.06("))) << views.firmwareVersion.toStdString();
 }
 
 TEST_F(UpdaterFixture, ForgedOrUnsafePackagesAreNeverFlashed)

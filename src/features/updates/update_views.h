@@ -20,7 +20,8 @@ public:
     virtual ~UpdateViews() = default;
     virtual void SetSoftwareStatus(const QString& text) = 0;
     virtual void SetFirmwareStatus(const QString& text) = 0;
-    // The current keyboard's firmware version as the settings page shows it ("105"; empty: none).
+    // The current keyboard's firmware version as the settings page shows it ("V1.05(2024-12-28)";
+    // empty: no keyboard).
     virtual void SetFirmwareVersion(const QString& version) = 0;
     virtual void Prompt(int kind, int value) = 0;
     // Flashing progress (percent reported by the flasher) and the CH375 flasher's phase.

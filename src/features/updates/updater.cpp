@@ -60,6 +60,11 @@ public:
         task(DeviceTask::UpdateFirmware, [u] { u->UpdateFirmware(); });
         task(DeviceTask::RecoverFirmwareCh375, [u] { u->RecoverFirmwareCh375(); });
         task(DeviceTask::RecoverFirmwareHid, [u] { u->RecoverFirmwareHid(); });
+        // Every keyboard read (after plugging in, after a flash brought it back) shows its version.
+        registrar.ReadStep(read_step::kDeviceOptions, [u](ReadScope) {
+            u->ShowFirmwareVersion();
+            return TaskResult::Done();
+        });
     }
 
 private:
@@ -169,11 +174,17 @@ void Updater::CheckFirmwareVersion()
     // The open keyboard's firmware number; 0 without a keyboard.
     const int release = m_context.link.CurrentHandle() != nullptr ? m_context.link.CurrentReleaseNumber() : 0;
     const QString current = FirmwareNumberText(std::max(release, 0));
-    m_context.views.SetFirmwareVersion(release > 0 ? current : QString());
+    ShowFirmwareVersion();
     const bool newer = CompareVersions(current, latest) >= 1;
     m_context.views.SetFirmwareStatus(newer ? QStringLiteral("%1:v%2").arg(m_context.text(text_id::kUpdateNewVersion), latest)
                                             : m_context.text(text_id::kUpdateUpToDate));
     m_context.views.Prompt(update_prompt::kFirmwareChecked, newer ? 1 : 0);
+}
+
+void Updater::ShowFirmwareVersion()
+{
+    m_context.views.SetFirmwareVersion(m_context.link.CurrentHandle() != nullptr ? m_context.link.FirmwareVersionText()
+                                                                                 : QString());
 }
 
 // ---- Downloads ----

@@ -70,6 +70,8 @@ public:
     BootloaderId BootloaderIdentity() const;
     QString LatestSoftwareVersion() const;
     QString LatestFirmwareVersion() const;
+    // The open keyboard's firmware version text to the settings page (none without a keyboard).
+    void ShowFirmwareVersion();
     // Ends downloads in progress (the program is closing).
     void Cancel() { m_http.Cancel(); }
     const HttpClient& Http() const { return m_http; }
