@@ -370,6 +370,8 @@ int KeyboardDB::Prepare(SQLiteStatement& statement, const char* sql, const SqlVa
 {
     const int rc = m_db.Prepare(statement, sql);
     if (rc != kSqliteOk) {
+        if (m_transactionDepth > 0)
+            ++m_transactionFailures;
         NoteFailure(rc);
         return rc;
     }
@@ -381,8 +383,11 @@ int KeyboardDB::Step(SQLiteStatement& statement)
 {
     const int rc = statement.Step();
     // A statement that never compiled has been noted by Prepare.
-    if (statement.IsPrepared() && !IsSuccess(rc))
+    if (statement.IsPrepared() && !IsSuccess(rc)) {
+        if (m_transactionDepth > 0)
+            ++m_transactionFailures;
         NoteFailure(rc);
+    }
     return rc;
 }
 

@@ -127,6 +127,7 @@ public:
     int NewMacro(const QString& name);
     int AddMacro(const MacroRecord& record);
     bool UpdateMacro(const MacroRecord& record);
+    bool RenameMacro(int id, const QString& name);
     // Removes the macro, then its events and every key assignment that plays it.
     bool DeleteMacro(int id);
     bool GetMacro(int id, MacroRecord& record);
@@ -150,6 +151,14 @@ public:
     int AddUserLightColours(const std::vector<UserLightColourRecord>& list);
     bool DeleteUserLightColours(int userlightId);
     int ListUserLightColours(int userlightId, std::vector<UserLightColourRecord>& list);
+
+    // --- Several operations as one ------------------------------------------------------------
+    // Runs work with the lock held and every operation it calls inside one transaction (bulk
+    // writes join it instead of starting their own). The transaction is committed only when work
+    // returns true and no statement failed on the way; otherwise everything work wrote is rolled
+    // back and the result is false. Other threads wait until it ends. Called again from inside
+    // work it just runs work, as part of the outer transaction.
+    bool RunTransaction(const std::function<bool()>& work);
 
     // --- Music layer ------------------------------------------------------------------------
     int CountMusicLayers(int profile);
@@ -185,7 +194,11 @@ private:
     template <class Record, class ToValues>
     bool BulkWrite(const char* sql, const std::vector<Record>& list, ToValues toValues);
 
-    mutable std::mutex m_mutex;
+    // Recursive so that RunTransaction can hold it while the operations it calls take it again.
+    mutable std::recursive_mutex m_mutex;
+    int m_lockDepth = 0;
+    int m_transactionDepth = 0;
+    int m_transactionFailures = 0; // statements that failed inside the open transaction
     SQLiteDB m_db;
     QString m_path;
     int m_modelId = 0;

@@ -13,12 +13,14 @@ namespace kx {
 class KeyboardDB::Lock
 {
 public:
-    explicit Lock(KeyboardDB& db) : m_db(db), m_guard(db.m_mutex) {}
+    explicit Lock(KeyboardDB& db) : m_db(db), m_guard(db.m_mutex) { ++m_db.m_lockDepth; }
     ~Lock()
     {
         std::optional<StoreFailure> notice;
         FailureHandler handler;
-        if (m_db.m_notice && m_db.m_failureHandler) {
+        // Only the outermost hold tells: an inner one still has its caller's lock around it.
+        const bool outermost = --m_db.m_lockDepth == 0;
+        if (outermost && m_db.m_notice && m_db.m_failureHandler) {
             notice = std::move(m_db.m_notice);
             m_db.m_notice.reset();
             m_db.m_noticeGiven = true;
@@ -33,7 +35,7 @@ public:
 
 private:
     KeyboardDB& m_db;
-    std::unique_lock<std::mutex> m_guard;
+    std::unique_lock<std::recursive_mutex> m_guard;
 };
 
 template <class Record> bool KeyboardDB::ReadOne(const char* sql, const SqlValues& values, Record& record)
@@ -61,11 +63,13 @@ int KeyboardDB::ReadList(const char* sql, const SqlValues& values, std::vector<R
 }
 
 // One transaction for the whole list; a record that fails is skipped, the others are kept.
+// Inside RunTransaction the list joins the transaction that is open already.
 template <class Record, class ToValues>
 bool KeyboardDB::BulkWrite(const char* sql, const std::vector<Record>& list, ToValues toValues)
 {
+    const bool joined = m_transactionDepth > 0;
     SQLiteAutoTransaction transaction(m_db);
-    bool allWritten = transaction.Begin();
+    bool allWritten = joined || transaction.Begin();
     if (!allWritten)
         NoteFailure(transaction.LastResult());
     SQLiteStatement statement;
@@ -80,7 +84,7 @@ bool KeyboardDB::BulkWrite(const char* sql, const std::vector<Record>& list, ToV
             allWritten = false;
     }
     statement.Finalize();
-    if (!transaction.Commit()) {
+    if (!joined && !transaction.Commit()) {
         NoteFailure(transaction.LastResult());
         allWritten = false;
     }

@@ -45,6 +45,33 @@ inline constexpr int kProfileNamePrefix = 101; // "%s %d" names; replaces "Profi
 inline constexpr int kDeleteLastProfileTitle = 220;
 inline constexpr int kDeleteLastProfileMessage = 221;
 
+// Profile files: the export and import buttons' tooltips, the two titles, what went wrong ("%1"
+// the file, "%2" one of the reasons, filled in one QString::arg call) and the dropped-keys notice
+// ("%1" the profile, "%2" the number of keys). In the reasons "%1" is a place in the file such as
+// "item 3 in key_info", "%2" an attribute, "%3" its value, "%4" and "%5" the allowed range; in
+// the two texts of keys naming what the file lacks "%2" is the macro's or advanced key's id.
+inline constexpr int kProfileExportTooltip = 2800;
+inline constexpr int kProfileImportTooltip = 2801;
+inline constexpr int kProfileExportTitle = 2802;
+inline constexpr int kProfileImportTitle = 2803;
+inline constexpr int kProfileCannotSave = 2804;
+inline constexpr int kProfileCannotImport = 2805;
+inline constexpr int kProfileKeysDropped = 2806;
+inline constexpr int kProfileFileUnreadable = 2807;
+inline constexpr int kProfileFileTooLarge = 2808; // "%1" the limit in MB
+inline constexpr int kProfileFileNotXml = 2809;
+inline constexpr int kProfileFileNotProfile = 2810;
+inline constexpr int kProfileFileMissingElement = 2811;
+inline constexpr int kProfileFileMissingAttribute = 2812;
+inline constexpr int kProfileFileNotANumber = 2813;
+inline constexpr int kProfileFileOutOfRange = 2814;
+inline constexpr int kProfileFileNotAColour = 2815;
+inline constexpr int kProfileFileUnknownMacro = 2816;
+inline constexpr int kProfileFileUnknownAdvancedKey = 2817;
+inline constexpr int kProfileFileStoreRefused = 2818;
+inline constexpr int kProfileTextFirst = 2800;
+inline constexpr int kProfileTextCount = 19;
+
 // Page tabs of the main window, in tab order.
 inline constexpr int kTabCustomKeys = 51;
 inline constexpr int kTabPerformance = 52;
@@ -356,6 +383,7 @@ inline constexpr auto kAll = detail::Join(
     std::array{kMessageBoxOk, kButtonApply, kMessageBoxAccept, kMessageBoxCancel, kButtonReset, kButtonClose},
     std::array{kMenuDeleteProfile, kMenuRenameProfile, kMenuNewProfile, kProfileNamePrefix,
                kDeleteLastProfileTitle, kDeleteLastProfileMessage},
+    detail::Range<kProfileTextFirst, kProfileTextCount>(),
     std::array{kTabCustomKeys, kTabPerformance, kTabAdvancedKeys, kTabMacros, kTabLighting, kTabSettings},
     detail::Range<kTickRateFirst, kTickRateCount>(), detail::Range<kDebounceFirst, kDebounceCount>(),
     detail::Range<kReportRateFirst, kReportRateCount>(),

@@ -63,6 +63,28 @@ int ProfileManager::NewProfile()
     return id;
 }
 
+int ProfileManager::NewProfileFilledBy(const QString& name, const std::function<bool(int profile)>& fill)
+{
+    ProfileRecord record;
+    record.type = kProfileType;
+    record.name = name;
+    int id = 0;
+    const bool made = m_db.RunTransaction([&] {
+        id = m_db.AddProfile(record);
+        if (id <= 0)
+            return false;
+        InsertProfileRows(m_db, id, m_keyItems ? m_keyItems() : std::vector<KeyItem>{}, m_hooks,
+                          ConfigRowsOrder::Last);
+        return !fill || fill(id);
+    });
+    if (!made)
+        return 0;
+    const int index = m_list.AddAndSelect({ProfileDisplayName(record.name, ProfileWord()), id});
+    Post([items = m_list.Items(), index](ProfileViews& v) { v.ShowProfiles(items, index); });
+    ApplySelected();
+    return id;
+}
+
 bool ProfileManager::DeleteProfile()
 {
     if (m_list.Count() <= 1) {

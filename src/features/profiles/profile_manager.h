@@ -25,6 +25,11 @@ public:
     // Menu item 101: "<word> <n>" with the first free n, its default rows, made active and
     // selected; task 6 applies it. Returns the new id, 0 when the store refused it.
     int NewProfile();
+    // A profile made from outside data (an imported file): stored with the name as given, its
+    // default rows, then fill(new id) adds what it carries; all of it one transaction, so when
+    // fill or any write fails nothing of the new profile stays. Then, like a new profile, it is
+    // made active and selected and task 6 applies it. Returns the new id, 0 when nothing was made.
+    int NewProfileFilledBy(const QString& name, const std::function<bool(int profile)>& fill);
     // Menu item 102: deletes the selected profile; the last one is refused with a message.
     bool DeleteProfile();
     // End of editing a box's name (code 29): empty text puts the name back, other text is

@@ -1,0 +1,115 @@
+// Profile files: a whole profile (its advanced keys, the model's macros, key assignments,
+// performance rows, light modes and key colours) written to an XML file and read back as a new
+// profile, on this computer or another.
+#pragma once
+
+#include "store/records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace kx {
+
+class KeyboardDB;
+
+// Files larger than this are refused before they are read: a profile of the largest keyboard with
+// every macro full takes well under a megabyte.
+inline constexpr qint64 kMaxProfileFileBytes = 4 * 1024 * 1024;
+
+// What a profile file carries, as read from it. Ids are the file's own; writing the content into
+// a database gives the advanced keys and macros new ids and re-points what refers to them.
+struct ProfileFileContent
+{
+    struct AdvancedKey
+    {
+        int fileId = 0;
+        AdvancedKeyRecord record;
+        std::vector<KeyItemRecord> items;
+    };
+    struct Macro
+    {
+        int fileId = 0;
+        MacroRecord record;
+        std::vector<MacroEventRecord> events;
+    };
+
+    QString name;
+    std::vector<AdvancedKey> advancedKeys;
+    std::vector<Macro> macros;
+    std::vector<KeyAssignmentRecord> keys;
+    std::vector<KeyPerfRecord> performance;
+    std::vector<LightRecord> lights;
+    std::vector<UserLightColourRecord> colours;
+};
+
+enum class ProfileFileProblem
+{
+    None,
+    Unreadable,       // the file cannot be opened or read
+    TooLarge,         // over kMaxProfileFileBytes
+    NotXml,           // not a well-formed XML document
+    NotProfileFile,   // no "profile" element at the top
+    MissingElement,   // element
+    MissingAttribute, // element, attribute
+    NotANumber,       // element, attribute, value
+    OutOfRange,       // element, attribute, value, low, high
+    NotAColour,       // element, attribute, value
+    UnknownMacro,     // element (the key), value (the macro id)
+    UnknownAdvancedKey, // element (the key), value (the advanced key's id)
+    StoreRefused,     // the database did not take the new profile
+    CannotSave,       // value: why the file could not be written
+};
+
+// What is wrong and where: element is a place in the file such as "item 3 in key_info".
+struct ProfileFileError
+{
+    ProfileFileProblem problem = ProfileFileProblem::None;
+    QString element;
+    QString attribute;
+    QString value;
+    qint64 low = 0;
+    qint64 high = 0;
+
+    explicit operator bool() const { return problem != ProfileFileProblem::None; }
+};
+
+// --- Export -----------------------------------------------------------------------------------
+
+// The whole file of a profile: the declaration, then the element tree with every value in the
+// order the format fixes. shownName is the profile's name as the profile box shows it.
+QString ProfileFileText(KeyboardDB& db, int profile, const QString& shownName);
+// The file's bytes: UTF-8 without a byte-order mark.
+QByteArray ProfileFileBytes(KeyboardDB& db, int profile, const QString& shownName);
+// Writes the bytes through a temporary file beside the target, so that a failed save leaves
+// whatever was at path untouched. False with error (CannotSave) when it could not be written.
+bool SaveProfileFile(const QString& path, const QByteArray& bytes, ProfileFileError* error);
+
+// --- Import -----------------------------------------------------------------------------------
+
+// Reads and checks a file: size, XML, the elements and every attribute the import uses, numbers
+// and their ranges, colours, and that every key names only macros and advanced keys the file
+// carries. False with the first problem found.
+bool ReadProfileFile(const QString& path, ProfileFileContent& content, ProfileFileError* error);
+bool ReadProfileBytes(const QByteArray& bytes, ProfileFileContent& content, ProfileFileError* error);
+
+// What writing a file's content into a profile did.
+struct ProfileImportResult
+{
+    // Distinct key codes of the file this keyboard has no key for; their rows were left out.
+    int droppedKeys = 0;
+};
+
+// Writes the content into profile, which has its default rows already: advanced keys with their
+// items (new ids), macros (each one reused when an identical macro exists, else added as a new
+// macro), the key assignments re-pointed at the new advanced-key and macro ids, performance rows,
+// the light modes the profile has, and the key colours. Keys this keyboard has no row for are left
+// out and counted. Meant to run inside KeyboardDB::RunTransaction; false when a write failed.
+bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& content,
+                         ProfileImportResult* result);
+
+// The message for a problem, built from the language texts (lookup gives the text of an id).
+QString ProfileFileErrorText(const ProfileFileError& error, const std::function<QString(int)>& lookup);
+
+} // namespace kx

@@ -1,0 +1,193 @@
+// Writing a profile file's content into a new profile.
+#include "features/profile_files/profile_file.h"
+
+#include "store/keyboard_db.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace kx {
+
+namespace {
+
+constexpr int kPlaysMacro = 3;
+constexpr int kFirstAdvancedKind = 14;
+constexpr int kLastAdvancedKind = 19;
+constexpr int kFirstPairKind = 17; // RS, SOCD and OKS hold a pair of keys
+
+bool SameEvents(const std::vector<MacroEventRecord>& a, const std::vector<MacroEventRecord>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].type != b[i].type || a[i].value != b[i].value || a[i].desc != b[i].desc ||
+            a[i].delayTime != b[i].delayTime)
+            return false;
+    }
+    return true;
+}
+
+// A key plays a macro under a label of the macro's id and, when it has events, their number.
+QString MacroLabel(int macroId, int eventCount)
+{
+    return eventCount > 0 ? QStringLiteral("M%1\n(%2)").arg(macroId).arg(eventCount) : QStringLiteral("M%1").arg(macroId);
+}
+
+// The macros of the file as macros of this database: an identical macro (name, settings and
+// events) is taken as it is, any other is added. Returns file id -> (id here, number of events).
+bool MergeMacros(KeyboardDB& db, const ProfileFileContent& content, QHash<int, std::pair<int, int>>& ids)
+{
+    std::vector<MacroRecord> existing;
+    db.ListMacros(existing);
+    std::vector<std::vector<MacroEventRecord>> existingEvents(existing.size());
+    for (std::size_t i = 0; i < existing.size(); ++i)
+        db.ListMacroEvents(existing[i].macroId, existingEvents[i]);
+
+    for (const ProfileFileContent::Macro& macro : content.macros) {
+        if (ids.contains(macro.fileId))
+            continue; // a repeated id: its first macro counts
+        int id = 0;
+        for (std::size_t i = 0; i < existing.size() && id == 0; ++i) {
+            const MacroRecord& here = existing[i];
+            if (here.name == macro.record.name && here.playTimes == macro.record.playTimes &&
+                here.delayType == macro.record.delayType && here.delayTime == macro.record.delayTime &&
+                SameEvents(existingEvents[i], macro.events))
+                id = here.macroId;
+        }
+        if (id == 0) {
+            MacroRecord record = macro.record;
+            record.linkCount = 0;
+            id = db.AddMacro(record);
+            if (id <= 0)
+                return false;
+            std::vector<MacroEventRecord> events = macro.events;
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                events[i].macroId = id;
+                events[i].recordIndex = static_cast<int>(i);
+            }
+            if (!events.empty() && !db.AddMacroEvents(events))
+                return false;
+            // A later file macro identical to this one takes it too.
+            record.macroId = id;
+            existing.push_back(record);
+            existingEvents.push_back(events);
+        }
+        ids.insert(macro.fileId, {id, static_cast<int>(macro.events.size())});
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& content,
+                         ProfileImportResult* result)
+{
+    if (profile <= 0)
+        return false;
+
+    // What this keyboard has: the new profile's default rows.
+    std::vector<KeyAssignmentRecord> defaults;
+    db.ListProfileKeyAssignments(profile, defaults);
+    QSet<std::pair<int, int>> slots; // (layer, key code)
+    QSet<int> keyCodes;
+    for (const KeyAssignmentRecord& row : defaults) {
+        slots.insert({row.fnLayer, row.keyCode});
+        keyCodes.insert(row.keyCode);
+    }
+    QSet<int> dropped;
+
+    QHash<int, std::pair<int, int>> macroIds;
+    if (!MergeMacros(db, content, macroIds))
+        return false;
+
+    // The key an advanced key sits on is not in the file; the keys holding it tell it again.
+    QHash<int, int> keyValueOf;
+    for (const KeyAssignmentRecord& key : content.keys) {
+        if (key.macroType >= kFirstAdvancedKind && key.macroType <= kLastAdvancedKind && !keyValueOf.contains(key.macroValue))
+            keyValueOf.insert(key.macroValue, key.macroType >= kFirstPairKind ? key.macroValue2 : key.keyCode);
+    }
+
+    QHash<int, int> advancedIds;
+    for (const ProfileFileContent::AdvancedKey& key : content.advancedKeys) {
+        AdvancedKeyRecord record = key.record;
+        record.profile = profile;
+        record.name.clear();
+        record.keyValue = keyValueOf.value(key.fileId, 0);
+        const int id = db.AddAdvancedKey(record);
+        if (id <= 0)
+            return false;
+        if (!advancedIds.contains(key.fileId))
+            advancedIds.insert(key.fileId, id);
+        for (KeyItemRecord item : key.items) {
+            item.macroId = id;
+            item.triggerState2 = item.triggerState3 = item.triggerState4 = 0;
+            if (db.AddKeyItem(item) <= 0)
+                return false;
+        }
+    }
+
+    std::vector<KeyAssignmentRecord> keys;
+    for (KeyAssignmentRecord key : content.keys) {
+        if (!slots.contains({key.fnLayer, key.keyCode})) {
+            dropped.insert(key.keyCode);
+            continue;
+        }
+        key.profile = profile;
+        if (key.macroType == kPlaysMacro) {
+            const auto [id, events] = macroIds.value(key.macroValue);
+            key.macroValue = id;
+            key.macroDesc = MacroLabel(id, events);
+        } else if (key.macroType >= kFirstAdvancedKind && key.macroType <= kLastAdvancedKind) {
+            key.macroValue = advancedIds.value(key.macroValue);
+        }
+        keys.push_back(std::move(key));
+    }
+    if (!keys.empty() && !db.UpdateKeyAssignments(keys))
+        return false;
+
+    std::vector<KeyPerfRecord> performance;
+    for (KeyPerfRecord row : content.performance) {
+        if (!keyCodes.contains(row.keyCode)) {
+            dropped.insert(row.keyCode);
+            continue;
+        }
+        row.profile = profile;
+        performance.push_back(row);
+    }
+    if (!performance.empty() && !db.UpdateKeyPerf(performance))
+        return false;
+
+    for (const LightRecord& light : content.lights) {
+        LightRecord row;
+        if (!db.GetLight(profile, light.mode, row))
+            continue;
+        row.brightness = light.brightness;
+        row.speed = light.speed;
+        row.direction = light.direction;
+        row.colorful = light.colorful;
+        row.colorindex = light.colorindex;
+        row.colorValue = light.colorValue;
+        row.status = light.status;
+        if (!db.UpdateLight(row.mode, row))
+            return false;
+    }
+
+    std::vector<UserLightColourRecord> colours;
+    for (UserLightColourRecord colour : content.colours) {
+        if (!keyCodes.contains(colour.keyCode)) {
+            dropped.insert(colour.keyCode);
+            continue;
+        }
+        colour.profile = profile;
+        colour.userlightId = profile;
+        colours.push_back(colour);
+    }
+    if (!colours.empty())
+        db.AddUserLightColours(colours);
+
+    if (result != nullptr)
+        result->droppedKeys = static_cast<int>(dropped.size());
+    return true;
+}
+
+} // namespace kx
