@@ -215,7 +215,13 @@ std::optional<InputReport> SimFirmware::SetKeyDepth(int code, int depth, bool* k
         return std::nullopt;
     const int travel = std::max(m_model.travelLength, 1);
     HeldKey& key = m_keys[position];
+    const bool wasUp = key.depth == 0;
     key.depth = std::clamp(depth, 0, travel) * kTravelBottom / travel;
+    // A key whose action on the active layer is a macro plays it as it goes down.
+    const std::size_t at = KeyActionOffset(m_layer, position);
+    const std::vector<std::uint8_t>& actions = m_assignments.Bytes();
+    if (wasUp && key.depth > 0 && at + kKeyActionSize <= actions.size() && actions[at] == kMacroAction)
+        m_macroPlays.push_back({actions[at + 1], m_layer, code, ReadMacroSteps(m_macros.Bytes(), actions[at + 1])});
     key.deepest = std::max(key.deepest, key.depth);
     if (!LiveTravelWanted())
         return std::nullopt;

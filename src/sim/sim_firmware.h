@@ -3,6 +3,7 @@
 
 #include "sim/sim_block_table.h"
 #include "sim/sim_key_layout.h"
+#include "sim/sim_macro_player.h"
 #include "sim/sim_models.h"
 #include "sim/sim_protocol.h"
 #include "sim/sim_settings_block.h"
@@ -66,6 +67,8 @@ public:
     const std::vector<std::uint8_t>& ColourTable() const { return m_colours.Bytes(); }
     const std::vector<std::uint8_t>& MusicFrame() const { return m_music.Bytes(); }
     const std::vector<std::uint8_t>& MacroTable() const { return m_macros.Bytes(); }
+    // Every macro a key started since the keyboard was made, oldest first.
+    const std::vector<sim::MacroPlay>& MacroPlays() const { return m_macroPlays; }
     const std::vector<std::uint8_t>& DksTable() const { return m_dks.Bytes(); }
     const std::vector<std::uint8_t>& PairTable() const { return m_pairs.Bytes(); }
     const std::vector<std::uint8_t>& ToggleTable() const { return m_toggles.Bytes(); }
@@ -105,6 +108,7 @@ private:
     sim::BlockTable m_pairs;
     sim::BlockTable m_toggles;
     std::map<int, HeldKey> m_keys; // by position
+    std::vector<sim::MacroPlay> m_macroPlays;
     std::int64_t m_nowMs = 0;
     bool m_calibrating = false;
     bool m_transferOpen = false;

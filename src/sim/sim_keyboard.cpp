@@ -103,6 +103,11 @@ std::vector<std::uint8_t> SimKeyboard::MacroTable() const
     return Inspect([](const SimFirmware& f) { return f.MacroTable(); });
 }
 
+std::vector<sim::MacroPlay> SimKeyboard::MacroPlays() const
+{
+    return Inspect([](const SimFirmware& f) { return f.MacroPlays(); });
+}
+
 SimFirmwareCounters SimKeyboard::Counters() const
 {
     return Inspect([](const SimFirmware& f) { return f.Counters(); });

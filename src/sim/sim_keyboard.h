@@ -79,6 +79,8 @@ public:
     std::vector<std::uint8_t> PerformanceTable() const;
     std::vector<std::uint8_t> ColourTable() const;
     std::vector<std::uint8_t> MacroTable() const;
+    // The macros keys have started, oldest first.
+    std::vector<sim::MacroPlay> MacroPlays() const;
     SimFirmwareCounters Counters() const;
     bool Calibrating() const;
     int Layer() const;

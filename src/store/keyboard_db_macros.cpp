@@ -38,6 +38,12 @@ bool KeyboardDB::UpdateMacro(const MacroRecord& r)
                  {r.playTimes, r.delayType, r.delayTime, r.macroId});
 }
 
+bool KeyboardDB::RenameMacro(int id, const QString& name)
+{
+    Lock lock(*this);
+    return Write("UPDATE t_macro_data SET name = ? WHERE macro_id = ?;", {name, id});
+}
+
 bool KeyboardDB::DeleteMacro(int id)
 {
     Lock lock(*this);
@@ -57,7 +63,8 @@ bool KeyboardDB::GetMacro(int id, MacroRecord& record)
 int KeyboardDB::ListMacros(std::vector<MacroRecord>& list)
 {
     Lock lock(*this);
-    return ReadList("SELECT * FROM t_macro_data", {}, list);
+    // Key tables address a macro by its place in this list, so the order is fixed by id.
+    return ReadList("SELECT * FROM t_macro_data ORDER BY macro_id ASC", {}, list);
 }
 
 int KeyboardDB::AddMacroEvent(const MacroEventRecord& r)

@@ -375,6 +375,53 @@ template <std::size_t N> constexpr bool AllDifferent(const std::array<int, N>& i
 
 } // namespace detail
 
+// Macro page: buttons, options, columns and messages; the key test's key line.
+inline constexpr int kMacroTooManyMacros = 2700;
+inline constexpr int kMacroTooManyEvents = 2701;
+inline constexpr int kMacroFileUnreadable = 2702;
+inline constexpr int kMacroFileTooLarge = 2703;
+inline constexpr int kMacroFileDamaged = 2704;
+inline constexpr int kMacroFileNoMacro = 2705;
+inline constexpr int kMacroFileTooManyEvents = 2706;
+inline constexpr int kMacroImportTitle = 2707;
+inline constexpr int kMacroSaveTitle = 2708;
+inline constexpr int kMacroNew = 2709;
+inline constexpr int kMacroDelete = 2710;
+inline constexpr int kMacroCopy = 2711;
+inline constexpr int kMacroImport = 2712;
+inline constexpr int kMacroExport = 2713;
+inline constexpr int kMacroRename = 2714;
+inline constexpr int kMacroPaste = 2715;
+inline constexpr int kMacroKeyOption = 2716;
+inline constexpr int kMacroMouseOption = 2717;
+inline constexpr int kMacroTextOption = 2718;
+inline constexpr int kMacroInsert = 2719;
+inline constexpr int kMacroPlayTimes = 2720;
+inline constexpr int kMacroDelayMeasured = 2721;
+inline constexpr int kMacroDelayNone = 2722;
+inline constexpr int kMacroDelayFixed = 2723;
+inline constexpr int kMacroStartRecording = 2724;
+inline constexpr int kMacroStopRecording = 2725;
+inline constexpr int kMacroMoveUp = 2726;
+inline constexpr int kMacroMoveDown = 2727;
+inline constexpr int kMacroDeleteEvent = 2728;
+inline constexpr int kMacroClearEvents = 2729;
+inline constexpr int kMacroSave = 2730;
+inline constexpr int kMacroColumnEvent = 2731;
+inline constexpr int kMacroColumnType = 2732;
+inline constexpr int kMacroColumnValue = 2733;
+inline constexpr int kMacroColumnDelay = 2734;
+inline constexpr int kMacroTypeKeyDown = 2735;
+inline constexpr int kMacroTypeKeyUp = 2736;
+inline constexpr int kMacroTypeMouseDown = 2737;
+inline constexpr int kMacroTypeMouseUp = 2738;
+inline constexpr int kMacroRecordingHint = 2739;
+inline constexpr int kMacroRecordingFull = 2740;
+inline constexpr int kKeyTestKeyInfo = 2741;
+inline constexpr int kKeyTestHint = 2742;
+inline constexpr int kMacroTextFirst = 2700;
+inline constexpr int kMacroTextCount = 43;
+
 // Every id of the dialog section; each must be present in every shipped language file.
 inline constexpr auto kAll = detail::Join(
     std::array{kTooltipMaximise, kTooltipMinimise, kTrayMenuExit, kTooltipClose, kTooltipCloseExitModeTwo,
@@ -439,7 +486,8 @@ inline constexpr auto kAll = detail::Join(
                kPerfResetPerformance, kPerfLiveTravel, kPerfMinimum, kPerfQuickActuation, kPerfPresetPlaceholder,
                kSimMenuSwitchBank, kSimMenuBankItem, kSimMenuCalibrate},
     std::array{kLightingPaintAll, kLightingEraser, kLightingPickColour, kLightingPaintHint,
-               kLightingSchemesUnavailable, kLightingSchemeMissing, kLightingNotRgb, kLightingColourful});
+               kLightingSchemesUnavailable, kLightingSchemeMissing, kLightingNotRgb, kLightingColourful},
+    detail::Range<kMacroTextFirst, kMacroTextCount>());
 
 // Two constants of one id would make one of two texts silently win.
 static_assert(detail::AllDifferent(kAll), "a text id is listed twice");

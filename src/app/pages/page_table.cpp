@@ -5,7 +5,7 @@
 #include "app/pages/advanced_key/advanced_key_page.h"
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting/lighting_page.h"
-#include "app/pages/macro_page.h"
+#include "app/pages/macro/macro_page.h"
 #include "app/pages/performance/performance_ids.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"

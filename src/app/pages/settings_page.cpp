@@ -3,6 +3,7 @@
 
 #include "app/control_ids.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/dialogs/key_test_dlg.h"
 #include "gui/widgets/button_controls.h"
 #include "gui/widgets/check_controls.h"
 #include "gui/widgets/combo_controls.h"
@@ -37,6 +38,7 @@ constexpr std::array<LanguageItem, 3> kLanguageItems = {{
 constexpr int kAutorunGroup = 1;
 constexpr int kExitModeHide = 1;
 constexpr QRect kFactoryResetRect(28, 352, 240, 40);
+constexpr QRect kKeyTestRect(288, 352, 240, 40);
 
 } // namespace
 
@@ -70,6 +72,7 @@ void SettingsPage::InitUI(MTabLayout& layout)
     }
     if (m_resetStore)
         window.CreateControl(QStringLiteral("MButton"), control_id::kFactoryReset, kFactoryResetRect, &layout);
+    window.CreateControl(QStringLiteral("MButton"), control_id::kKeyTest, kKeyTestRect, &layout);
     LoadState();
 }
 
@@ -106,6 +109,7 @@ void SettingsPage::ApplyTexts()
         {control_id::kCloseHidesToTray, text_id::kSettingsCloseHides},
         {control_id::kCloseExits, text_id::kSettingsCloseExits},
         {control_id::kFactoryReset, text_id::kFactoryResetTitle},
+        {control_id::kKeyTest, text_id::kKeyTestTitle},
     };
     for (const auto& [id, textId] : labels) {
         if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
@@ -143,6 +147,9 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
         break;
     case control_id::kFactoryReset:
         OnFactoryReset();
+        break;
+    case control_id::kKeyTest:
+        ShowKeyTestDlg(&Host().Dialog());
         break;
     case control_id::kWebsiteLinkFirst:
     case control_id::kWebsiteLinkSecond:

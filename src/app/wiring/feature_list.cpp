@@ -6,9 +6,11 @@
 #include "app/pages/custom_key/deferred_page_views.h"
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting/lighting_page.h"
+#include "app/pages/macro/macro_page.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/macros/macros_logic.h"
 #include "features/music/music_logic.h"
 #include "features/performance/perf_page_rules.h"
 #include "features/performance/performance_logic.h"
@@ -63,6 +65,21 @@ PageFactory AdvancedKeyPageOver(FeatureLogic& logic)
         };
         return std::make_unique<AdvancedKeyPage>(host, picture, advanced, views);
     };
+}
+
+std::vector<std::unique_ptr<Feature>> Macros(FeatureLogic& logic)
+{
+    std::vector<std::unique_ptr<Feature>> features;
+    if (logic.macros != nullptr)
+        features.push_back(logic.macros->MakeFeature());
+    return features;
+}
+
+PageFactory MacroPageOver(FeatureLogic& logic)
+{
+    MacrosLogic* macros = logic.macros;
+    MacroPageViews* views = logic.macroViews;
+    return [=](PageHost& host) { return std::make_unique<MacroPage>(host, macros, views); };
 }
 
 std::vector<std::unique_ptr<Feature>> Lighting(FeatureLogic& logic)
@@ -128,6 +145,8 @@ const std::vector<FeatureEntry>& FeatureList()
         {nullptr, page_item::kSettings, SettingsPageOver},
         // Light modes, per-key colours and their schemes, with the live colour mirror.
         {Lighting, page_item::kLighting, LightingPageOver},
+        // Macros: the table on the keyboard (task 8 and applying a profile), the macro page.
+        {Macros, page_item::kMacros, MacroPageOver},
         // Music lighting: the capture and the Visualizer, streaming key colours while the mode
         // is on; its controls sit on the lighting page.
         {Music, page_item::kLighting, nullptr},

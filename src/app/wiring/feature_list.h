@@ -17,6 +17,8 @@ class KeyboardModel;
 class KeyProfileCore;
 class LightingLogic;
 class LightingPageViews;
+class MacroPageViews;
+class MacrosLogic;
 class MusicLogic;
 class PerformanceLogic;
 class PerformancePageViews;
@@ -44,6 +46,9 @@ struct FeatureLogic
     // The marks of the advanced-key tables the next key-table write sends (none: the advanced-key
     // page shows its picture only).
     AdvancedTableFlags* advancedFlags = nullptr;
+    // The macros of the model and the views the macro page gives them (none: an empty page).
+    MacrosLogic* macros = nullptr;
+    MacroPageViews* macroViews = nullptr;
 };
 
 struct FeatureEntry

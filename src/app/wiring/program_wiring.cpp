@@ -4,6 +4,7 @@
 #include "app/keyboard_dlg.h"
 #include "app/pages/custom_key/deferred_page_views.h"
 #include "app/pages/lighting/lighting_page_views.h"
+#include "app/pages/macro/macro_page_views.h"
 #include "app/pages/performance/performance_page_views.h"
 #include "app/shell_device_views.h"
 #include "app/wiring/feature_list.h"
@@ -18,6 +19,7 @@
 #include "features/advanced/advanced_key_device.h"
 #include "features/core/feature_set.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/macros/macros_logic.h"
 #include "features/music/music_logic.h"
 #include "features/music/pulse_capture.h"
 #include "features/performance/performance_logic.h"
@@ -168,6 +170,14 @@ struct ProgramWiring::Parts
             capture->Start();
             return std::unique_ptr<SampleSource>(std::move(capture));
         }}};
+    // The macro page's views and the macros of the model; keys that play a macro are relabelled on
+    // the custom-key page, and a deleted macro's keys go to the keyboard again.
+    MacroPageViews macroViews{dispatcher};
+    MacrosLogic macros{MacrosContext{
+        KeyboardDB::Instance(), runtime.Link(), macroViews,
+        MacroBookHooks{[this](Task task) { runtime.Tasks().QueueTask(std::move(task)); },
+                       [this] { keyProfiles.editor.RefreshPage(); },
+                       [this] { return keyProfiles.state.pageProfile.load(); }}}};
     FeatureSet features;
     // The profile boxes of every page, once the window exists.
     std::unique_ptr<ProfileBar> profileBar;
@@ -295,6 +305,8 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
                        }};
     logic.lighting = &p.lighting;
     logic.lightingViews = &p.lightingViews;
+    logic.macros = &p.macros;
+    logic.macroViews = &p.macroViews;
     logic.music = &p.music;
     logic.advancedFlags = &p.advancedKeys.Flags();
     for (const FeatureEntry& entry : FeatureList()) {

@@ -5,6 +5,7 @@
 #include "keyboard/key_name.h"
 #include "keyboard/layout_file.h"
 #include "platform/program_folders.h"
+#include "sim/sim_macro_player.h"
 #include "sim/simulator.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
@@ -14,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -135,9 +137,20 @@ void SimulatorMenu::ShowPressKeyDialog(int keyboardIndex)
     buttons->addButton(QDialogButtonBox::Close);
     form->addRow(buttons);
 
-    auto pressAt = [this, keyboardIndex, keys](double millimetres) {
+    // A key bound to a macro shows what the keyboard plays.
+    auto* played = new QLabel(&dialog);
+    played->setObjectName(QStringLiteral("simulatorMacroPlay"));
+    played->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->insertRow(2, played);
+    auto pressAt = [this, keyboardIndex, keys, keyboard, played](double millimetres) {
+        const std::size_t before = keyboard->MacroPlays().size();
         m_simulator.PressKey(keyboardIndex, keys->currentData().toInt(),
                              qRound(millimetres * kHundredthsPerMillimetre));
+        const std::vector<sim::MacroPlay> plays = keyboard->MacroPlays();
+        if (plays.size() > before)
+            played->setText(QStringLiteral("macro index %1:\n%2")
+                                .arg(plays.back().index)
+                                .arg(QString::fromStdString(sim::DescribeMacroSteps(plays.back().steps))));
     };
     connect(press, &QPushButton::clicked, &dialog, [pressAt, depth] { pressAt(depth->value()); });
     connect(release, &QPushButton::clicked, &dialog, [pressAt] { pressAt(0.0); });

@@ -1,0 +1,111 @@
+// The macro page: the macro list and its commands, the event list with inserting, moving and
+// deleting events, the play settings, recording from the keyboard and macro files.
+#pragma once
+
+#include "app/pages/shell_page.h"
+#include "features/macros/macro_recorder.h"
+#include "store/records.h"
+
+#include <QObject>
+#include <QRect>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+
+namespace kx {
+
+class CRecordList;
+class MacroPageViews;
+class MacrosLogic;
+class MComboBox;
+class MEdit;
+class MListBox;
+class MControl;
+
+class MacroPage : public ShellPage
+{
+public:
+    // What the page is doing with the keyboard's keys.
+    enum class KeyState
+    {
+        Idle = 0,
+        Recording = 1,
+        Capturing = 2, // the insert panel's key field takes one key
+    };
+    // Asks for a file: save (export) or open (import); empty when cancelled.
+    using FileChooser = std::function<QString(bool save)>;
+
+    MacroPage(PageHost& host, MacrosLogic* logic = nullptr, MacroPageViews* views = nullptr);
+    ~MacroPage() override;
+
+    void InitUI(MTabLayout& layout) override;
+    void OnMessage(int id, int code, int value, const QString& text) override;
+    void ApplyTexts() override;
+    void OnLeave() override;
+    void CloseTools() override;
+
+    // Fills the macro list from the store again (after reading the keyboard).
+    void Reload();
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // A context-menu command of the macro list (600 .. 610).
+    void OnMenuCommand(int command);
+
+    KeyState State() const { return m_state; }
+    const std::vector<MacroEventRecord>& Rows() const { return m_rows; }
+    int SelectedMacroId() const;
+    // A key event the page's filter caught (or a test hands it); true when it was taken.
+    bool TakeKeyEvent(const QKeyEvent& event);
+    // The delay of a row, as editing its cell does.
+    void EditDelay(int row, const QString& text);
+
+private:
+    class KeyFilter;
+
+    MControl* Create(const char* kind, int id, const QRect& rect, MControl* parent);
+    void ShowMacro(int index);
+    void ShowRows();
+    void EnableEditing(bool enabled);
+    void ShowPageMessage(const QString& text);
+    void Changed();
+    void NewMacro();
+    void DeleteMacro();
+    void Paste();
+    void Import();
+    void Export();
+    void Rename();
+    void Insert();
+    void StartRecording();
+    void StopRecording();
+    void Save();
+    void StartCapture();
+    void EndCapture();
+    void GrabKeys(bool on);
+    DelayMode ChosenDelayMode() const;
+    int SelectedRow() const;
+    std::vector<QString> ListedNames() const;
+
+    MacrosLogic* m_logic;
+    MacroPageViews* m_views;
+    FileChooser m_chooseFile;
+    MListBox* m_list = nullptr;
+    CRecordList* m_events = nullptr;
+    MEdit* m_keyField = nullptr;
+    MEdit* m_textField = nullptr;
+    MEdit* m_playTimes = nullptr;
+    MEdit* m_fixedDelay = nullptr;
+    MComboBox* m_mouseBox = nullptr;
+    MComboBox* m_position = nullptr;
+    std::unique_ptr<KeyFilter> m_filter;
+    MacroRecorder m_recorder;
+    std::vector<MacroEventRecord> m_rows;
+    KeyState m_state = KeyState::Idle;
+    int m_copiedId = 0;
+    int m_capturedValue = 0;
+    QString m_capturedLabel;
+    bool m_showingRows = false;
+};
+
+} // namespace kx

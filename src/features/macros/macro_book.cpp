@@ -1,0 +1,252 @@
+// The macros of the model.
+#include "features/macros/macro_book.h"
+
+#include "features/keys/factory_fn_layers.h"
+#include "features/keys/key_assignment_rules.h"
+#include "features/keys/key_presets.h"
+#include "features/keys/key_value_lists.h"
+#include "protocol/key_action.h"
+#include "protocol/macro_table_codec.h"
+#include "store/default_config.h"
+#include "store/keyboard_db.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
+
+#include <set>
+
+namespace kx {
+
+namespace {
+const QString kDefaultPrefix = QStringLiteral("M");
+// Settings that belong to no profile are stored under profile 0.
+constexpr int kGlobalProfile = 0;
+} // namespace
+
+std::vector<MacroRecord> MacroBook::LoadList()
+{
+    std::vector<MacroRecord> macros;
+    if (m_db.ListMacros(macros) <= 0) {
+        for (int n = 1; n <= macro_limits::kDefaultMacros; ++n)
+            m_db.NewMacro(NumberedName(kDefaultPrefix, n));
+        macros.clear();
+        m_db.ListMacros(macros);
+    }
+    return macros;
+}
+
+std::vector<MacroEventRecord> MacroBook::Events(int macroId)
+{
+    std::vector<MacroEventRecord> events;
+    m_db.ListMacroEvents(macroId, events);
+    return events;
+}
+
+bool MacroBook::Get(int macroId, MacroRecord& macro)
+{
+    return macroId > 0 && m_db.GetMacro(macroId, macro);
+}
+
+MacroChange MacroBook::Create(const QString& prefix, int listed)
+{
+    std::vector<MacroRecord> macros;
+    m_db.ListMacros(macros);
+    const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()) + 1, m_db.CountAllMacroEvents());
+    if (!room.Fits())
+        return {0, false, TableTooFullMessage(room)};
+    const int id = m_db.NewMacro(NumberedName(prefix, listed + 1));
+    if (id > 0)
+        UpdateLabels(id);
+    return {id, id > 0, {}};
+}
+
+MacroChange MacroBook::Paste(int copiedId, const std::vector<QString>& listedNames)
+{
+    MacroRecord copied;
+    if (copiedId <= 0 || !m_db.GetMacro(copiedId, copied))
+        return {};
+    const std::vector<MacroEventRecord> events = Events(copiedId);
+    std::vector<MacroRecord> macros;
+    m_db.ListMacros(macros);
+    const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()) + 1,
+                                        m_db.CountAllMacroEvents() + static_cast<int>(events.size()));
+    if (!room.Fits())
+        return {0, false, TableTooFullMessage(room)};
+    MacroRecord copy = copied;
+    copy.name = PasteName(copied.name, listedNames);
+    if (copy.name.isEmpty())
+        return {};
+    const int id = m_db.AddMacro(copy);
+    if (id <= 0)
+        return {};
+    std::vector<MacroEventRecord> rows = events;
+    for (MacroEventRecord& row : rows)
+        row.macroId = id;
+    m_db.AddMacroEvents(rows);
+    return {id, true, {}};
+}
+
+bool MacroBook::Rename(int macroId, const QString& name)
+{
+    if (macroId <= 0 || name.trimmed().isEmpty())
+        return false;
+    return m_db.RenameMacro(macroId, name);
+}
+
+MacroChange MacroBook::Delete(int macroId)
+{
+    if (macroId <= 0)
+        return {};
+    // The keys that play it get their reset action before the rows go, so none is left empty
+    // or pointing at the macro that takes its place in the table.
+    std::vector<KeyAssignmentRecord> rows;
+    m_db.ListAllKeyAssignments(rows);
+    const FactoryFnLayers factory = FactoryFnLayers::Read(m_db);
+    const int preset = m_db.GetConfigNumber(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset));
+    const int profile = m_hooks.pageProfile ? m_hooks.pageProfile() : 0;
+    std::set<int> layersToSend;
+    std::vector<KeyAssignmentRecord> changed;
+    for (KeyAssignmentRecord& row : rows) {
+        if (row.macroType != assignment_kind::kMacro || row.fnLayer >= kFactoryLayerBase)
+            continue;
+        if (row.profile == profile)
+            layersToSend.insert(row.fnLayer); // every macro key moves: the table shifts
+        if (row.macroValue != macroId)
+            continue;
+        if (row.fnLayer == 0) {
+            ResetStandardLayerRow(row);
+            if (IsKeyPreset(preset))
+                ApplyPresetToRow(row, preset);
+        } else if (const KeyAssignmentRecord* found = factory.Find(row.fnLayer, row.keyCode))
+            ResetFromFactoryRow(row, *found);
+        else
+            ClearRow(row);
+        changed.push_back(row);
+    }
+    if (!changed.empty())
+        m_db.UpdateKeyAssignments(changed);
+    if (!m_db.DeleteMacro(macroId))
+        return {};
+    QueueMacroTable();
+    if (m_hooks.queueTask && profile > 0) {
+        for (int layer : layersToSend)
+            m_hooks.queueTask(Task(DeviceTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
+    }
+    if (m_hooks.refreshKeyPage)
+        m_hooks.refreshKeyPage();
+    return {macroId, true, {}};
+}
+
+int MacroBook::RoomForEvents(int macroId)
+{
+    std::vector<MacroRecord> macros;
+    m_db.ListMacros(macros);
+    const int others = m_db.CountAllMacroEvents() - (macroId > 0 ? m_db.CountMacroEvents(macroId) : 0);
+    return macro_table::kMaxEvents - others;
+}
+
+int MacroBook::RecordingBudget()
+{
+    std::vector<MacroRecord> macros;
+    m_db.ListMacros(macros);
+    return kx::RecordingBudget(m_db.CountAllMacroEvents(), static_cast<int>(macros.size()));
+}
+
+MacroChange MacroBook::Save(int macroId, const std::vector<MacroEventRecord>& rows, const MacroPlaySettings& settings)
+{
+    MacroRecord macro;
+    if (macroId <= 0 || !m_db.GetMacro(macroId, macro))
+        return {};
+    std::vector<MacroRecord> macros;
+    m_db.ListMacros(macros);
+    const int others = m_db.CountAllMacroEvents() - m_db.CountMacroEvents(macroId);
+    const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()), others + static_cast<int>(rows.size()));
+    if (!room.Fits())
+        return {macroId, false, TableTooFullMessage(room)};
+
+    std::vector<MacroEventRecord> events = rows;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        events[i].macroId = macroId;
+        events[i].recordIndex = static_cast<int>(i);
+    }
+    m_db.DeleteMacroEvents(macroId);
+    m_db.AddMacroEvents(events);
+    macro.playTimes = ClampPlayTimes(settings.playTimes);
+    macro.delayType = static_cast<int>(settings.delayMode);
+    macro.delayTime = settings.delayMode == DelayMode::Fixed ? settings.fixedDelayMs : macro_limits::kDefaultFixedDelayMs;
+    m_db.UpdateMacro(macro);
+    QueueMacroTable();
+    UpdateLabels(macroId);
+    return {macroId, true, {}};
+}
+
+MacroChange MacroBook::Import(const QString& path)
+{
+    return AddFromFile(ReadMacroFile(path));
+}
+
+MacroChange MacroBook::ImportBytes(const QByteArray& bytes)
+{
+    return AddFromFile(ReadMacroBytes(bytes));
+}
+
+MacroChange MacroBook::AddFromFile(const MacroFileRead& read)
+{
+    if (!read.Ok())
+        return {0, false, MacroFileProblemMessage(read.problem)};
+    std::vector<MacroRecord> macros;
+    m_db.ListMacros(macros);
+    const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()) + 1,
+                                        m_db.CountAllMacroEvents() + static_cast<int>(read.content.events.size()));
+    if (!room.Fits())
+        return {0, false, TableTooFullMessage(room)};
+    MacroRecord macro = read.content.macro;
+    macro.linkCount = 0;
+    const int id = m_db.AddMacro(macro);
+    if (id <= 0)
+        return {};
+    std::vector<MacroEventRecord> events = read.content.events;
+    for (MacroEventRecord& event : events)
+        event.macroId = id;
+    if (!m_db.AddMacroEvents(events)) {
+        // Half a macro is worse than none.
+        m_db.DeleteMacro(id);
+        return {};
+    }
+    return {id, true, {}};
+}
+
+bool MacroBook::Export(int macroId, const QString& path)
+{
+    MacroRecord macro;
+    if (!Get(macroId, macro))
+        return false;
+    return WriteMacroFile(path, macro, Events(macroId));
+}
+
+void MacroBook::UpdateLabels(int macroId)
+{
+    if (macroId <= 0)
+        return;
+    const QString label = MacroKeyLabel(macroId, m_db.CountMacroEvents(macroId));
+    std::vector<KeyAssignmentRecord> rows;
+    m_db.ListAllKeyAssignments(rows);
+    std::vector<KeyAssignmentRecord> changed;
+    for (KeyAssignmentRecord& row : rows) {
+        if (row.macroType == assignment_kind::kMacro && row.macroValue == macroId && row.macroDesc != label) {
+            row.macroDesc = label;
+            changed.push_back(row);
+        }
+    }
+    if (!changed.empty())
+        m_db.UpdateKeyAssignments(changed);
+    if (m_hooks.refreshKeyPage)
+        m_hooks.refreshKeyPage();
+}
+
+void MacroBook::QueueMacroTable()
+{
+    if (m_hooks.queueTask)
+        m_hooks.queueTask(Task(DeviceTask::SendMacroTable));
+}
+
+} // namespace kx

@@ -1,0 +1,36 @@
+// The keyboard's macro table (task 8, and the macro step of applying a profile): every stored
+// macro, in id order, written with command 0x0D. Runs on the device worker only.
+#pragma once
+
+#include "device/block_transfer.h"
+#include "device/device_task.h"
+#include "protocol/macro_table_codec.h"
+
+namespace kx {
+
+class DeviceLink;
+class KeyboardDB;
+
+// The stored macros as the table codec takes them.
+MacroTableInput StoredMacroTable(KeyboardDB& db);
+
+// The table of the stored macros; no bytes when they do not fit (see overEvents / overMacros).
+MacroTableBytes BuildStoredMacroTable(KeyboardDB& db);
+
+class MacroTableDevice
+{
+public:
+    MacroTableDevice(DeviceLink& link, KeyboardDB& db) : m_link(link), m_db(db) {}
+
+    // Builds the table and sends it between a begin and an end frame. Macros that would not fit
+    // are refused before any frame goes out: the result says by how much they are over.
+    TaskResult SendMacroTable();
+    // The frames alone, for a table already built.
+    TransferResult WriteTable(const std::vector<std::uint8_t>& table);
+
+private:
+    DeviceLink& m_link;
+    KeyboardDB& m_db;
+};
+
+} // namespace kx
