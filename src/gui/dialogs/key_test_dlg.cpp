@@ -3,6 +3,7 @@
 
 #include "gui/dialogs/keyboard_test_ctrl.h"
 #include "gui/widgets/button_controls.h"
+#include "gui/widgets/manager.h"
 #include "gui/widgets/text_controls.h"
 #include "keyboard/scan_code_table.h"
 #include "texts/language_texts.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kx {
@@ -50,15 +52,13 @@ KeyTestDlg::~KeyTestDlg()
 
 void KeyTestDlg::InitUI()
 {
-    MControl* bar = CreateArea(key_test_id::kTitleBar, QRect(0, 0, kWidth, kTitleHeight));
-    if (bar != nullptr)
-        bar->Widget()->setStyleSheet(QStringLiteral("background: rgb(63, 68, 64);"));
+    // The title bar is painted by the window itself (paintEvent).
     if (auto* title = dynamic_cast<MText*>(
             CreateControl(QStringLiteral("MText"), key_test_id::kTitle, QRect(0, 0, kWidth, kTitleHeight)))) {
         title->SetTitle(GetText(text_id::kKeyTestTitle));
         title->SetFont(QString(), 20);
         title->SetAlignment(Qt::AlignHCenter);
-        title->Widget()->setStyleSheet(QStringLiteral("color: white;"));
+        title->SetTextColor(QColor(255, 255, 255));
     }
     if (MControl* area = CreateArea(key_test_id::kPicture, QRect(50, 70, kWidth - 100, 470))) {
         auto* layout = new QVBoxLayout(area->Widget());
@@ -69,8 +69,10 @@ void KeyTestDlg::InitUI()
             m_picture->AddItem(item);
     }
     if (auto* info = dynamic_cast<MText*>(
-            CreateControl(QStringLiteral("MText"), key_test_id::kKeyInfo, QRect(50, 550, kWidth - 100, 40))))
+            CreateControl(QStringLiteral("MText"), key_test_id::kKeyInfo, QRect(50, 550, kWidth - 100, 40)))) {
         info->SetTitle(GetText(text_id::kKeyTestHint));
+        info->SetTextColor(QColor(100, 100, 100));
+    }
     const int top = kHeight - 20 - kButtonHeight;
     const int centre = kWidth / 2;
     if (auto* reset = dynamic_cast<MButton*>(CreateControl(
@@ -119,6 +121,13 @@ bool KeyTestDlg::TakeKeyEvent(const QKeyEvent& event)
                            .arg(key.usage, 2, 16, QLatin1Char('0'))
                            .arg(key.virtualKey, 2, 16, QLatin1Char('0')));
     return true;
+}
+
+void KeyTestDlg::paintEvent(QPaintEvent* event)
+{
+    MDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), Manager::Scaled(kTitleHeight)), QColor(63, 68, 64));
 }
 
 bool KeyTestDlg::eventFilter(QObject* watched, QEvent* event)

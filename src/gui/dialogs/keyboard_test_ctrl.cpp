@@ -94,6 +94,9 @@ std::vector<KeyTestItem> FullSizeKeyTestItems()
     Add(items, QStringLiteral("0"), 98, 974, 264);
     Add(items, QStringLiteral("."), 99, 1027, 264, 1130, 315);
     // Row 6: media keys, icons only.
+    // The icons are the skin's; where the skin has none the key shows its short name.
+    const char* const names[] = {"Back", "Fwd", "Refresh", "Stop", "Search", "Fav", "Home", "PC", "Mail",
+                                 "Calc", "Media", "Play", "Stop", "Prev", "Next", "Mute", "Vol-", "Vol+"};
     const std::pair<int, const char*> media[] = {
         {548, "icon/icon_web_backward.png"}, {549, "icon/icon_web_foreward.png"}, {551, "icon/icon_web_refresh.png"},
         {550, "icon/icon_web_stop.png"},     {545, "icon/icon_web_search.png"},   {554, "icon/icon_favorites.png"},
@@ -102,8 +105,10 @@ std::vector<KeyTestItem> FullSizeKeyTestItems()
         {183, "icon/icon_stop.png"},         {182, "icon/icon_pre.png"},          {181, "icon/icon_next.png"},
         {226, "icon/icon_vol_mute.png"},     {234, "icon/icon_vol_down.png"},     {233, "icon/icon_vol_up.png"}};
     int left = 0;
+    int named = 0;
     for (const auto& [usage, icon] : media) {
         Add(items, QString(), kKeyTestConsumerBase + usage, left, 319, -1, -1, QString::fromLatin1(icon));
+        items.back().desc = QString::fromLatin1(names[named++]);
         left += kPitch;
     }
     // Row 7.
@@ -181,7 +186,7 @@ void KeyboardTestCtrl::paintEvent(QPaintEvent*)
             painter.drawPixmap(target.toRect(), icon);
         } else {
             painter.setPen(text);
-            painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, item.label);
+            painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, item.label.isEmpty() ? item.desc : item.label);
         }
     }
 }

@@ -19,6 +19,7 @@ struct KeyTestItem
     QString label; // two lines separated by '\n'
     int code = 0;
     QString icon; // skin file, empty for text keys
+    QString desc; // shown when the skin has no such icon
     KeyRect rect;
     KeyTestState state = KeyTestState::Untested;
 };

@@ -33,7 +33,7 @@ constexpr int kMiddle = 316;
 constexpr int kRight = 1092;
 constexpr int kListBottom = 652;
 constexpr QRect kListRect(0, 52, 300, kListBottom - 52);
-QRect ListButtonRect(int index) { return {(index % 3) * 102, 664 + (index / 3) * 44, 96, 36}; }
+QRect ListButtonRect(int index) { return {(index % 4) * 76, 664 + (index / 4) * 44, 72, 36}; }
 constexpr QRect kEventListRect(kMiddle, 52, 760, kListBottom - 52);
 QRect EventButtonRect(int index) { return {kMiddle + index * 152, 664, 144, 36}; }
 constexpr QRect kStartRect(kRight, 52, 220, 40);
@@ -134,7 +134,7 @@ void MacroPage::InitUI(MTabLayout& layout)
     m_list = dynamic_cast<MListBox*>(Create("MListBox", kMacroList, kListRect, &layout));
     const int listButtons[] = {kNew, kDelete, kCopy, kPaste, kImport, kExport, kRename};
     for (int i = 0; i < 7; ++i)
-        Create("MButton", listButtons[i], i < 6 ? ListButtonRect(i) : QRect(0, 752, 300, 36), &layout);
+        Create("MButton", listButtons[i], ListButtonRect(i), &layout);
     m_events = dynamic_cast<CRecordList*>(Create("CRecordList", kEventList, kEventListRect, &layout));
     const int eventButtons[] = {kMoveUp, kMoveDown, kDeleteEvent, kClearEvents, kSave};
     for (int i = 0; i < 5; ++i)
@@ -365,6 +365,29 @@ void MacroPage::ShowRows()
     }
     if (selected >= 0 && selected < m_events->GetCount())
         m_events->SetCurSel(selected);
+    m_showingRows = false;
+}
+
+void MacroPage::ShowNewRows(std::size_t shown)
+{
+    // While recording, only the newest rows and the delay of the one before them change: the
+    // list is not drawn anew for every key.
+    if (m_events == nullptr || shown > m_rows.size() || static_cast<int>(shown) != m_events->GetCount()) {
+        ShowRows();
+        return;
+    }
+    m_showingRows = true;
+    if (shown > 0) {
+        if (QTreeWidgetItem* item = m_events->topLevelItem(static_cast<int>(shown) - 1))
+            item->setText(kColumnDelay, QString::number(m_rows[shown - 1].delayTime));
+    }
+    for (std::size_t i = shown; i < m_rows.size(); ++i) {
+        const MacroEventRecord& row = m_rows[i];
+        const int index = m_events->AddRecord(
+            {row.desc, TypeText(row.type), QString::number(row.value), QString::number(row.delayTime)});
+        if (QTreeWidgetItem* item = m_events->topLevelItem(index))
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
     m_showingRows = false;
 }
 
@@ -750,11 +773,12 @@ bool MacroPage::TakeKeyEvent(const QKeyEvent& event)
     }
     if (m_state != KeyState::Recording)
         return false;
+    const std::size_t before = m_rows.size();
     const MacroRecorder::Outcome outcome = m_recorder.Add(key);
     if (outcome == MacroRecorder::Outcome::Ignored)
         return true;
     m_rows = m_recorder.Rows();
-    ShowRows();
+    ShowNewRows(before);
     if (outcome == MacroRecorder::Outcome::LimitReached) {
         StopRecording();
         Host().ShowMessage(GetText(text_id::kMacroRecordingFull), GetText(text_id::kRecordingTitle),

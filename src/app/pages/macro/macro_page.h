@@ -67,6 +67,7 @@ private:
     MControl* Create(const char* kind, int id, const QRect& rect, MControl* parent);
     void ShowMacro(int index);
     void ShowRows();
+    void ShowNewRows(std::size_t shown);
     void EnableEditing(bool enabled);
     void ShowPageMessage(const QString& text);
     void Changed();
