@@ -192,8 +192,8 @@ void PulseCapture::OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, vo
 void PulseCapture::OpenStream(const std::string& monitor)
 {
     CloseStream();
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, kChannels};
-    m_stream = pa_stream_new(m_context, "Music lighting", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, kChannels};
+    m_stream = pa_stream_new(m_context, "Music lighting", &format, nullptr);
     if (m_stream == nullptr)
         return;
     pa_stream_set_state_callback(m_stream, &PulseCapture::OnStreamState, this);
@@ -204,7 +204,7 @@ void PulseCapture::OpenStream(const std::string& monitor)
     attributes.tlength = kAnyLength;
     attributes.prebuf = kAnyLength;
     attributes.minreq = kAnyLength;
-    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
+    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &format));
     // Never moved elsewhere by the server: when this output goes, the stream ends rather than
     // being moved to another source, which could be a microphone.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
@@ -275,14 +275,19 @@ void PulseCapture::Store(const float* values, std::size_t count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::size_t size = m_ring.size();
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::size_t at = (m_ringStart + m_ringCount) % size;
-        m_ring[at] = values[n];
-        if (m_ringCount < size)
-            ++m_ringCount;
-        else
-            m_ringStart = (m_ringStart + 1) % size; // the oldest value makes room
+    // More than the ring holds: only the newest values are kept.
+    if (count > size) {
+        values += count - size;
+        count = size;
     }
+    // Copied in at most two pieces (the ring wraps once); the oldest values make room.
+    const std::size_t end = (m_ringStart + m_ringCount) % size;
+    const std::size_t first = std::min(count, size - end);
+    std::copy_n(values, first, m_ring.begin() + static_cast<std::ptrdiff_t>(end));
+    std::copy_n(values + first, count - first, m_ring.begin());
+    const std::size_t overflow = m_ringCount + count > size ? m_ringCount + count - size : 0;
+    m_ringCount += count - overflow;
+    m_ringStart = (m_ringStart + overflow) % size;
 }
 
 std::size_t PulseCapture::Read(float* values, std::size_t capacity)
@@ -290,8 +295,9 @@ std::size_t PulseCapture::Read(float* values, std::size_t capacity)
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::size_t count = std::min(capacity, m_ringCount);
     const std::size_t size = m_ring.size();
-    for (std::size_t n = 0; n < count; ++n)
-        values[n] = m_ring[(m_ringStart + n) % size];
+    const std::size_t first = std::min(count, size - m_ringStart);
+    std::copy_n(m_ring.begin() + static_cast<std::ptrdiff_t>(m_ringStart), first, values);
+    std::copy_n(m_ring.begin(), count - first, values + first);
     m_ringStart = (m_ringStart + count) % size;
     m_ringCount -= count;
     return count;
