@@ -273,5 +273,16 @@ TEST_F(LiveColoursTest, AFailedReadLeavesThePictureAndUserModeReadsNothing)
     EXPECT_TRUE(keyboard->ReceivedFrames().empty()) << "the picture shows the stored colours";
 }
 
+TEST_F(LiveColoursTest, TheMusicModeReadsNothingBack)
+{
+    SetKeyboardMode(2, false);
+    logic.state.configFunc = light_func::kMusic;
+    picture.ResetAllItemsColor(0x123456);
+    keyboard->ClearReceivedFrames();
+    logic.MirrorLiveColours();
+    EXPECT_TRUE(keyboard->ReceivedFrames().empty()) << "the music frames own the keyboard's time";
+    EXPECT_EQ(PictureColour(kKeyW), 0x123456u) << "the picture keeps the music picture's colours";
+}
+
 } // namespace
 } // namespace kx

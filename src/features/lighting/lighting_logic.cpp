@@ -105,7 +105,10 @@ TaskResult LightingLogic::ReadKeyColours(int profile)
 
 void LightingLogic::MirrorLiveColours()
 {
-    if ((state.configFunc.load() & light_func::kUserColours) != 0)
+    // The user mode's picture shows the stored colours. In the music mode the worker paints the
+    // music picture on the keys itself and sends those very colours; reading them back would
+    // only take the keyboard's time from the music frames (half of it).
+    if ((state.configFunc.load() & (light_func::kUserColours | light_func::kMusic)) != 0)
         return;
     const std::optional<ColourTable> shown = colours.ReadLiveColours();
     if (!shown)
