@@ -97,8 +97,10 @@ TaskResult FeatureSet::Reported(int code, TaskResult result)
 void FeatureSet::Install(DeviceWorker& worker)
 {
     for (const auto& [code, entry] : m_keyboardTasks) {
-        worker.RegisterSecondLevel(code, [this, code, operation = entry.operation](const TaskArgs& args) {
-            return Reported(code, operation(args));
+        // A structured binding is captured by copy under a name of its own (clang 14 refuses it
+        // plainly).
+        worker.RegisterSecondLevel(code, [this, taskCode = code, operation = entry.operation](const TaskArgs& args) {
+            return Reported(taskCode, operation(args));
         });
         if (entry.closesWaitDialog)
             worker.SetClosesWaitDialog(code);
