@@ -11,6 +11,8 @@
 #include "device/device_worker.h"
 #include "device/task_queue.h"
 #include "sim/sim_transport.h"
+#include "support/floor_timing.h"
+#include "support/protocol_floor.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -25,14 +27,10 @@ constexpr std::size_t kTableSize = 1024; // the performance table: 19 chunks, 16
 constexpr int kTransferFrames = 19;
 constexpr int kReportMs = 1; // the simulated link's report interval
 
-// The protocol's own waits plus one report each way per frame.
-constexpr double kExchangeFloorMs = 2 + 2 + 2 * kReportMs;
-constexpr double kQueryFloorMs = 2 * kReportMs;
-constexpr double kWriteFloorMs = (kTransferFrames + 2) * kExchangeFloorMs;
-constexpr double kReadFloorMs = 2 * kExchangeFloorMs + kTransferFrames * kQueryFloorMs;
-// The protocol's waits alone: the simulated link may move a reply while the host still waits,
-// so a transfer can come in under the floor above, never under this one.
-constexpr double kExchangeWaitsMs = 2 + 2;
+constexpr double kWriteFloorMs = bench::TableWriteFloorMs(kTransferFrames, kReportMs);
+constexpr double kReadFloorMs = bench::TableReadFloorMs(kTransferFrames, kReportMs);
+// The host's waits alone, without the reports.
+constexpr double kExchangeWaitsMs = 2 * bench::kSettleMs;
 constexpr double kWriteWaitsMs = (kTransferFrames + 2) * kExchangeWaitsMs;
 constexpr double kReadWaitsMs = 2 * kExchangeWaitsMs;
 
@@ -138,23 +136,18 @@ struct Rig
 void Transfer(benchmark::State& state, int task, double floorMs, double waitsMs)
 {
     Rig rig;
-    double totalSeconds = 0;
+    bench::FloorTiming timing(floorMs);
     for (auto _ : state) {
         bool ok = false;
         const double seconds = rig.Run(task, ok);
-        state.SetIterationTime(seconds);
-        totalSeconds += seconds;
+        timing.Add(state, seconds);
         if (!ok) {
             state.SkipWithError("transfer failed");
             break;
         }
     }
-    const double meanMs =
-        state.iterations() > 0 ? totalSeconds * 1000.0 / static_cast<double>(state.iterations()) : 0;
-    state.counters["mean_ms"] = meanMs;
-    state.counters["floor_ms"] = floorMs;
+    timing.Report(state);
     state.counters["waits_ms"] = waitsMs;
-    state.counters["ratio"] = meanMs / floorMs;
 }
 
 void BM_PerformanceTableWrite19Chunks(benchmark::State& state)

@@ -28,6 +28,7 @@
 #include "sim/simulator.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
+#include "support/protocol_floor.h"
 #include "texts/language_texts.h"
 
 #include <QApplication>
@@ -45,14 +46,11 @@ namespace {
 
 constexpr int kPatienceMs = 30000;
 constexpr int kReportMs = 1;
-// An exchange waits 2 + 2 ms and moves one report each way; a query moves one each way.
-constexpr double kExchangeFloorMs = 2 + 2 + 2 * kReportMs;
-constexpr double kQueryFloorMs = 2 * kReportMs;
 constexpr int kColourChunks = 7;
 // Task 10: its 100 ms pause, then begin, seven chunks and end.
-constexpr double kColourWriteFloorMs = 100 + (kColourChunks + 2) * kExchangeFloorMs;
+constexpr double kColourWriteFloorMs = 100 + kx::bench::TableWriteFloorMs(kColourChunks, kReportMs);
 // One mirror frame: begin, seven reads, end; the worker's 10 ms tick does not bind below that.
-constexpr double kMirrorFrameFloorMs = std::max(10.0, 2 * kExchangeFloorMs + kColourChunks * kQueryFloorMs);
+constexpr double kMirrorFrameFloorMs = std::max(10.0, kx::bench::TableReadFloorMs(kColourChunks, kReportMs));
 constexpr int kMirrorSeconds = 3;
 constexpr int kDragKeys = 100;
 

@@ -6,6 +6,7 @@
 #include "device/device_fakes.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
+#include "device/block_transfer.h"
 #include "device/device_worker.h"
 #include "device/task_queue.h"
 #include "features/core/feature_set.h"
@@ -13,9 +14,13 @@
 #include "features/performance/perf_rows.h"
 #include "features/performance/performance_logic.h"
 #include "features/performance/performance_views.h"
+#include "protocol/frame.h"
 #include "protocol/key_position_map.h"
+#include "protocol/perf_table_codec.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
+#include "support/floor_timing.h"
+#include "support/protocol_floor.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,11 +34,10 @@ namespace {
 
 constexpr int kReportMs = 1;
 constexpr int kChunks = 19;
-constexpr double kExchangeFloorMs = 2 + 2 + 2 * kReportMs;
-constexpr double kQueryFloorMs = 2 * kReportMs;
-constexpr double kWriteFloorMs = (kChunks + 2) * kExchangeFloorMs;
-constexpr double kReadFloorMs = 2 * kExchangeFloorMs + kChunks * kQueryFloorMs;
-constexpr int kReadTask = 201; // a bench-only code
+constexpr double kWriteFloorMs = bench::TableWriteFloorMs(kChunks, kReportMs);
+constexpr double kReadFloorMs = bench::TableReadFloorMs(kChunks, kReportMs);
+constexpr int kReadTask = 201;         // bench-only codes
+constexpr int kTransferOnlyTask = 202;
 
 class NoViews final : public DeviceViews
 {
@@ -99,12 +103,22 @@ struct Rig
         features.Install(worker);
         // The measured tasks report their end to the bench.
         worker.RegisterSecondLevel(TaskCode(DeviceTask::SendKeyPerformance), [this](const TaskArgs& args) {
+            Begin();
             const TaskResult result = logic.SendKeyPerformance(args);
             Finish(result.IsDone());
             return result;
         });
         worker.RegisterSecondLevel(kReadTask, [this](const TaskArgs&) {
+            Begin();
             const bool ok = logic.table.ReadKeyPerformance(1).Ok();
+            Finish(ok);
+            return ok ? TaskResult::Done() : TaskResult::Failed(QStringLiteral("read"));
+        });
+        // The same read without the store: what the transfer alone costs.
+        worker.RegisterSecondLevel(kTransferOnlyTask, [this](const TaskArgs&) {
+            Begin();
+            PerfBankTable table;
+            const bool ok = ReadTable(link, command::kReadPerformance, table.Bytes(), PerfBankReadOffset(0)).Ok();
             Finish(ok);
             return ok ? TaskResult::Done() : TaskResult::Failed(QStringLiteral("read"));
         });
@@ -118,19 +132,29 @@ struct Rig
     }
     ~Rig() { worker.Stop(); }
 
-    double Run(Task task, bool& ok)
+    // Queues the task and waits for its end. The time is the operation's own, from its start on
+    // the worker to its end; `waitedMs` is how long the task waited for the worker's next tick
+    // (the live-report poll of the page holds a tick for up to its read time-out).
+    double Run(Task task, bool& ok, double& waitedMs)
     {
         std::unique_lock<std::mutex> lock(mutex);
         done = false;
-        const auto start = std::chrono::steady_clock::now();
+        const auto queued = std::chrono::steady_clock::now();
         worker.QueueTask(std::move(task));
         finished.wait(lock, [this] { return done; });
         ok = succeeded;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        waitedMs = std::chrono::duration<double, std::milli>(started - queued).count();
+        return std::chrono::duration<double>(ended - started).count();
+    }
+    void Begin()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        started = std::chrono::steady_clock::now();
     }
     void Finish(bool ok)
     {
         std::lock_guard<std::mutex> lock(mutex);
+        ended = std::chrono::steady_clock::now();
         succeeded = ok;
         done = true;
         finished.notify_all();
@@ -158,6 +182,8 @@ struct Rig
     std::condition_variable finished;
     bool done = false;
     bool succeeded = false;
+    std::chrono::steady_clock::time_point started;
+    std::chrono::steady_clock::time_point ended;
 };
 
 Rig& TheRig()
@@ -169,20 +195,21 @@ Rig& TheRig()
 void Measure(benchmark::State& state, Task task, double floorMs)
 {
     Rig& rig = TheRig();
-    double total = 0;
+    bench::FloorTiming timing(floorMs);
+    double waitedMs = 0;
+    double longestWaitMs = 0;
     for (auto _ : state) {
         bool ok = false;
-        const double seconds = rig.Run(task, ok);
+        const double seconds = rig.Run(task, ok, waitedMs);
         if (!ok) {
             state.SkipWithError("the keyboard did not take the table");
             return;
         }
-        state.SetIterationTime(seconds);
-        total += seconds;
+        timing.Add(state, seconds);
+        longestWaitMs = std::max(longestWaitMs, waitedMs);
     }
-    const double meanMs = 1000 * total / static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = floorMs;
-    state.counters["x_floor"] = meanMs / floorMs;
+    timing.Report(state);
+    state.counters["longest_tick_wait_ms"] = longestWaitMs;
 }
 
 void BM_SendKeyPerformance(benchmark::State& state)
@@ -195,8 +222,31 @@ void BM_ReadKeyPerformance(benchmark::State& state)
     Measure(state, Task(kReadTask), kReadFloorMs);
 }
 
+void BM_ReadTableTransferOnly(benchmark::State& state)
+{
+    Measure(state, Task(kTransferOnlyTask), kReadFloorMs);
+}
+
+// The store's part of a read: every row of the profile written with new values.
+void BM_StoreUpdateOfReadRows(benchmark::State& state)
+{
+    Rig& rig = TheRig();
+    std::vector<KeyPerfRecord> rows;
+    rig.db.ListKeyPerf(1, rows);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (KeyPerfRecord& row : rows)
+            row.keyActuation = 10 + round % 20;
+        benchmark::DoNotOptimize(rig.db.UpdateKeyPerf(rows));
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
 BENCHMARK(BM_SendKeyPerformance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ReadKeyPerformance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ReadTableTransferOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_StoreUpdateOfReadRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kx

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <sys/prctl.h>
+
 namespace kx {
 
 CThreadBasic::~CThreadBasic()
@@ -70,6 +72,10 @@ void CThreadBasic::JoinIfDone()
 void CThreadBasic::ThreadMain()
 {
     using Clock = std::chrono::steady_clock;
+    // The protocol's waits are one or two milliseconds, a few dozen per table. With the default
+    // timer slack of 50 us each of them ends late by up to that much, which adds up to several
+    // per cent of a table transfer; 1 us slack makes the waits end when they are due.
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNs);
     if (!m_loop) {
         Tick();
     } else {

@@ -16,6 +16,7 @@ class CThreadBasic : public WakeTarget
 public:
     static constexpr int kDefaultPeriodMs = 10;
     static constexpr int kStopWaitMs = 1000;
+    static constexpr unsigned long kTimerSlackNs = 1000;
 
     CThreadBasic() = default;
     // Stops the thread; waits for the running tick to finish if it outlasts the stop wait.

@@ -40,7 +40,7 @@ bool SimKeyboard::PressKey(int code, int depth)
     std::lock_guard lock(m_mutex);
     bool known = false;
     if (std::optional<InputReport> report = m_firmware.SetKeyDepth(code, depth, &known))
-        Deliver(*report, m_clock.NowMs());
+        Deliver(*report, NowUs(m_clock));
     return known;
 }
 
@@ -48,7 +48,7 @@ void SimKeyboard::SwitchLayer(int layer, int bank)
 {
     std::lock_guard lock(m_mutex);
     if (std::optional<InputReport> report = m_firmware.SetLayer(layer, bank < 0 ? m_firmware.Bank() : bank))
-        Deliver(*report, m_clock.NowMs());
+        Deliver(*report, NowUs(m_clock));
 }
 
 void SimKeyboard::InjectFault(SimFault fault, int frames, int after)
@@ -221,7 +221,7 @@ std::vector<SimFault> SimKeyboard::TakeFaults()
 void SimKeyboard::Deliver(const InputReport& report, std::int64_t producedAt)
 {
     // The IN endpoint carries one report per interval: a report waits for the next free slot.
-    const std::int64_t at = std::max(producedAt, m_lastInAt) + m_timing.reportIntervalMs;
+    const std::int64_t at = std::max(producedAt, m_lastInAt) + m_timing.reportIntervalMs * 1000;
     m_lastInAt = at;
     for (auto& [id, channel] : m_channels)
         if (channel.generation == m_generation && channel.queue.size() < kPendingLimit)
@@ -290,12 +290,12 @@ int SimKeyboard::Write(int channel, const std::uint8_t* data, std::size_t length
         --m_unplugAfter;
 
     // The OUT endpoint takes one report per interval.
-    const std::int64_t now = m_clock.NowMs();
-    const std::int64_t done = std::max(now, m_lastOutAt) + m_timing.reportIntervalMs;
+    const std::int64_t now = NowUs(m_clock);
+    const std::int64_t done = std::max(now, m_lastOutAt) + m_timing.reportIntervalMs * 1000;
     m_lastOutAt = done;
     if (done > now) {
         lock.unlock();
-        SpendMs(m_clock, static_cast<int>(done - now));
+        SpendUs(m_clock, done - now);
         lock.lock();
         if (!ChannelLive(channel))
             return -1;
@@ -310,7 +310,7 @@ int SimKeyboard::Write(int channel, const std::uint8_t* data, std::size_t length
     const std::vector<SimFault> faults = TakeFaults();
     if (std::find(faults.begin(), faults.end(), SimFault::Silence) != faults.end())
         return static_cast<int>(kHostFrameSize);
-    m_firmware.SetNowMs(done);
+    m_firmware.SetNowMs(done / 1000);
     std::vector<InputReport> replies = m_firmware.HandleFrame(frame);
     const std::optional<InputReport> previous = m_lastReply;
     if (!replies.empty())
@@ -326,14 +326,14 @@ int SimKeyboard::Read(int channel, std::uint8_t* data, std::size_t length, int t
         return -1;
     const bool forever = timeoutMs < 0;
     std::unique_lock lock(m_mutex);
-    const std::int64_t deadline = m_clock.NowMs() + std::max(timeoutMs, 0);
+    const std::int64_t deadline = NowUs(m_clock) + std::max(timeoutMs, 0) * std::int64_t{1000};
     const auto realDeadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         if (!ChannelLive(channel))
             return -1;
         std::deque<Pending>& queue = m_channels[channel].queue;
-        const std::int64_t now = m_clock.NowMs();
+        const std::int64_t now = NowUs(m_clock);
         if (!queue.empty() && queue.front().availableAt <= now) {
             const std::size_t count = std::min(length, kReportSize);
             std::memcpy(data, queue.front().bytes.data(), count);
@@ -350,7 +350,7 @@ int SimKeyboard::Read(int channel, std::uint8_t* data, std::size_t length, int t
             if (!queue.empty())
                 until = std::min(until, queue.front().availableAt);
             lock.unlock();
-            SpendMs(m_clock, static_cast<int>(std::max<std::int64_t>(until - now, 1)));
+            SpendUs(m_clock, std::max<std::int64_t>(until - now, 1));
             lock.lock();
             continue;
         }
@@ -360,7 +360,7 @@ int SimKeyboard::Read(int channel, std::uint8_t* data, std::size_t length, int t
         if (!queue.empty()) {
             const auto due =
                 std::chrono::steady_clock::now() +
-                std::chrono::milliseconds(std::max<std::int64_t>(queue.front().availableAt - now, 1));
+                std::chrono::microseconds(std::max<std::int64_t>(queue.front().availableAt - now, 1));
             wake = std::min(wake, due);
         }
         if (wake == std::chrono::steady_clock::time_point::max())

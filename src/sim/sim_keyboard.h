@@ -108,7 +108,7 @@ private:
     struct Pending
     {
         sim::InputReport bytes;
-        std::int64_t availableAt = 0;
+        std::int64_t availableAt = 0; // device time, microseconds
     };
     struct Channel
     {
@@ -142,7 +142,7 @@ private:
     int m_generation = 0;
     int m_nextChannel = 1;
     std::map<int, Channel> m_channels;
-    std::int64_t m_lastOutAt = INT64_MIN / 2;
+    std::int64_t m_lastOutAt = INT64_MIN / 2; // device time of the last report each way, microseconds
     std::int64_t m_lastInAt = INT64_MIN / 2;
     std::vector<FaultPlan> m_faults;
     int m_unplugAfter = -1;
