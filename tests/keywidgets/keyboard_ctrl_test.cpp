@@ -524,3 +524,69 @@ TEST(KeyboardWidgets, RegistrationReplacesThePlaceholders)
 
 } // namespace
 } // namespace kx
+
+// The live colour mirror recolours every key at once, many times a second. One paint of a whole
+// lit board holds the window longer than a frame, so the keys are painted a part at a time, and
+// every key still ends up painted in its new colour.
+TEST_F(KeyboardCtrlTest, EveryKeyChangingAtOnceIsPaintedAPartAtATimeAndCompletely)
+{
+    constexpr int kColumns = 17;
+    constexpr int kRows = 6;
+    constexpr int kPitch = 40;
+    KeyboardModel& model = m_ctrl->Model();
+    model.ClearItem();
+    model.SetWidthAndHeight(kColumns * kPitch, kRows * kPitch);
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const int left = column * kPitch;
+            const int top = row * kPitch;
+            model.AddKeyItem(KeyItem{QStringLiteral("K"), {}, 1 + row * kColumns + column,
+                                     {left + 2, top + 2, left + kPitch - 2, top + kPitch - 2}, {}});
+        }
+    m_ctrl->SetKeyboardCtrlMode(PictureMode::Lighting);
+    m_ctrl->resize(kColumns * kPitch, kRows * kPitch);
+    m_dialog.resize(kColumns * kPitch + 20, kRows * kPitch + 20);
+
+    struct PaintRecorder : QObject
+    {
+        std::vector<QRegion> paints;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                paints.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    } recorder;
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    QTest::qWait(100);
+    m_ctrl->installEventFilter(&recorder);
+
+    std::thread([&] {
+        model.EnterCriSec();
+        for (int code = 1; code <= kColumns * kRows; ++code)
+            model.SetKeyColor(code, 0x0000ff);
+        model.LeaveCriSec();
+    }).join();
+    const auto everyKeyPainted = [&] {
+        QRegion painted;
+        for (const QRegion& region : recorder.paints)
+            painted += region;
+        for (int code = 1; code <= kColumns * kRows; ++code)
+            if (!painted.contains(m_ctrl->KeyRectOnWidget(code).toAlignedRect().adjusted(2, 2, -2, -2)))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(everyKeyPainted, 2000));
+    EXPECT_GE(recorder.paints.size(), 3u) << "102 keys at most 32 a paint";
+    for (const QRegion& region : recorder.paints) {
+        int keys = 0;
+        for (int code = 1; code <= kColumns * kRows; ++code)
+            if (region.intersects(m_ctrl->KeyRectOnWidget(code).toAlignedRect().adjusted(4, 4, -4, -4)))
+                ++keys;
+        EXPECT_LE(keys, 40) << "one paint took most of the board";
+    }
+    // Once everything is on screen the picture stops asking for paints.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_ctrl->IsPolling(); }, 1000));
+    m_ctrl->removeEventFilter(&recorder);
+}

@@ -18,6 +18,11 @@ namespace {
 
 // About 30 repaints a second while live values stream in.
 constexpr int kPollIntervalMs = 33;
+// When many keys change at once (the live colour mirror recolours every key each frame), they
+// are painted this many at a time, one paint per turn of the event loop: a lit key takes 0.04 ms
+// to paint here and a few times that on a slow machine, so the window keeps answering within a
+// frame at 120 Hz however large the keyboard.
+constexpr int kKeysPerPaint = 32;
 // A press that moves less than this over empty space is a click, not a band.
 constexpr double kBandThreshold = 4.0;
 
@@ -128,7 +133,7 @@ void KeyboardCtrl::RefreshIfChanged()
         return;
     }
     const PictureSnapshot now = TakeSnapshot(*m_model);
-    const QRegion changed = ChangedRegion(m_shown, now, QRectF(rect()));
+    const QRegion changed = ChangedRegion(m_shown, now, QRectF(rect()), kKeysPerPaint);
     if (changed.isEmpty())
         m_paintedRevision = now.revision; // counted, but nothing shown differs
     else
@@ -166,18 +171,20 @@ int KeyboardCtrl::KeyIndexAtPoint(const QPointF& point) const
 void KeyboardCtrl::paintEvent(QPaintEvent* event)
 {
     PictureSnapshot snapshot = TakeSnapshot(*m_model);
-    m_paintedRevision = snapshot.revision;
+    const QRectF area(rect());
+    const bool whole = event->region().boundingRect() == rect();
+    const QRegion region = whole ? QRegion() : event->region();
     QPainter painter(this);
-    // A partial paint must still show every key that changed since the last one: when more
-    // changed than was asked for, ask again for the rest.
-    const QRegion missed =
-        m_shownValid ? ChangedRegion(m_shown, snapshot, QRectF(rect())) - event->region() : QRegion(rect());
-    PaintKeyboardPicture(painter, snapshot, QRectF(rect()), m_dropIndex,
-                         event->region().boundingRect() == rect() ? QRect() : event->region().boundingRect());
-    if (!missed.isEmpty() && event->region() != QRegion(rect()))
-        update(missed);
-    m_shown = std::move(snapshot);
-    m_shownValid = true;
+    PaintKeyboardPicture(painter, snapshot, area, m_dropIndex, region.boundingRect());
+    if (m_shownValid || whole)
+        m_shownValid = TakePaintedKeys(m_shown, snapshot, area, region);
+    // What this paint did not reach (more keys changed than one paint takes, or the system asked
+    // for a part only) comes in the next paint, after the event loop has had its turn.
+    const QRegion rest = m_shownValid ? ChangedRegion(m_shown, snapshot, area, kKeysPerPaint) : QRegion(rect());
+    if (rest.isEmpty())
+        m_paintedRevision = snapshot.revision;
+    else
+        update(rest);
     if (m_banding && !m_band.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = theme::kAccent;

@@ -64,10 +64,17 @@ QRectF KeyRectF(const PictureGeometry& geometry, const KeyRect& rect)
     return geometry.ToWidget(rect).adjusted(air, air, -air, -air);
 }
 
-void PaintCase(QPainter& painter, const QRectF& drawing, std::uint32_t argb)
+// The case's colour: the layout's, or the theme's panel when it gives none.
+QColor PlateColour(std::uint32_t argb)
 {
     QColor plate = argb != 0 ? QColor::fromRgba(argb) : theme::kPanel;
     plate.setAlpha(255);
+    return plate;
+}
+
+void PaintCase(QPainter& painter, const QRectF& drawing, std::uint32_t argb)
+{
+    const QColor plate = PlateColour(argb);
     const double radius = std::min(drawing.width(), drawing.height()) * 0.035;
     QLinearGradient gradient(drawing.topLeft(), drawing.bottomLeft());
     gradient.setColorAt(0, plate.lighter(112));
@@ -126,6 +133,7 @@ void PaintKey(QPainter& painter, const KeyView& key, const QRectF& rect, const P
     const QColor keyColour = FromPacked(key.item.color);
     if (snapshot.mode == PictureMode::Lighting && !IsDark(keyColour)) {
         look.glow = keyColour;
+        look.plate = PlateColour(snapshot.keyboardColor);
         look.cap = Mix(look.cap, keyColour, 0.22);
         look.legend = Mix(theme::kText, keyColour, 0.45);
     }
@@ -221,26 +229,68 @@ QString ActuationText(int actuation, const PrecisionRecord& precision)
     return QString::number(actuation * scale / 100.0, 'f', 2);
 }
 
-QRegion ChangedRegion(const PictureSnapshot& before, const PictureSnapshot& after, const QRectF& area)
+namespace {
+
+bool SameDrawing(const PictureSnapshot& before, const PictureSnapshot& after)
+{
+    return before.width == after.width && before.height == after.height &&
+           before.keyboardColor == after.keyboardColor && before.mode == after.mode &&
+           before.precision == after.precision && before.keys.size() == after.keys.size();
+}
+
+bool KeyInDirty(const PictureGeometry& geometry, const KeyView& key, const QRect& dirty)
+{
+    return dirty.isEmpty() || dirty.intersects(KeyPaintBounds(geometry, key.item.rect));
+}
+
+} // namespace
+
+QRegion ChangedRegion(const PictureSnapshot& before, const PictureSnapshot& after, const QRectF& area, int maxKeys)
 {
     const QRegion whole(area.toAlignedRect());
-    if (before.width != after.width || before.height != after.height ||
-        before.keyboardColor != after.keyboardColor || before.mode != after.mode ||
-        before.precision != after.precision || before.keys.size() != after.keys.size())
+    if (!SameDrawing(before, after))
         return whole;
     const PictureGeometry geometry = PictureGeometryFor(after, area);
     if (!geometry.IsValid())
         return whole;
     QRegion region;
-    for (std::size_t i = 0; i < after.keys.size(); ++i) {
+    int taken = 0;
+    for (std::size_t i = 0; i < after.keys.size() && taken < maxKeys; ++i) {
         const int index = static_cast<int>(i);
         const bool hoverMoved = (index == before.hoverIndex) != (index == after.hoverIndex);
         if (hoverMoved || !SameLook(before.keys[i], after.keys[i])) {
             region += KeyPaintBounds(geometry, before.keys[i].item.rect);
             region += KeyPaintBounds(geometry, after.keys[i].item.rect);
+            ++taken;
         }
     }
     return region;
+}
+
+bool TakePaintedKeys(PictureSnapshot& shown, const PictureSnapshot& painted, const QRectF& area,
+                     const QRegion& region)
+{
+    if (region.isEmpty()) {
+        shown = painted;
+        return true;
+    }
+    const PictureGeometry geometry = PictureGeometryFor(painted, area);
+    if (!SameDrawing(shown, painted) || !geometry.IsValid())
+        return false;
+    const auto covered = [&](int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= painted.keys.size())
+            return true;
+        const KeyView& key = painted.keys[static_cast<std::size_t>(index)];
+        return (QRegion(KeyPaintBounds(geometry, key.item.rect)) - region).isEmpty();
+    };
+    for (std::size_t i = 0; i < painted.keys.size(); ++i)
+        if (covered(static_cast<int>(i)))
+            shown.keys[i] = painted.keys[i];
+    // The hover mark moved on screen only when both its old and its new key were painted.
+    if (covered(shown.hoverIndex) && covered(painted.hoverIndex))
+        shown.hoverIndex = painted.hoverIndex;
+    shown.revision = painted.revision;
+    return true;
 }
 
 void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, const QRectF& area,
@@ -256,7 +306,7 @@ void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, co
     for (std::size_t i = 0; i < snapshot.keys.size(); ++i) {
         const KeyView& key = snapshot.keys[i];
         const int index = static_cast<int>(i);
-        if (!dirty.isEmpty() && !dirty.intersects(KeyPaintBounds(geometry, key.item.rect)))
+        if (!KeyInDirty(geometry, key, dirty))
             continue;
         PaintKey(painter, key, KeyRectF(geometry, key.item.rect), snapshot, index == snapshot.hoverIndex,
                  index == dropIndex);

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class QPainter;
@@ -44,7 +45,17 @@ void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, co
                           int dropIndex = -1, const QRect& dirty = {});
 
 // What has to be repainted to go from one snapshot to the next: the keys whose look changed, or
-// the whole area when the drawing itself changed.
-QRegion ChangedRegion(const PictureSnapshot& before, const PictureSnapshot& after, const QRectF& area);
+// the whole area when the drawing itself changed. With maxKeys, only the first that many changed
+// keys (in the picture's order) are in the region.
+QRegion ChangedRegion(const PictureSnapshot& before, const PictureSnapshot& after, const QRectF& area,
+                      int maxKeys = std::numeric_limits<int>::max());
+
+// Brings `shown` (what the screen shows) up to `painted` after a paint clipped to `region`: the
+// keys the region covers whole take their new look, the others keep the old one, so the next
+// ChangedRegion still finds them. An empty region stands for the whole picture and takes
+// everything. False when the drawing itself changed and only a part of it was painted: what the
+// screen shows is then no snapshot at all.
+bool TakePaintedKeys(PictureSnapshot& shown, const PictureSnapshot& painted, const QRectF& area,
+                     const QRegion& region);
 
 } // namespace kx

@@ -188,8 +188,15 @@ QRectF PaintKeycap(QPainter& painter, const QRectF& rect, const KeycapLook& look
 
     // Light shining out from under the cap.
     if (look.glow.isValid()) {
+        constexpr int kHaloAlpha = 150;
         QColor halo = look.glow;
-        halo.setAlpha(150);
+        if (look.plate.isValid()) {
+            const auto over = [](int light, int plate) { return (light * kHaloAlpha + plate * (255 - kHaloAlpha)) / 255; };
+            halo = QColor(over(halo.red(), look.plate.red()), over(halo.green(), look.plate.green()),
+                          over(halo.blue(), look.plate.blue()));
+        } else {
+            halo.setAlpha(kHaloAlpha);
+        }
         painter.setBrush(halo);
         const double spread = side * 0.05;
         painter.drawRoundedRect(rect.adjusted(-spread, -spread, spread, spread), radius + spread,

@@ -16,6 +16,10 @@ struct KeycapLook
     QColor cap;              // the top surface
     QColor legend;           // legend text
     QColor glow;             // lighting under the cap; invalid for none
+    // What the light shines on around the cap. When valid, the halo is the light mixed with it
+    // and drawn opaque: Qt's raster engine blends a translucent fill many times slower than it
+    // fills an opaque one, and the lighting picture repaints every key many times a second.
+    QColor plate;
     bool selected = false;   // accent outline
     bool hovered = false;    // a little lighter
     bool pressed = false;    // drawn lower, as if held down
