@@ -1,6 +1,8 @@
 // KeyboardModel: the drawing, its keys, selection, colours and labels.
 #include "keyboard/keyboard_model.h"
 
+#include <algorithm>
+
 namespace kx {
 
 KeyView* KeyboardModel::FindKey(int keyCode)
@@ -184,6 +186,14 @@ int KeyboardModel::ClickKey(int index)
     }
     Changed();
     return clicked.item.keyCode;
+}
+
+void KeyboardModel::SelectExactly(const std::vector<int>& keyCodes)
+{
+    Lock lock(m_lock);
+    for (KeyView& key : m_keys)
+        key.selected = std::find(keyCodes.begin(), keyCodes.end(), key.item.keyCode) != keyCodes.end();
+    Changed();
 }
 
 bool KeyboardModel::SetKeySelected(int keyCode, bool selected)

@@ -86,6 +86,8 @@ public:
     // when the index names no key.
     int ClickKey(int index);
     bool SetKeySelected(int keyCode, bool selected);
+    // Selects exactly these keys, also in single selection (both keys of a pair show as chosen).
+    void SelectExactly(const std::vector<int>& keyCodes);
     void ResetAllItemCheck(bool selected);
     void InvertSelectItem();
     int GetCheckItemCount() const;

@@ -216,7 +216,10 @@ std::optional<InputReport> SimFirmware::SetKeyDepth(int code, int depth, bool* k
     const int travel = std::max(m_model.travelLength, 1);
     HeldKey& key = m_keys[position];
     const bool wasUp = key.depth == 0;
-    key.depth = std::clamp(depth, 0, travel) * kTravelBottom / travel;
+    const int hundredths = std::clamp(depth, 0, travel);
+    PlayAdvancedKey(position, key.hundredths, hundredths);
+    key.hundredths = hundredths;
+    key.depth = hundredths * kTravelBottom / travel;
     // A key whose action on the active layer is a macro plays it as it goes down.
     const std::size_t at = KeyActionOffset(m_layer, position);
     const std::vector<std::uint8_t>& actions = m_assignments.Bytes();
@@ -226,6 +229,22 @@ std::optional<InputReport> SimFirmware::SetKeyDepth(int code, int depth, bool* k
     if (!LiveTravelWanted())
         return std::nullopt;
     return TravelReportOf(position);
+}
+
+void SimFirmware::PlayAdvancedKey(int position, int fromDepth, int toDepth)
+{
+    constexpr std::size_t kPlayedKept = 256;
+    const std::vector<std::uint8_t>& keys = m_assignments.Bytes();
+    const std::size_t entry = KeyActionOffset(m_layer, position);
+    if (entry + kKeyActionSize > keys.size() || keys[entry] != kDksEntryKind || keys[entry + 1] >= kDksSlots)
+        return;
+    const std::size_t slot = keys[entry + 1] * kDksSlotSize;
+    const std::vector<std::uint8_t>& dks = m_dks.Bytes();
+    const std::span<const std::uint8_t, kDksSlotSize> bytes(dks.data() + slot, kDksSlotSize);
+    for (const PlayedAction& action : PlayDynamicKeystroke(bytes, fromDepth, toDepth))
+        m_played.push_back(action);
+    if (m_played.size() > kPlayedKept)
+        m_played.erase(m_played.begin(), m_played.end() - kPlayedKept);
 }
 
 std::optional<InputReport> SimFirmware::SetLayer(int layer, int bank)

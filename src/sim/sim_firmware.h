@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sim/sim_block_table.h"
+#include "sim/sim_dynamic_keystroke.h"
 #include "sim/sim_key_layout.h"
 #include "sim/sim_macro_player.h"
 #include "sim/sim_models.h"
@@ -78,6 +79,9 @@ public:
     int Layer() const { return m_layer; }
     int Bank() const { return m_bank; }
     const SimFirmwareCounters& Counters() const { return m_counters; }
+    // The advanced-key actions played for key presses so far, oldest first (the latest few
+    // hundred are kept).
+    const std::vector<sim::PlayedAction>& PlayedActions() const { return m_played; }
 
     const std::string& VersionText() const { return m_versionText; }
     void SetVersionText(std::string text) { m_versionText = std::move(text); }
@@ -87,12 +91,15 @@ private:
     {
         int depth = 0;   // 0 .. travel bottom
         int deepest = 0; // deepest depth since the calibration started
+        int hundredths = 0; // depth in hundredths of a millimetre, as pressed
     };
 
     std::optional<sim::InputReport> Answer(const sim::HostFrame& frame);
     sim::InputReport VersionReply(const sim::HostFrame& frame) const;
     sim::InputReport TravelReportOf(int position) const;
     bool LiveTravelWanted() const;
+    // Plays the advanced key the current layer gives the position, for a move between depths.
+    void PlayAdvancedKey(int position, int fromDepth, int toDepth);
 
     SimModel m_model;
     SimKeyLayout m_layout;
@@ -109,6 +116,7 @@ private:
     sim::BlockTable m_toggles;
     std::map<int, HeldKey> m_keys; // by position
     std::vector<sim::MacroPlay> m_macroPlays;
+    std::vector<sim::PlayedAction> m_played;
     std::int64_t m_nowMs = 0;
     bool m_calibrating = false;
     bool m_transferOpen = false;

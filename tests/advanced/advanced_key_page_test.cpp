@@ -8,6 +8,8 @@
 #include "gui/widgets/list_controls.h"
 #include "keyboard/key_chooser.h"
 
+#include <algorithm>
+
 namespace kx {
 namespace {
 
@@ -115,6 +117,18 @@ TEST_F(AdvancedKeyPageTest, ADksWithTwoActionsStoresFourActionRowsAndFillsItsSlo
               (Bytes{0x0F, 0x14, 0x1E, 0x23, 0x10, 0x00, kKeyA, 0x03, 0x00, 0x10, 0x00, kKeyS, 0x00, 0x10,
                      0x10, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Entry(kStandardLayer, kKeyW)[0], 0x90);
+
+    // The keyboard plays it: A where W reaches 1.5 mm and again where it leaves it, S at 3.5 mm.
+    const auto press = [this](int hundredths) {
+        m_sim.keyboard->PressKey(kKeyW, hundredths);
+        return m_sim.keyboard->Inspect([](const SimFirmware& f) { return f.PlayedActions(); });
+    };
+    using sim::PlayedAction;
+    EXPECT_TRUE(press(140).empty()) << "above the first point";
+    EXPECT_EQ(press(160), (std::vector<PlayedAction>{{0, kKeyA, 0, true}}));
+    EXPECT_EQ(press(360).size(), 2u);
+    EXPECT_EQ(press(0), (std::vector<PlayedAction>{
+                            {0, kKeyA, 0, true}, {0, kKeyS, 3, true}, {0, kKeyA, 0, false}}));
 }
 
 // OK refuses an editor without the keys its kind needs, says so with the page's texts, stores
@@ -174,6 +188,9 @@ TEST_F(AdvancedKeyPageTest, ASocdPairMarksBothKeysAndClickingOneOpensItsRecord)
     ASSERT_NE(m_panel->Editor(), nullptr);
     EXPECT_EQ(Editor().EditId(), id);
     EXPECT_EQ(m_panel->List()->GetCurSel(), 0);
+    std::vector<int> chosen = m_model.SelectedKeys();
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<int>{kKeyA, kKeyD})) << "both keys of the pair";
     RunTasks();
     EXPECT_EQ(Slot(&SimFirmware::PairTable, 0, 6), (Bytes{0x10, 0x00, kKeyA, 0x10, 0x00, kKeyD}));
     EXPECT_EQ(Slot(&SimFirmware::PairTable, 1, 6), (Bytes{0x10, 0x00, kKeyD, 0x10, 0x00, kKeyA}));

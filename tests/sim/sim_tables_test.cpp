@@ -1,9 +1,11 @@
 // The keyboard's tables: reads return what was written, chunks stay inside their table, the
 // factory key table agrees with the layout, and a factory reset restores everything.
 #include "sim/sim_colours.h"
+#include "sim/sim_dynamic_keystroke.h"
 #include "sim_host.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 #include <string>
 
@@ -281,6 +283,40 @@ TEST(SimTables, BreathingAndWaveMoveWithTheKeyboardsTime)
     EXPECT_EQ(red(4 * oneColumn, 4), 200) << "four columns later the band has moved on";
     EXPECT_EQ(red(4 * oneColumn, 0), 0);
     EXPECT_EQ(sim::EffectPeriodMs(4), 4000) << "the slowest speed";
+}
+
+// A dynamic keystroke with points at 1.0, 2.0 and 3.0 mm (the fourth unset): one action fires
+// going down at the first and the third point, another coming up over the second.
+TEST(SimDynamicKeystroke, ActionsFireWherePointsArePassedInTheOrderTheKeyPassesThem)
+{
+    std::array<std::uint8_t, sim::kDksSlotSize> slot{10, 20, 30, 0};
+    const auto action = [&slot](int index, std::uint8_t key, int mask) {
+        const std::size_t base = 4 + static_cast<std::size_t>(index) * 5;
+        slot[base] = 0x10;
+        slot[base + 2] = key;
+        slot[base + 3] = static_cast<std::uint8_t>(mask);
+        slot[base + 4] = static_cast<std::uint8_t>(mask >> 8);
+    };
+    action(0, 0x04, 1 << 0 | 1 << 8); // down at points 0 and 2
+    action(1, 0x05, 1 << 5);          // up at point 1
+    action(2, 0x06, 1 << 13);         // up at the unset point 3: never
+    struct Case
+    {
+        int from;
+        int to;
+        std::vector<sim::PlayedAction> played;
+    };
+    const Case cases[] = {
+        {0, 99, {}},
+        {0, 100, {{0, 0x04, 0, true}}},
+        {0, 400, {{0, 0x04, 0, true}, {0, 0x04, 2, true}}},
+        {100, 150, {}},
+        {400, 0, {{0, 0x05, 1, false}}},
+        {250, 199, {{0, 0x05, 1, false}}},
+        {150, 150, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sim::PlayDynamicKeystroke(slot, c.from, c.to), c.played) << c.from << " -> " << c.to;
 }
 
 } // namespace

@@ -218,8 +218,7 @@ void AdvancedKeyPanel::OnKeyClicked(int keyCode)
     m_list->SetCurSel(index);
     const AdvancedListItem& item = m_items[static_cast<std::size_t>(index)];
     // Both keys of a pair show as chosen.
-    for (int key : item.keys)
-        m_picture->SetKeySelected(key, true);
+    m_picture->Model().SelectExactly(item.keys);
     m_picture->UpdateControl();
     EditRecord(item.macroId);
 }
