@@ -311,6 +311,31 @@ TEST_F(LightingPageTest, ColourFieldsAreClampedAndAColourClearsMulticolour)
     EXPECT_EQ(keyboard->Settings()[14], 0xFF);
 }
 
+// A factory reset makes the store anew while the settings page is shown; coming back, the page
+// shows what the store holds, not the fields it showed before.
+TEST_F(LightingPageTest, EnteringThePageShowsWhatTheStoreHoldsNow)
+{
+    ChooseMode(2);
+    auto* red = host->dialog.GetControlAs<MEdit>(kRed);
+    auto* green = host->dialog.GetControlAs<MEdit>(kGreen);
+    red->SetTitle(QStringLiteral("10"));
+    green->SetTitle(QStringLiteral("20"));
+    Release(kRed, 0);
+    ASSERT_EQ(Row(2).colorValue, 20 * 256 + 10);
+
+    LightRecord changed = Row(3);
+    changed.colorful = 0;
+    changed.colorValue = 0x0000C8; // red 200
+    ASSERT_TRUE(db.UpdateLight(3, changed));
+    ASSERT_TRUE(db.SetActiveLightMode(kLightProfile, 3));
+    page->OnEnter();
+    EXPECT_EQ(page->CurrentMode(), 3);
+    auto* list = host->dialog.GetControlAs<MListBox>(kModeList);
+    EXPECT_EQ(list->GetItemData(list->GetCurSel()), 3);
+    EXPECT_EQ(red->GetTitle(), QStringLiteral("200"));
+    EXPECT_EQ(green->GetTitle(), QStringLiteral("0"));
+}
+
 TEST_F(LightingPageTest, SwitchingOnShowsTheModeChosenWhileOff)
 {
     Release(kSwitch, 0);

@@ -114,6 +114,10 @@ void LightingPage::OnEnter()
 {
     if (m_logic == nullptr || m_modeList == nullptr)
         return;
+    // The store may have changed while another page was shown (a factory reset makes it anew,
+    // another profile was applied): the list and the fields show it again before the mode is
+    // chosen, as entering the page does.
+    Reload();
     const int selected = m_modeList->GetCurSel();
     if (selected >= 0)
         OnModeChosen(m_modeList->GetItemData(selected));
