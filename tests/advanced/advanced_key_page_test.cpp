@@ -118,7 +118,8 @@ TEST_F(AdvancedKeyPageTest, ADksWithTwoActionsStoresFourActionRowsAndFillsItsSlo
                      0x10, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Entry(kStandardLayer, kKeyW)[0], 0x90);
 
-    // The keyboard plays it: A where W reaches 1.5 mm and again where it leaves it, S at 3.5 mm.
+    // The keyboard plays it: A where W reaches 1.5 mm and again where it leaves it. S waits at
+    // 3.5 mm, below the bottom of this keyboard's 3.3 mm switches, so it never fires.
     const auto press = [this](int hundredths) {
         m_sim.keyboard->PressKey(kKeyW, hundredths);
         return m_sim.keyboard->Inspect([](const SimFirmware& f) { return f.PlayedActions(); });
@@ -126,9 +127,8 @@ TEST_F(AdvancedKeyPageTest, ADksWithTwoActionsStoresFourActionRowsAndFillsItsSlo
     using sim::PlayedAction;
     EXPECT_TRUE(press(140).empty()) << "above the first point";
     EXPECT_EQ(press(160), (std::vector<PlayedAction>{{0, kKeyA, 0, true}}));
-    EXPECT_EQ(press(360).size(), 2u);
-    EXPECT_EQ(press(0), (std::vector<PlayedAction>{
-                            {0, kKeyA, 0, true}, {0, kKeyS, 3, true}, {0, kKeyA, 0, false}}));
+    EXPECT_EQ(press(330).size(), 1u) << "pressed to the bottom";
+    EXPECT_EQ(press(0), (std::vector<PlayedAction>{{0, kKeyA, 0, true}, {0, kKeyA, 0, false}}));
 }
 
 // OK refuses an editor without the keys its kind needs, says so with the page's texts, stores

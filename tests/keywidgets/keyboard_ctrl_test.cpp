@@ -522,9 +522,6 @@ TEST(KeyboardWidgets, RegistrationReplacesThePlaceholders)
     EXPECT_NE(dynamic_cast<KeyboardCtrl*>(picture.get()), nullptr);
 }
 
-} // namespace
-} // namespace kx
-
 // The live colour mirror recolours every key at once, many times a second. One paint of a whole
 // lit board holds the window longer than a frame, so the keys are painted a part at a time, and
 // every key still ends up painted in its new colour.
@@ -590,3 +587,6 @@ TEST_F(KeyboardCtrlTest, EveryKeyChangingAtOnceIsPaintedAPartAtATimeAndCompletel
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_ctrl->IsPolling(); }, 1000));
     m_ctrl->removeEventFilter(&recorder);
 }
+
+} // namespace
+} // namespace kx

@@ -281,7 +281,9 @@ bool TakePaintedKeys(PictureSnapshot& shown, const PictureSnapshot& painted, con
         if (index < 0 || static_cast<std::size_t>(index) >= painted.keys.size())
             return true;
         const KeyView& key = painted.keys[static_cast<std::size_t>(index)];
-        return (QRegion(KeyPaintBounds(geometry, key.item.rect)) - region).isEmpty();
+        // A key's light reaches past the picture's edge, where nothing is painted.
+        const QRect bounds = KeyPaintBounds(geometry, key.item.rect) & area.toAlignedRect();
+        return (QRegion(bounds) - region).isEmpty();
     };
     for (std::size_t i = 0; i < painted.keys.size(); ++i)
         if (covered(static_cast<int>(i)))
