@@ -29,6 +29,7 @@ void CustomKeyPage::InitUI(MTabLayout& layout)
     CustomKeyPanelHooks hooks;
     hooks.showWaitDialog = [this] { Host().ShowWaitDialog(); };
     hooks.pictureModel = m_logic.picture;
+    hooks.db = m_logic.db;
     m_panel = std::make_unique<CustomKeyPanel>(dialog, layout, *m_logic.core, std::move(hooks));
     m_panel->UISize();
     if (m_logic.views != nullptr)

@@ -9,6 +9,7 @@ namespace kx {
 
 class CustomKeyPanel;
 class DeferredPageViews;
+class KeyboardDB;
 class KeyboardModel;
 class KeyProfileCore;
 
@@ -19,6 +20,8 @@ struct CustomKeyLogic
     KeyProfileCore* core = nullptr;
     DeferredPageViews* views = nullptr;
     KeyboardModel* picture = nullptr;
+    // The settings database, for the profile-file buttons.
+    KeyboardDB* db = nullptr;
 };
 
 class CustomKeyPage : public ShellPage

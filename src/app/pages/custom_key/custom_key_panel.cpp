@@ -48,6 +48,8 @@ constexpr QRect kLayerRect(360, 0, 540, kRowHeight);
 constexpr QRect kResetAllRect(kPageWidth - kRowHeight, 0, kRowHeight, kRowHeight);
 constexpr QRect kResetKeyRect(kResetAllRect.left() - kGap - kRowHeight, 0, kRowHeight, kRowHeight);
 constexpr QRect kPresetRect(kResetKeyRect.left() - 16 - 300, 0, 300, kRowHeight);
+constexpr QRect kImportProfileRect(kPresetRect.left() - 16 - kRowHeight, 0, kRowHeight, kRowHeight);
+constexpr QRect kExportProfileRect(kImportProfileRect.left() - kGap - kRowHeight, 0, kRowHeight, kRowHeight);
 constexpr QRect kPictureRect(0, kRowHeight + 12, kPageWidth, 384);
 constexpr QRect kCategoryRect(0, kPictureRect.bottom() + 1 + 12, kPageWidth, 40);
 constexpr QRect kPickerRect(0, kCategoryRect.bottom() + 1 + 12, kPageWidth, 264);
@@ -116,6 +118,12 @@ void CustomKeyPanel::CreateControls(MTabLayout& layout)
     m_valueList = dynamic_cast<KeyValueList2*>(create("KeyValueList2", custom_key_id::kValueList));
     Q_ASSERT(m_picture && m_profileBox && m_moreProfile && m_presetBox && m_resetKey && m_resetAll &&
              m_layers && m_categories && m_chooser && m_valueList);
+    if (m_hooks.db != nullptr) {
+        m_profileFiles = std::make_unique<ProfileFileButtons>(m_dialog, *m_hooks.db, m_core, custom_key_id::kExportProfile,
+                                                              custom_key_id::kImportProfile, m_hooks.profileFiles);
+        m_profileFiles->SetButtons(dynamic_cast<MButton*>(create("MButton", custom_key_id::kExportProfile)),
+                                   dynamic_cast<MButton*>(create("MButton", custom_key_id::kImportProfile)));
+    }
 
     // A model lent by the window is labelled by the logic already (and the device worker may be
     // using it); the picture's own model must be handed over.
@@ -157,6 +165,12 @@ void CustomKeyPanel::UISize()
     m_presetBox->SetRect(kPresetRect);
     m_resetKey->SetRect(kResetKeyRect);
     m_resetAll->SetRect(kResetAllRect);
+    if (m_profileFiles != nullptr) {
+        if (MButton* button = m_profileFiles->ExportButton())
+            button->SetRect(kExportProfileRect);
+        if (MButton* button = m_profileFiles->ImportButton())
+            button->SetRect(kImportProfileRect);
+    }
     m_picture->SetRect(kPictureRect);
     m_categories->SetRect(kCategoryRect);
     m_chooser->SetRect(kPickerRect);
@@ -170,6 +184,8 @@ void CustomKeyPanel::ApplyTexts()
     m_presetBox->setPlaceholderText(GetText(text_id::kTooltipKeyPreset));
     m_resetKey->SetTooltip(GetText(text_id::kTooltipResetKey));
     m_resetAll->SetTooltip(GetText(text_id::kTooltipResetAllKeys));
+    if (m_profileFiles != nullptr)
+        m_profileFiles->ApplyTexts();
     for (int i = 0; i < kKeyPresetItemCount; ++i)
         m_presetBox->SetItemText(i, GetText(KeyPresetItems()[static_cast<std::size_t>(i)].textId));
     for (int layer = 0; layer < kSelectableLayers; ++layer)
@@ -196,7 +212,7 @@ bool CustomKeyPanel::OwnsControl(int id) const
     case custom_key_id::kValueList:
         return true;
     default:
-        return false;
+        return m_profileFiles != nullptr && m_profileFiles->Owns(id);
     }
 }
 
@@ -214,6 +230,8 @@ bool CustomKeyPanel::OnMessage(int id, int code, int value, const QString&)
         return true;
     }
     if (code != kNotifyActivated)
+        return true;
+    if (m_profileFiles != nullptr && m_profileFiles->OnMessage(id))
         return true;
     switch (id) {
     case custom_key_id::kPresetBox:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "features/keys/key_page_views.h"
+#include "app/pages/custom_key/profile_file_buttons.h"
 #include "features/keys/key_value_lists.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@
 namespace kx {
 
 class KeyboardCtrl;
+class KeyboardDB;
 class KeyboardModel;
 class KeyFuncControl;
 class KeyLayerCtrl;
@@ -43,6 +45,10 @@ struct CustomKeyPanelHooks
     // The model the key logic labels already. Unset: the picture's own model is handed to the
     // logic, which must then be built before the device worker runs.
     KeyboardModel* pictureModel = nullptr;
+    // The settings database the profile-file buttons export from and import into; unset: the
+    // page has no such buttons.
+    KeyboardDB* db = nullptr;
+    ProfileFileHooks profileFiles;
 };
 
 class CustomKeyPanel final : public KeyPageViews
@@ -118,6 +124,7 @@ private:
     KeyTypeTab* m_categories = nullptr;
     KeyFuncControl* m_chooser = nullptr;
     KeyValueList2* m_valueList = nullptr;
+    std::unique_ptr<ProfileFileButtons> m_profileFiles;
 };
 
 } // namespace kx
