@@ -42,6 +42,9 @@ inline constexpr int kSoftwareCheck = 334;
 inline constexpr int kFirmwareCheck = 337;
 inline constexpr int kSoftwareCheckAgain = 341;
 inline constexpr int kFirmwareCheckAgain = 342;
+// The status of the last check beside each (ids of our own inside the page's range).
+inline constexpr int kSoftwareStatus = 335;
+inline constexpr int kFirmwareStatus = 338;
 inline constexpr int kFactoryReset = 355;
 inline constexpr int kWebsiteLinkFirst = 373;
 inline constexpr int kWebsiteLinkSecond = 379;

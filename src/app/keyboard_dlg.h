@@ -92,6 +92,8 @@ public:
     // The update and bootloader prompts (wParam the kind, lParam its value); false for a kind
     // nothing answers yet.
     bool OnUpdatePrompt(int kind, long long value);
+    // The update feature's answer to those prompts; without it a bootloader found is only told.
+    void SetUpdatePromptHandler(std::function<bool(int, long long)> handler) { m_updatePrompt = std::move(handler); }
 
     // ---- Tray, tool windows, exit paths ----
     bool IsTrayIconPresent() const;
@@ -129,6 +131,9 @@ public:
     int ShownProgress() const { return m_shownProgress; }
     // The updater's current stage; the progress text is the stage's phase text.
     void SetProgressStage(int stage) { m_progressStage = stage; }
+    // A download's percent (the tray's message carries it): the open progress dialog shows it
+    // until the download ends, then the flashing takes the dialog over again.
+    void ShowDownloadProgress(int percent);
 
     // Opens an http(s) address with the desktop; anything else is refused.
     void OpenWebAddress(const QString& url) override;
@@ -191,6 +196,7 @@ private:
     ProfileBar* m_profileBar = nullptr;
     std::unique_ptr<WaitDlg> m_waitDlg;
     std::unique_ptr<UpdateTipDlg> m_progressDlg;
+    std::function<bool(int, long long)> m_updatePrompt;
 
     int m_currentItem = 0;
     int m_rememberedTab = 0;
@@ -201,6 +207,7 @@ private:
     int m_progressValue = 0;
     int m_progressStage = 0;
     int m_shownProgress = 0;
+    bool m_downloading = false;
     QString m_progressText;
 };
 

@@ -201,7 +201,11 @@ bool KeyboardDlg::OnWindowMessage(int message, long long wParam, long long lPara
         }
         return false;
     case window_message::kTray:
-        OnTrayEvent(lParam);
+        // A download posts its percent here too; the tray's events are numbers above 100.
+        if (lParam >= 0 && lParam <= 100)
+            ShowDownloadProgress(static_cast<int>(lParam));
+        else
+            OnTrayEvent(lParam);
         return true;
     case window_message::kExitRequest:
         if (lParam == window_message::kExitRequestKey)
@@ -217,8 +221,10 @@ bool KeyboardDlg::OnWindowMessage(int message, long long wParam, long long lPara
     }
 }
 
-bool KeyboardDlg::OnUpdatePrompt(int kind, long long)
+bool KeyboardDlg::OnUpdatePrompt(int kind, long long value)
 {
+    if (m_updatePrompt && m_updatePrompt(kind, value))
+        return true;
     switch (kind) {
     case kBootloaderFoundHid:
     case kBootloaderFoundCh375:
@@ -251,7 +257,7 @@ void KeyboardDlg::OnTrayEvent(long long event)
         ShowTrayMenu();
         break;
     default:
-        break; // the download progress shares this message and is not ours
+        break;
     }
 }
 
@@ -332,6 +338,7 @@ void KeyboardDlg::CloseToolWindows()
 void KeyboardDlg::StartProgressTimer(int intervalMs)
 {
     m_shownProgress = 0;
+    m_downloading = false;
     SetTimer(timer_id::kProgress, intervalMs);
 }
 
@@ -340,10 +347,19 @@ void KeyboardDlg::OnTimer(int timerId)
     if (timerId != timer_id::kProgress)
         return;
     m_progressText = GetText(text_id::kFlashPhaseFirst + m_progressStage);
+    if (m_downloading)
+        return;
     if (m_progressValue >= m_shownProgress)
         m_shownProgress = std::min(m_shownProgress + 1, 100);
     if (m_progressDlg != nullptr)
         m_progressDlg->Update(m_shownProgress, m_progressText);
+}
+
+void KeyboardDlg::ShowDownloadProgress(int percent)
+{
+    m_downloading = percent < 100;
+    if (m_progressDlg != nullptr)
+        m_progressDlg->Update(percent, GetText(text_id::kUpdateDownloading));
 }
 
 void KeyboardDlg::OpenWaitDlg()

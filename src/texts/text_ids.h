@@ -258,6 +258,17 @@ inline constexpr int kRecoveryHidPrompt = 1057;
 inline constexpr int kFlashPhaseFirst = 1058;
 inline constexpr int kFlashPhaseCount = 11; // phases 0 .. 10
 
+// The settings page's update controls, and what the user is told about a downloaded update that
+// failed its checks ("%1" the package, "%2" why) or that must be installed by hand ("%1" the
+// verified file, "%2" the command).
+inline constexpr int kUpdateProgramVersion = 2080;  // "%1" the program's version
+inline constexpr int kUpdateFirmwareVersion = 2081; // "%1" the keyboard's firmware version text
+inline constexpr int kUpdateCheckButton = 2082;
+inline constexpr int kUpdatePackageRefused = 2083;
+inline constexpr int kUpdateInstallByHand = 2084;
+// The progress dialog's line while a firmware package downloads.
+inline constexpr int kUpdateDownloading = 2085;
+
 // Settings database that cannot be written: "%1" is the settings file, "%2" one of the reasons,
 // filled in one QString::arg call so that a file name holding "%2" stays as it is.
 inline constexpr int kStoreCannotSave = 2001;
@@ -469,6 +480,8 @@ inline constexpr auto kAll = detail::Join(
     std::array{kUpdateTitleSoftware, kUpdateTitleFirmware, kUpdateUpToDate, kUpdateNewVersion, kUpdateAskNow,
                kRecoveryCh375Prompt, kRecoveryHidPrompt},
     detail::Range<kFlashPhaseFirst, kFlashPhaseCount>(),
+    std::array{kUpdateProgramVersion, kUpdateFirmwareVersion, kUpdateCheckButton, kUpdatePackageRefused,
+               kUpdateInstallByHand, kUpdateDownloading},
     std::array{kStoreCannotSave, kStoreReasonCannotOpen, kStoreReasonNotADatabase, kStoreReasonDamaged,
                kStoreReasonReadOnly, kStoreReasonMissingTable, kStoreReasonDiskFull, kStoreReasonWriteFailed,
                kStoreCannotSaveTitle},

@@ -39,6 +39,10 @@ constexpr int kAutorunGroup = 1;
 constexpr int kExitModeHide = 1;
 constexpr QRect kFactoryResetRect(28, 352, 240, 40);
 constexpr QRect kKeyTestRect(288, 352, 240, 40);
+// The update rows below the panel: the version (a button that checks too), the check button and
+// the status of the last check.
+constexpr int kUpdateTop = 440;
+constexpr int kUpdateRowHeight = 48;
 
 } // namespace
 
@@ -73,6 +77,16 @@ void SettingsPage::InitUI(MTabLayout& layout)
     if (m_resetStore)
         window.CreateControl(QStringLiteral("MButton"), control_id::kFactoryReset, kFactoryResetRect, &layout);
     window.CreateControl(QStringLiteral("MButton"), control_id::kKeyTest, kKeyTestRect, &layout);
+    const int updateRows[][3] = {
+        {control_id::kSoftwareCheck, control_id::kSoftwareCheckAgain, control_id::kSoftwareStatus},
+        {control_id::kFirmwareCheck, control_id::kFirmwareCheckAgain, control_id::kFirmwareStatus},
+    };
+    for (int row = 0; row < 2; ++row) {
+        const int top = kUpdateTop + row * kUpdateRowHeight;
+        window.CreateControl(QStringLiteral("MButton"), updateRows[row][0], QRect(28, top, 360, 40), &layout);
+        window.CreateControl(QStringLiteral("MButton"), updateRows[row][1], QRect(400, top, 200, 40), &layout);
+        window.CreateControl(QStringLiteral("MText"), updateRows[row][2], QRect(612, top, 420, 40), &layout);
+    }
     LoadState();
 }
 
@@ -115,8 +129,23 @@ void SettingsPage::ApplyTexts()
         if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
             control->SetTitle(GetText(textId));
     }
+    for (const int id : {control_id::kSoftwareCheckAgain, control_id::kFirmwareCheckAgain}) {
+        if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
+            control->SetTitle(GetText(text_id::kUpdateCheckButton));
+    }
+    if (auto* version = dynamic_cast<MControlFont*>(window.GetControl(control_id::kSoftwareCheck)))
+        version->SetTitle(GetText(text_id::kUpdateProgramVersion).arg(Host().Config().version));
+    SetFirmwareVersion(m_firmwareVersion);
     if (auto* languages = window.GetControlAs<MComboBox>(control_id::kLanguageSelector))
         languages->SetCurSel(languages->FindData(language));
+}
+
+void SettingsPage::SetFirmwareVersion(const QString& version)
+{
+    m_firmwareVersion = version;
+    if (auto* button = dynamic_cast<MControlFont*>(Host().Dialog().GetControl(control_id::kFirmwareCheck)))
+        button->SetTitle(GetText(text_id::kUpdateFirmwareVersion)
+                             .arg(version.isEmpty() ? QStringLiteral("-") : version));
 }
 
 void SettingsPage::OnMessage(int id, int code, int value, const QString&)

@@ -24,6 +24,8 @@ public:
 
     // Sets the controls from the stored settings and the autostart entry.
     void LoadState();
+    // The keyboard's firmware version on the firmware update button (empty: no keyboard).
+    void SetFirmwareVersion(const QString& version);
 
 private:
     void OnLanguageChosen(int index);
@@ -34,6 +36,7 @@ private:
     void OnFactoryReset();
 
     std::function<bool()> m_resetStore;
+    QString m_firmwareVersion;
 };
 
 } // namespace kx

@@ -15,6 +15,8 @@
 #include "features/performance/perf_page_rules.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
+#include "store/keyboard_db.h"
+#include "features/updates/updater.h"
 
 namespace kx {
 
@@ -27,7 +29,7 @@ std::vector<std::unique_ptr<Feature>> KeysAndProfiles(FeatureLogic& logic)
 
 PageFactory CustomKeyPageOver(FeatureLogic& logic)
 {
-    const CustomKeyLogic keys{&logic.keyProfiles, &logic.keyPageViews, &logic.keyPicture};
+    const CustomKeyLogic keys{&logic.keyProfiles, &logic.keyPageViews, &logic.keyPicture, &KeyboardDB::Instance()};
     return [keys](PageHost& host) { return std::make_unique<CustomKeyPage>(host, keys); };
 }
 
@@ -132,6 +134,14 @@ PageFactory SettingsPageOver(FeatureLogic& logic)
     return [resetStore](PageHost& host) { return std::make_unique<SettingsPage>(host, resetStore); };
 }
 
+std::vector<std::unique_ptr<Feature>> Updates(FeatureLogic& logic)
+{
+    std::vector<std::unique_ptr<Feature>> features;
+    if (logic.updater != nullptr)
+        features.push_back(logic.updater->MakeFeature());
+    return features;
+}
+
 } // namespace
 
 const std::vector<FeatureEntry>& FeatureList()
@@ -153,6 +163,9 @@ const std::vector<FeatureEntry>& FeatureList()
         // Advanced keys: the page and its editor over the key logic; their tables go with every
         // key-table write.
         {nullptr, page_item::kAdvancedKeys, AdvancedKeyPageOver},
+        // Program and firmware updates: checks, verified downloads, flashing and recovery; the
+        // controls sit on the settings page.
+        {Updates, page_item::kSettings, nullptr},
     };
     return list;
 }

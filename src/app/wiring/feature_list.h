@@ -22,6 +22,7 @@ class MacrosLogic;
 class MusicLogic;
 class PerformanceLogic;
 class PerformancePageViews;
+class Updater;
 
 // The feature logic the wiring keeps for the program's run.
 struct FeatureLogic
@@ -49,6 +50,8 @@ struct FeatureLogic
     // The macros of the model and the views the macro page gives them (none: an empty page).
     MacrosLogic* macros = nullptr;
     MacroPageViews* macroViews = nullptr;
+    // Version checks, downloads and flashing (none: the update buttons do nothing).
+    Updater* updater = nullptr;
 };
 
 struct FeatureEntry

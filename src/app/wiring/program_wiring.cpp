@@ -2,6 +2,7 @@
 #include "app/wiring/program_wiring.h"
 
 #include "app/keyboard_dlg.h"
+#include "app/pages/updates/update_window.h"
 #include "app/pages/custom_key/deferred_page_views.h"
 #include "app/pages/lighting/lighting_page_views.h"
 #include "app/pages/macro/macro_page_views.h"
@@ -24,6 +25,7 @@
 #include "features/music/pulse_capture.h"
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
+#include "features/updates/updater.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/profile_bar/profile_bar.h"
 #include "gui/widgets/manager.h"
@@ -70,6 +72,19 @@ QString StoreFailureMessage(const StoreFailure& failure)
     return GetText(text_id::kStoreCannotSave).arg(failure.path, GetText(StoreProblemTextId(failure.problem)));
 }
 
+// The update server and its key come from config.xml. A trial against a local test server may
+// name both in KX_UPDATE_SERVER and KX_UPDATE_KEY, but only with the simulated keyboards: a real
+// keyboard never takes firmware signed with a key from the environment.
+UpdateSettings UpdateSettingsFor(const WindowConfig& config, const QString& dataFolder, bool simulated)
+{
+    UpdateSettings settings{config.upgradeUrl, config.updateKey, config.version, dataFolder};
+    if (simulated && qEnvironmentVariableIsSet("KX_UPDATE_SERVER")) {
+        settings.serverUrl = qEnvironmentVariable("KX_UPDATE_SERVER");
+        settings.publicKey = qEnvironmentVariable("KX_UPDATE_KEY");
+    }
+    return settings;
+}
+
 } // namespace
 
 struct ProgramWiring::Parts
@@ -97,6 +112,9 @@ struct ProgramWiring::Parts
 
     void StopAndJoin()
     {
+        // A download in progress ends at once instead of holding up the worker's end.
+        if (updater)
+            updater->Cancel();
         runtime.Stop();
         runtime.Worker().Join();
         music.Stop();
@@ -179,6 +197,11 @@ struct ProgramWiring::Parts
                        [this] { keyProfiles.editor.RefreshPage(); },
                        [this] { return keyProfiles.state.pageProfile.load(); }}}};
     FeatureSet features;
+    // Updates: the CH375 bootloader is reached through the transport's WCH devices; the window
+    // shows the prompts, labels and progress.
+    TransportCh375Port ch375{runtime.Link().Transport()};
+    UpdateWindow updateWindow{window, window.Tasks()};
+    std::unique_ptr<Updater> updater;
     // The profile boxes of every page, once the window exists.
     std::unique_ptr<ProfileBar> profileBar;
     std::atomic<bool> storeFailureShown{false};
@@ -309,6 +332,18 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     logic.macroViews = &p.macroViews;
     logic.music = &p.music;
     logic.advancedFlags = &p.advancedKeys.Flags();
+    p.updater = std::make_unique<Updater>(UpdaterContext{
+        UpdateSettingsFor(window.Services().config, p.dataFolder, m_simulator != nullptr), p.runtime.Link(),
+        SteadyClock::Instance(), p.ch375, p.updateWindow, [](int id) { return GetText(id); },
+        [&p] {
+            // The model in use; the last one used while no keyboard is there.
+            const int current = p.runtime.Link().CurrentModel();
+            return current != 0 ? current : p.deviceType.ReadDeviceType();
+        },
+        &LaunchPkexecInstaller, HttpLimits{}});
+    p.updateWindow.SetUpdater(p.updater.get());
+    window.SetUpdatePromptHandler([&p](int kind, long long value) { return p.updateWindow.OnPrompt(kind, value); });
+    logic.updater = p.updater.get();
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))

@@ -1,0 +1,62 @@
+// The update tasks as the main window shows them: the settings page's status labels and version
+// buttons, the prompts that start each update and recovery, the progress dialog of a firmware
+// update, and what the user is told about a refused package or an installation to do by hand.
+#pragma once
+
+#include "features/updates/update_views.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace kx {
+
+class KeyboardDlg;
+class TaskSink;
+class Updater;
+
+class UpdateWindow final : public UpdateViews
+{
+public:
+    // Shows a message box (text, title, style) and returns its modal result.
+    using MessageFn = std::function<int(const QString& text, const QString& title, int style)>;
+
+    // Without ask the program's message box over the window is used.
+    UpdateWindow(KeyboardDlg& window, TaskSink& tasks, MessageFn ask = {});
+    void SetUpdater(Updater* updater) { m_updater = updater; }
+
+    // Message 1692 on the UI thread: the check results and the bootloader prompts. False for a
+    // kind this does not answer (or before the updater is there).
+    bool OnPrompt(int kind, long long value);
+
+    // UpdateViews: called on the worker, carried onto the UI thread in order.
+    void SetSoftwareStatus(const QString& text) override;
+    void SetFirmwareStatus(const QString& text) override;
+    void SetFirmwareVersion(const QString& version) override;
+    void Prompt(int kind, int value) override;
+    void FlashProgress(int percent) override;
+    void FlashPhase(int phase) override;
+    void DownloadProgress(int percent) override;
+    void StartProgressTimer(int intervalMs) override;
+    void StopProgressTimer() override;
+    void CloseProgressDialog() override;
+    void EnableMainWindow(bool enabled) override;
+    void PackageRefused(const QString& package, const QString& why) override;
+    void InstallByHand(const QString& packagePath, const QString& command) override;
+    void ExitForInstaller() override;
+
+private:
+    template <typename Call> void Post(Call call);
+    void SetControlTitle(int id, const QString& text);
+    // The progress display starts from nothing and a fresh dialog opens.
+    void OpenFreshProgress();
+    int Ask(const QString& text, int titleId, int style);
+
+    KeyboardDlg& m_window;
+    QPointer<QObject> m_guard;
+    TaskSink& m_tasks;
+    MessageFn m_ask;
+    Updater* m_updater = nullptr;
+};
+
+} // namespace kx
