@@ -398,6 +398,23 @@ TEST_F(ProfileFileTest, AFileFromAnotherModelImportsTheKeysThatFitAndCountsTheOt
     EXPECT_EQ(a.macroValue, 0xE9);
 }
 
+// A file of the first profile carries the keyboard's factory Fn-layer rows too (layers 100 and
+// up): they are no keys this keyboard lacks, and the new profile does not take them.
+TEST_F(ProfileFileTest, TheFactoryLayerRowsOfTheFirstProfileAreNeitherImportedNorCountedAsDropped)
+{
+    ImportTarget target(m_targetFolder.Path());
+    QByteArray file = ExpectedFile();
+    file.replace("<key_info>\r\n",
+                 "<key_info>\r\n<item fn_layer=\"101\" key_code=\"4\" layout_desc=\"4\" macro_type=\"0\" "
+                 "macro_value=\"240\" macro_value2=\"1\" macro_value3=\"0\" macro_desc=\"\"/>\r\n");
+    ProfileImportResult result;
+    const int p = target.Import(file, &result);
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(result.droppedKeys, 0);
+    KeyAssignmentRecord row;
+    EXPECT_FALSE(target.db.GetKeyAssignment(p, 101, kA, row));
+}
+
 TEST_F(ProfileFileTest, AnImportThatFailsHalfWayLeavesNothing)
 {
     ImportTarget target(m_targetFolder.Path());

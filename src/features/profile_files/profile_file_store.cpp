@@ -10,6 +10,9 @@ namespace kx {
 
 namespace {
 
+// Rows of the keyboard's factory Fn layers are kept under layers 100 + L.
+constexpr int kFactoryLayerRows = 100;
+
 constexpr int kPlaysMacro = 3;
 constexpr int kFirstAdvancedKind = 14;
 constexpr int kLastAdvancedKind = 19;
@@ -128,6 +131,10 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
 
     std::vector<KeyAssignmentRecord> keys;
     for (KeyAssignmentRecord key : content.keys) {
+        // The first profile also holds the keyboard's factory Fn layers (layers 100 and up);
+        // they come with the file but belong to the keyboard this one reads itself.
+        if (key.fnLayer >= kFactoryLayerRows)
+            continue;
         if (!slots.contains({key.fnLayer, key.keyCode})) {
             dropped.insert(key.keyCode);
             continue;
