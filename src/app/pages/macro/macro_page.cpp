@@ -79,50 +79,6 @@ CCheckButton* Check(MDialog& dialog, int id)
 
 } // namespace
 
-// Catches key events for the whole program while the page records or captures a key: they
-// reach the page and no widget.
-class MacroPage::KeyFilter final : public QObject
-{
-public:
-    explicit KeyFilter(MacroPage& page) : m_page(page) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            event->accept();
-            return true;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            m_page.TakeKeyEvent(*static_cast<QKeyEvent*>(event));
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-
-private:
-    MacroPage& m_page;
-};
-
-MacroPage::MacroPage(PageHost& host, MacrosLogic* logic, MacroPageViews* views)
-    : ShellPage(host), m_logic(logic), m_views(views), m_filter(std::make_unique<KeyFilter>(*this))
-{
-    m_chooseFile = [this](bool save) {
-        QWidget* parent = &Host().Dialog();
-        return save ? QFileDialog::getSaveFileName(parent, QString(), QString(), QStringLiteral("Macro (*.xml)"))
-                    : QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Macros (*.xml)"));
-    };
-}
-
-MacroPage::~MacroPage()
-{
-    GrabKeys(false);
-    if (m_views != nullptr)
-        m_views->Attach(nullptr);
-}
-
 MControl* MacroPage::Create(const char* kind, int id, const QRect& rect, MControl* parent)
 {
     return Host().Dialog().CreateControl(QString::fromLatin1(kind), id, rect, parent);
@@ -538,101 +494,6 @@ void MacroPage::OnMenuCommand(int command)
     }
 }
 
-void MacroPage::NewMacro()
-{
-    if (m_logic == nullptr || m_list == nullptr)
-        return;
-    const MacroChange change = m_logic->book.Create(GetText(text_id::kNewMacroPrefix), m_list->GetCount());
-    if (!change.done) {
-        if (!change.message.isEmpty())
-            Host().ShowMessage(change.message, GetText(text_id::kMacroSaveTitle), kMessageBoxStyleOk);
-        return;
-    }
-    MacroRecord macro;
-    m_logic->book.Get(change.macroId, macro);
-    const int index = m_list->AddString(macro.name, change.macroId);
-    m_list->item(index)->setFlags(m_list->item(index)->flags() | Qt::ItemIsEditable);
-    m_list->SetCurSel(index);
-    ShowMacro(index);
-    EnableEditing(true);
-}
-
-void MacroPage::DeleteMacro()
-{
-    const int index = m_list != nullptr ? m_list->GetCurSel() : -1;
-    const int id = SelectedMacroId();
-    if (m_logic == nullptr || id <= 0 || !m_logic->book.Delete(id).done)
-        return;
-    m_list->DeleteString(index);
-    m_rows.clear();
-    ShowRows();
-    if (m_list->GetCount() == 0) {
-        EnableEditing(false);
-        return;
-    }
-    const int next = std::max(0, index - 1);
-    m_list->SetCurSel(next);
-    ShowMacro(next);
-}
-
-void MacroPage::Paste()
-{
-    if (m_logic == nullptr || m_copiedId <= 0)
-        return;
-    const MacroChange change = m_logic->book.Paste(m_copiedId, ListedNames());
-    if (!change.done) {
-        if (!change.message.isEmpty())
-            Host().ShowMessage(change.message, GetText(text_id::kMacroSaveTitle), kMessageBoxStyleOk);
-        return;
-    }
-    MacroRecord macro;
-    m_logic->book.Get(change.macroId, macro);
-    const int index = m_list->AddString(macro.name, change.macroId);
-    m_list->item(index)->setFlags(m_list->item(index)->flags() | Qt::ItemIsEditable);
-}
-
-void MacroPage::Import()
-{
-    if (m_logic == nullptr || !m_chooseFile)
-        return;
-    const QString path = m_chooseFile(false);
-    if (path.isEmpty())
-        return;
-    const MacroChange change = m_logic->book.Import(path);
-    if (!change.done) {
-        Host().ShowMessage(change.message.isEmpty() ? MacroFileProblemMessage(MacroFileProblem::Unreadable)
-                                                    : change.message,
-                           GetText(text_id::kMacroImportTitle), kMessageBoxStyleOk);
-        return;
-    }
-    MacroRecord macro;
-    m_logic->book.Get(change.macroId, macro);
-    const int index = m_list->AddString(macro.name, change.macroId);
-    m_list->item(index)->setFlags(m_list->item(index)->flags() | Qt::ItemIsEditable);
-}
-
-void MacroPage::Export()
-{
-    const int id = SelectedMacroId();
-    if (id <= 0) {
-        Host().ShowMessage(GetText(text_id::kExportNoMacroMessage), GetText(text_id::kExportNoMacroCaption),
-                           kMessageBoxStyleOk);
-        return;
-    }
-    if (m_logic == nullptr || !m_chooseFile)
-        return;
-    const QString path = m_chooseFile(true);
-    if (!path.isEmpty())
-        m_logic->book.Export(id, path);
-}
-
-void MacroPage::Rename()
-{
-    if (m_list == nullptr || m_list->GetCurSel() < 0)
-        return;
-    m_list->editItem(m_list->item(m_list->GetCurSel()));
-}
-
 void MacroPage::Insert()
 {
     MDialog& dialog = Host().Dialog();
@@ -663,41 +524,6 @@ void MacroPage::EditDelay(int row, const QString& text)
     Changed();
 }
 
-void MacroPage::StartRecording()
-{
-    if (m_logic == nullptr || SelectedMacroId() <= 0 || m_state != KeyState::Idle)
-        return;
-    const int budget = m_logic->book.RecordingBudget();
-    const QString title = GetText(text_id::kRecordingTitle);
-    if (budget < macro_limits::kRefuseBelow) {
-        Host().ShowMessage(GetText(text_id::kRecordingRefused), title, kMessageBoxStyleOk);
-        return;
-    }
-    if (budget < macro_limits::kWarnBelow)
-        Host().ShowMessage(GetText(text_id::kRecordingNearlyFull), title, kMessageBoxStyleOk);
-    const DelayMode mode = ChosenDelayMode();
-    const int fixed = mode == DelayMode::Fixed && m_fixedDelay != nullptr ? DelayOfText(m_fixedDelay->GetTitle()) : 0;
-    m_state = KeyState::Recording;
-    m_recorder.Start(mode, fixed, budget);
-    m_rows.clear();
-    ShowRows();
-    EnableEditing(false);
-    GrabKeys(true);
-}
-
-void MacroPage::StopRecording()
-{
-    if (m_state != KeyState::Recording)
-        return;
-    m_recorder.Stop();
-    m_rows = m_recorder.Rows();
-    GrabKeys(false);
-    m_state = KeyState::Idle;
-    EnableEditing(true);
-    ShowRows();
-    Save();
-}
-
 void MacroPage::Save()
 {
     if (m_state == KeyState::Recording) {
@@ -723,68 +549,6 @@ void MacroPage::Save()
     }
     ShowPageMessage(QString());
     Host().ShowWaitDialog();
-}
-
-void MacroPage::StartCapture()
-{
-    if (m_state != KeyState::Idle)
-        return;
-    if (m_keyField != nullptr)
-        m_keyField->SetTitle(QString());
-    m_capturedValue = 0;
-    m_state = KeyState::Capturing;
-    GrabKeys(true);
-}
-
-void MacroPage::EndCapture()
-{
-    if (m_state != KeyState::Capturing)
-        return;
-    GrabKeys(false);
-    m_state = KeyState::Idle;
-}
-
-void MacroPage::GrabKeys(bool on)
-{
-    QWidget& window = Host().Dialog();
-    if (on) {
-        qApp->installEventFilter(m_filter.get());
-        // Keys the desktop would take (Alt+Tab, the Windows key) come to the window too.
-        window.grabKeyboard();
-    } else {
-        qApp->removeEventFilter(m_filter.get());
-        window.releaseKeyboard();
-    }
-}
-
-bool MacroPage::TakeKeyEvent(const QKeyEvent& event)
-{
-    const bool pressed = event.type() == QEvent::KeyPress;
-    const RecordedKey key =
-        RecordedKeyOfScanCode(event.nativeScanCode(), pressed, event.timestamp(), event.isAutoRepeat());
-    if (m_state == KeyState::Capturing) {
-        if (key.value != 0 && !key.autoRepeat) {
-            m_capturedValue = key.value;
-            m_capturedLabel = key.label;
-            if (m_keyField != nullptr)
-                m_keyField->SetTitle(key.label);
-        }
-        return true;
-    }
-    if (m_state != KeyState::Recording)
-        return false;
-    const std::size_t before = m_rows.size();
-    const MacroRecorder::Outcome outcome = m_recorder.Add(key);
-    if (outcome == MacroRecorder::Outcome::Ignored)
-        return true;
-    m_rows = m_recorder.Rows();
-    ShowNewRows(before);
-    if (outcome == MacroRecorder::Outcome::LimitReached) {
-        StopRecording();
-        Host().ShowMessage(GetText(text_id::kMacroRecordingFull), GetText(text_id::kRecordingTitle),
-                           kMessageBoxStyleOk);
-    }
-    return true;
 }
 
 void MacroPage::OnLeave()
