@@ -11,6 +11,7 @@
 #include "platform/user_settings.h"
 #include "sim/simulator.h"
 #include "texts/language_texts.h"
+#include "support/stall_meter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,38 +34,7 @@ constexpr int kArrivalFloorMs = 1192;
 // queues the full synchronisation at once.
 constexpr int kReadEverythingFloorMs = kArrivalFloorMs - 1000;
 
-// The longest gap between two turns of the event loop, seen by a 1 ms timer.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void Start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    qint64 Stop()
-    {
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
+using kx::bench::StallMeter;
 
 // Remembers the slowest single event the application delivered, to name the cause of a stall.
 class TimingApplication final : public QApplication

@@ -29,6 +29,7 @@
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
 #include "support/protocol_floor.h"
+#include "support/stall_meter.h"
 #include "texts/language_texts.h"
 
 #include <QApplication>
@@ -60,38 +61,7 @@ public:
     void ReloadPage() override {}
 };
 
-// The longest gap between two turns of the event loop, seen by a 1 ms timer.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void Start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    qint64 Stop()
-    {
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
+using kx::bench::StallMeter;
 
 // Task 10's device side alone, on its own simulated keyboard and settings file.
 double ColourWriteMeanMs(int runs)

@@ -9,6 +9,7 @@
 #include "app/pages/macro/macro_page.h"
 #include "device/clock.h"
 #include "device/device_link.h"
+#include "device/thread_basic.h"
 #include "features/macros/macros_logic.h"
 #include "gui/widgets/m_dialog.h"
 #include "gui/widgets/tab_controls.h"
@@ -18,6 +19,7 @@
 #include "protocol/macro_table_codec.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
+#include "support/protocol_floor.h"
 #include "texts/app_config.h"
 #include "texts/language_texts.h"
 
@@ -28,14 +30,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int kReportMs = 1;
-// An exchange waits 2 + 2 ms and moves one report each way.
-constexpr double kExchangeFloorMs = 2 + 2 + 2 * kReportMs;
 // Begin, 64 full chunks, the trailing frame, end.
-constexpr int kFullTableFrames = 1 + 64 + 1 + 1;
-constexpr double kFullTableFloorMs = kFullTableFrames * kExchangeFloorMs;
+constexpr int kTableChunks = 64 + 1;
+constexpr int kFullTableFrames = kTableChunks + 2;
+constexpr double kFullTableFloorMs = kx::bench::TableWriteFloorMs(kTableChunks, kReportMs);
 
 class NoViews final : public kx::MacroViews
 {
@@ -102,6 +105,8 @@ double FullTableWriteMeanMs(int runs)
     const kx::MacroTableBytes table = kx::BuildStoredMacroTable(db);
     if (table.bytes.size() != kx::macro_table::kTableSize)
         std::fprintf(stderr, "the table is %zu bytes, not full\n", table.bytes.size());
+    // The write runs here as it runs on the device worker, whose waits end when they are due.
+    prctl(PR_SET_TIMERSLACK, kx::CThreadBasic::kTimerSlackNs);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < runs; ++i) {

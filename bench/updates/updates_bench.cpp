@@ -24,6 +24,7 @@
 #include "texts/language_texts.h"
 #include "update_fixtures.h"
 #include "update_test_server.h"
+#include "support/stall_meter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,38 +49,7 @@ constexpr double kFlashFloorMs = (2.0 * (kImageBytes / kHidChunk) + 3) * 2 * kRe
 constexpr int kDownloadBytes = 64 * 1024 * 1024;
 constexpr int kRuns = 3;
 
-// The longest gap between two turns of the event loop, seen by a 1 ms timer.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void Start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    qint64 Stop()
-    {
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
+using kx::bench::StallMeter;
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
