@@ -81,7 +81,12 @@ PageFactory MacroPageOver(FeatureLogic& logic)
 {
     MacrosLogic* macros = logic.macros;
     MacroPageViews* views = logic.macroViews;
-    return [=](PageHost& host) { return std::make_unique<MacroPage>(host, macros, views); };
+    KeyProfileCore* profiles = &logic.keyProfiles;
+    return [=](PageHost& host) {
+        auto page = std::make_unique<MacroPage>(host, macros, views);
+        page->SetProfileFiles(KeyboardDB::Instance(), *profiles);
+        return page;
+    };
 }
 
 std::vector<std::unique_ptr<Feature>> Lighting(FeatureLogic& logic)

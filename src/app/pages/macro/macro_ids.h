@@ -3,6 +3,8 @@
 
 namespace kx::macro_control {
 
+inline constexpr int kImportProfile = 220; // a profile file becomes a new profile
+inline constexpr int kExportProfile = 221; // the selected profile to a profile file
 inline constexpr int kInsertPosition = 226;
 inline constexpr int kKeyOption = 227;
 inline constexpr int kMouseOption = 228;

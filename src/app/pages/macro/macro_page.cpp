@@ -47,6 +47,9 @@ QRect OptionFieldRect(int index) { return {kRight + 160, 344 + index * 40, 300, 
 constexpr QRect kPositionRect(kRight, 466, 200, 32);
 constexpr QRect kInsertRect(kRight + 220, 466, 240, 32);
 constexpr QRect kMessageRect(kRight, 520, 460, 80);
+// The profile-file buttons at the right end of the profile row.
+constexpr QRect kExportProfileRect(kRight + 460 - 88, 0, 40, 40);
+constexpr QRect kImportProfileRect(kRight + 460 - 40, 0, 40, 40);
 
 constexpr int kColumnDelay = 3;
 
@@ -87,6 +90,12 @@ MControl* MacroPage::Create(const char* kind, int id, const QRect& rect, MContro
 void MacroPage::InitUI(MTabLayout& layout)
 {
     CreateProfileRow(Host().Dialog(), layout, kOtherProfileRows[2]);
+    if (m_profileDb != nullptr && m_profileCore != nullptr) {
+        m_profileFiles = std::make_unique<ProfileFileButtons>(Host().Dialog(), *m_profileDb, *m_profileCore,
+                                                              kExportProfile, kImportProfile, m_profileFileHooks);
+        m_profileFiles->SetButtons(dynamic_cast<MButton*>(Create("MButton", kExportProfile, kExportProfileRect, &layout)),
+                                   dynamic_cast<MButton*>(Create("MButton", kImportProfile, kImportProfileRect, &layout)));
+    }
     m_list = dynamic_cast<MListBox*>(Create("MListBox", kMacroList, kListRect, &layout));
     const int listButtons[] = {kNew, kDelete, kCopy, kPaste, kImport, kExport, kRename};
     for (int i = 0; i < 7; ++i)
@@ -190,6 +199,8 @@ void MacroPage::InitUI(MTabLayout& layout)
 void MacroPage::ApplyTexts()
 {
     MDialog& dialog = Host().Dialog();
+    if (m_profileFiles != nullptr)
+        m_profileFiles->ApplyTexts();
     const std::pair<int, int> titles[] = {
         {kNew, text_id::kMacroNew},           {kDelete, text_id::kMacroDelete},
         {kCopy, text_id::kMacroCopy},         {kPaste, text_id::kMacroPaste},
@@ -393,6 +404,14 @@ void MacroPage::OnMessage(int id, int code, int value, const QString&)
 {
     if (code != kNotifyActivated)
         return;
+    if (m_profileFiles != nullptr && m_profileFiles->Owns(id)) {
+        // An imported profile brings its macros into the model's list.
+        if (id == kImportProfile && m_profileFiles->Import() > 0)
+            Reload();
+        else if (id == kExportProfile)
+            m_profileFiles->ExportSelected();
+        return;
+    }
     switch (id) {
     case kMacroList:
         if (m_state == KeyState::Idle)

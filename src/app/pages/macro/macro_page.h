@@ -2,6 +2,7 @@
 // deleting events, the play settings, recording from the keyboard and macro files.
 #pragma once
 
+#include "app/pages/custom_key/profile_file_buttons.h"
 #include "app/pages/shell_page.h"
 #include "features/macros/macro_recorder.h"
 #include "store/records.h"
@@ -50,6 +51,9 @@ public:
     // Fills the macro list from the store again (after reading the keyboard).
     void Reload();
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Gives the page the profile-file buttons (export 221, import 220) over the store and the
+    // profiles; set before InitUI. Without it the page has none.
+    void SetProfileFiles(KeyboardDB& db, KeyProfileCore& core, ProfileFileHooks hooks = {});
     // A context-menu command of the macro list (600 .. 610).
     void OnMenuCommand(int command);
 
@@ -100,6 +104,10 @@ private:
     MComboBox* m_mouseBox = nullptr;
     MComboBox* m_position = nullptr;
     std::unique_ptr<KeyFilter> m_filter;
+    KeyboardDB* m_profileDb = nullptr;
+    KeyProfileCore* m_profileCore = nullptr;
+    ProfileFileHooks m_profileFileHooks;
+    std::unique_ptr<ProfileFileButtons> m_profileFiles;
     MacroRecorder m_recorder;
     std::vector<MacroEventRecord> m_rows;
     KeyState m_state = KeyState::Idle;

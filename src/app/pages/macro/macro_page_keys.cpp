@@ -54,6 +54,13 @@ MacroPage::MacroPage(PageHost& host, MacrosLogic* logic, MacroPageViews* views)
     };
 }
 
+void MacroPage::SetProfileFiles(KeyboardDB& db, KeyProfileCore& core, ProfileFileHooks hooks)
+{
+    m_profileDb = &db;
+    m_profileCore = &core;
+    m_profileFileHooks = std::move(hooks);
+}
+
 MacroPage::~MacroPage()
 {
     GrabKeys(false);
