@@ -13,6 +13,7 @@
 #include "sim/sim_transport.h"
 #include "support/floor_timing.h"
 #include "support/protocol_floor.h"
+#include "support/silent_device_views.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -34,30 +35,8 @@ constexpr double kExchangeWaitsMs = 2 * bench::kSettleMs;
 constexpr double kWriteWaitsMs = (kTransferFrames + 2) * kExchangeWaitsMs;
 constexpr double kReadWaitsMs = 2 * kExchangeWaitsMs;
 
-class NoViews final : public DeviceViews
-{
-public:
-    void FillModelSelector(const std::vector<QString>&, const std::vector<int>&, int) override {}
-    void SelectModel(int) override {}
-    void SetKeyboardName(const QString&) override {}
-    void SetModelName(const QString&) override {}
-    void SetStatusText(int) override {}
-    void ShowHomeView() override {}
-    void CloseToolWindows() override {}
-    void CloseWaitDialog() override {}
-    void CloseProgressDialog() override {}
-    void StartProgressTimer(int) override {}
-    void StopProgressTimer() override {}
-    void EnableMainWindow(bool) override {}
-    void ShowAccessDenied() override {}
-    void OnBootloaderFound(int, int) override {}
-};
-
-class DirectDispatcher final : public UiDispatcher
-{
-public:
-    void Post(std::function<void()> call) override { call(); }
-};
+using NoViews = bench::SilentDeviceViews;
+using bench::DirectDispatcher;
 
 class MemoryDeviceType final : public DeviceTypeStore
 {

@@ -21,6 +21,7 @@
 #include "store/keyboard_db.h"
 #include "support/floor_timing.h"
 #include "support/protocol_floor.h"
+#include "support/silent_device_views.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -39,30 +40,8 @@ constexpr double kReadFloorMs = bench::TableReadFloorMs(kChunks, kReportMs);
 constexpr int kReadTask = 201;         // bench-only codes
 constexpr int kTransferOnlyTask = 202;
 
-class NoViews final : public DeviceViews
-{
-public:
-    void FillModelSelector(const std::vector<QString>&, const std::vector<int>&, int) override {}
-    void SelectModel(int) override {}
-    void SetKeyboardName(const QString&) override {}
-    void SetModelName(const QString&) override {}
-    void SetStatusText(int) override {}
-    void ShowHomeView() override {}
-    void CloseToolWindows() override {}
-    void CloseWaitDialog() override {}
-    void CloseProgressDialog() override {}
-    void StartProgressTimer(int) override {}
-    void StopProgressTimer() override {}
-    void EnableMainWindow(bool) override {}
-    void ShowAccessDenied() override {}
-    void OnBootloaderFound(int, int) override {}
-};
-
-class DirectDispatcher final : public UiDispatcher
-{
-public:
-    void Post(std::function<void()> call) override { call(); }
-};
+using NoViews = bench::SilentDeviceViews;
+using bench::DirectDispatcher;
 
 class NoPerfViews final : public PerformanceViews
 {
