@@ -154,6 +154,13 @@ TEST_F(UpdateWindowTest, TheSettingsPageShowsTheVersionsAndKeepsTheFirmwareOneAc
     EXPECT_EQ(firmware->GetTitle(), GetText(text_id::kUpdateFirmwareVersion).arg(QStringLiteral("V1.06(2024-12-28)")));
     EXPECT_EQ(m_window->GetControlAs<MButton>(control_id::kFirmwareCheckAgain)->GetTitle(),
               GetText(text_id::kUpdateCheckButton));
+
+    // The same firmware read again keeps the check's result; new firmware (a flash done) clears it.
+    m_updateWindow->SetFirmwareVersion(QStringLiteral("V1.06(2024-12-28)"));
+    QTest::qWait(50);
+    EXPECT_EQ(status->GetTitle(), QStringLiteral("Latest"));
+    m_updateWindow->SetFirmwareVersion(QStringLiteral("V1.07(2025-02-01)"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->GetTitle().isEmpty(); }, 2000));
 }
 
 } // namespace

@@ -123,6 +123,13 @@ void UpdateWindow::SetFirmwareVersion(const QString& version)
     Post([this, version] {
         if (auto* settings = dynamic_cast<SettingsPage*>(m_window.PageOf(page_item::kSettings)))
             settings->SetFirmwareVersion(version);
+        // A keyboard with other firmware (a flash done, another keyboard) is not what the last
+        // check spoke of.
+        if (version.isEmpty())
+            return;
+        if (!m_shownFirmwareVersion.isEmpty() && version != m_shownFirmwareVersion)
+            SetControlTitle(control_id::kFirmwareStatus, QString());
+        m_shownFirmwareVersion = version;
     });
 }
 

@@ -57,6 +57,8 @@ private:
     TaskSink& m_tasks;
     MessageFn m_ask;
     Updater* m_updater = nullptr;
+    // The keyboard's firmware version last shown (UI thread): a check's result describes it.
+    QString m_shownFirmwareVersion;
 };
 
 } // namespace kx
