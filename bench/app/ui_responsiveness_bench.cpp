@@ -12,6 +12,7 @@
 #include "sim/simulator.h"
 #include "texts/language_texts.h"
 #include "support/stall_meter.h"
+#include "support/running_program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,18 +105,9 @@ int main(int argc, char** argv)
     // Start-up with the keyboard already plugged in, up to the pages.
     QElapsedTimer startup;
     startup.start();
-    kx::ProgramWiring wiring(std::vector<int>{101});
-    kx::ShellServices services;
-    services.settings = &settings;
-    services.autostart = &autostart;
-    services.tasks = &wiring;
-    services.worker = &wiring;
-    services.exitProcess = [](int) {};
-    services.openUrl = [](const QString&) {};
-    auto window = std::make_unique<kx::KeyboardDlg>(services);
-    wiring.AttachWindow(*window);
-    window->CreateMainWindow();
-    window->ShowModeless();
+    kx::bench::RunningProgram program(settings, autostart);
+    kx::ProgramWiring& wiring = program.wiring;
+    std::unique_ptr<kx::KeyboardDlg>& window = program.window;
     const auto pagesShown = [&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); };
     if (!QTest::qWaitFor(pagesShown, kPatienceMs)) {
         std::fprintf(stderr, "the pages never showed at start-up\n");

@@ -30,6 +30,7 @@
 #include "store/keyboard_db.h"
 #include "support/protocol_floor.h"
 #include "support/stall_meter.h"
+#include "support/running_program.h"
 #include "texts/language_texts.h"
 
 #include <QApplication>
@@ -135,19 +136,10 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     kx::UserSettings settings(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("settings.ini")));
     kx::AutostartEntry autostart(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart")));
-    kx::ProgramWiring wiring(std::vector<int>{101});
-    kx::ShellServices services;
-    services.settings = &settings;
-    services.autostart = &autostart;
-    services.tasks = &wiring;
-    services.worker = &wiring;
-    services.exitProcess = [](int) {};
-    services.openUrl = [](const QString&) {};
-    auto window = std::make_unique<kx::KeyboardDlg>(services);
-    wiring.AttachWindow(*window);
-    window->CreateMainWindow();
-    window->ShowModeless();
-    if (!QTest::qWaitFor([&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); }, kPatienceMs)) {
+    kx::bench::RunningProgram program(settings, autostart);
+    kx::ProgramWiring& wiring = program.wiring;
+    std::unique_ptr<kx::KeyboardDlg>& window = program.window;
+    if (!program.WaitForPages(kPatienceMs)) {
         std::fprintf(stderr, "the pages never showed\n");
         return 1;
     }

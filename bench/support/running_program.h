@@ -1,0 +1,45 @@
+// The whole program on one simulated keyboard (model 101), its window shown as a user starts it:
+// the wiring, the main window and the settings the benches give it.
+#pragma once
+
+#include "app/keyboard_dlg.h"
+#include "app/wiring/program_wiring.h"
+#include "platform/autostart_entry.h"
+#include "platform/user_settings.h"
+
+#include <QTest>
+#include <memory>
+#include <vector>
+
+namespace kx::bench {
+
+class RunningProgram
+{
+public:
+    RunningProgram(UserSettings& settings, AutostartEntry& autostart) : wiring(std::vector<int>{101})
+    {
+        ShellServices services;
+        services.settings = &settings;
+        services.autostart = &autostart;
+        services.tasks = &wiring;
+        services.worker = &wiring;
+        services.exitProcess = [](int) {};
+        services.openUrl = [](const QString&) {};
+        window = std::make_unique<KeyboardDlg>(services);
+        wiring.AttachWindow(*window);
+        window->CreateMainWindow();
+        window->ShowModeless();
+    }
+
+    // Waits until the pages are on screen; false when they did not come in time.
+    bool WaitForPages(int patienceMs)
+    {
+        return QTest::qWaitFor([this] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); },
+                               patienceMs);
+    }
+
+    ProgramWiring wiring;
+    std::unique_ptr<KeyboardDlg> window;
+};
+
+} // namespace kx::bench
