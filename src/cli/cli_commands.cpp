@@ -11,6 +11,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
 
@@ -62,20 +65,40 @@ int NoKeyboard(bool accessDenied, QTextStream& err)
         err << "A keyboard is connected, but this user may not open it. Run "
                "\"kelvaronix-cli udev-rules install\" as root, then plug the keyboard in again.\n";
     } else {
-        err << "No keyboard found.\n";
+        err << "No keyboard found; connect one (or try --simulate vx28).\n";
     }
-    return cli_exit::kNoKeyboard;
+    return cli_exit::kFailed;
 }
 
 } // namespace
 
-int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QTextStream& err)
+QJsonObject KeyboardJson(const FoundKeyboard& keyboard)
+{
+    return QJsonObject{{QStringLiteral("model"), ModelKey(keyboard)},
+                       {QStringLiteral("name"), ModelName(keyboard)},
+                       {QStringLiteral("product"), keyboard.entry.productName},
+                       {QStringLiteral("firmware"), keyboard.version},
+                       {QStringLiteral("usb_id"), QStringLiteral("%1:%2")
+                                                      .arg(keyboard.entry.vendorId, 4, 16, QLatin1Char('0'))
+                                                      .arg(keyboard.entry.productId, 4, 16, QLatin1Char('0'))},
+                       {QStringLiteral("connection"), QStringLiteral("USB")},
+                       {QStringLiteral("path"), QString::fromStdString(keyboard.entry.path)}};
+}
+
+int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QTextStream& err, bool json)
 {
     DeviceLink link(transport, clock);
     bool accessDenied = false;
     const std::vector<FoundKeyboard> found = FindKeyboards(link, accessDenied);
     if (found.empty())
         return NoKeyboard(accessDenied, err);
+    if (json) {
+        QJsonArray list;
+        for (const FoundKeyboard& keyboard : found)
+            list.append(KeyboardJson(keyboard));
+        out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+        return cli_exit::kOk;
+    }
     for (const FoundKeyboard& keyboard : found) {
         out << ModelName(keyboard) << '\t' << keyboard.version << "\tUSB\t"
             << QString::fromStdString(keyboard.entry.path) << '\n';
@@ -84,7 +107,7 @@ int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QText
 }
 
 int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model, QTextStream& out,
-                     QTextStream& err)
+                     QTextStream& err, bool json)
 {
     DeviceLink link(transport, clock);
     bool accessDenied = false;
@@ -92,6 +115,10 @@ int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model
     for (const FoundKeyboard& keyboard : found) {
         if (!model.isEmpty() && ModelKey(keyboard) != model && ModelName(keyboard) != model)
             continue;
+        if (json) {
+            out << QJsonDocument(KeyboardJson(keyboard)).toJson(QJsonDocument::Indented);
+            return cli_exit::kOk;
+        }
         out << "model:      " << ModelName(keyboard) << " (" << ModelKey(keyboard) << ")\n"
             << "product:    " << keyboard.entry.productName << '\n'
             << "firmware:   " << keyboard.version << '\n'
@@ -104,8 +131,8 @@ int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model
         return cli_exit::kOk;
     }
     if (!found.empty()) {
-        err << "No keyboard of model \"" << model << "\" found.\n";
-        return cli_exit::kNoKeyboard;
+        err << "No keyboard of model \"" << model << "\" found; \"kelvaronix-cli list\" shows the keyboards there are.\n";
+        return cli_exit::kFailed;
     }
     return NoKeyboard(accessDenied, err);
 }
@@ -116,7 +143,7 @@ int RefuseWhileWindowProgramRuns(const QString& productName, const QString& lock
         return cli_exit::kOk;
     err << "The " << productName << " window program is running and has the keyboard; close it (tray menu: "
         << "Exit) and run the command again.\n";
-    return cli_exit::kNoKeyboard;
+    return cli_exit::kFailed;
 }
 
 int PrintUdevRules(QTextStream& out)

@@ -12,18 +12,19 @@ namespace kx {
 class HidTransport;
 class Clock;
 
+// The exit codes: it went through, it did not (no keyboard, the keyboard or a file refused), or
+// the command line was wrong.
 namespace cli_exit {
 inline constexpr int kOk = 0;
-inline constexpr int kNoKeyboard = 1;
+inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
-inline constexpr int kFailed = 3;
 } // namespace cli_exit
 
 // "list": one line per keyboard found: model, firmware version, connection, device path.
-int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QTextStream& err);
+int ListKeyboards(HidTransport& transport, Clock& clock, QTextStream& out, QTextStream& err, bool json = false);
 // "info": the first keyboard found (of `model`, when given) in detail.
 int ShowKeyboardInfo(HidTransport& transport, Clock& clock, const QString& model, QTextStream& out,
-                     QTextStream& err);
+                     QTextStream& err, bool json = false);
 
 // Real keyboards only while the window program is not running: hidraw hands every open handle a copy
 // of each answer, so two programs talking to one keyboard would take each other's replies. Returns

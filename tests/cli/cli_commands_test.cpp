@@ -72,7 +72,7 @@ TEST_F(CliTest, InfoPicksTheModelAskedForAndSaysWhenThereIsNone)
     const Case cases[] = {
         {"", cli_exit::kOk, "KELVARONIX-VX20-ULTRA"},
         {"vx28", cli_exit::kOk, "KELVARONIX-VX28 (vx28)"},
-        {"vx20_core", cli_exit::kNoKeyboard, "No keyboard of model \"vx20_core\""},
+        {"vx20_core", cli_exit::kFailed, "No keyboard of model \"vx20_core\""},
     };
     for (const Case& c : cases) {
         const CommandRun run = RunCommand([&](QTextStream& out, QTextStream& err) {
@@ -87,8 +87,8 @@ TEST_F(CliTest, InfoPicksTheModelAskedForAndSaysWhenThereIsNone)
     const CommandRun empty = RunCommand([&](QTextStream& out, QTextStream& err) {
         return ListKeyboards(none->Transport(), m_clock, out, err);
     });
-    EXPECT_EQ(empty.code, cli_exit::kNoKeyboard);
-    EXPECT_EQ(empty.err, QStringLiteral("No keyboard found.\n"));
+    EXPECT_EQ(empty.code, cli_exit::kFailed);
+    EXPECT_TRUE(empty.err.startsWith(QStringLiteral("No keyboard found; connect one"))) << empty.err.toStdString();
 }
 
 // The shipped rules file is what the tool prints, so a package and "udev-rules install" agree.
@@ -141,7 +141,7 @@ TEST_F(CliTest, RealKeyboardsAreLeftAloneWhileTheWindowProgramRuns)
         QLockFile window(InstanceLockPath(product, folder.Path()));
         ASSERT_TRUE(window.tryLock(0));
         const CommandRun refused = refuse();
-        EXPECT_EQ(refused.code, cli_exit::kNoKeyboard);
+        EXPECT_EQ(refused.code, cli_exit::kFailed);
         EXPECT_TRUE(refused.err.contains(QStringLiteral("window program is running"))) << refused.err.toStdString();
     }
     EXPECT_EQ(refuse().code, cli_exit::kOk) << "the lock was released";

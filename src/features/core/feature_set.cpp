@@ -166,6 +166,17 @@ TaskResult FeatureSet::ApplyProfile(int profile)
     return total;
 }
 
+TaskResult FeatureSet::RunKeyboardTask(const Task& task)
+{
+    if (const auto found = m_keyboardTasks.find(task.code); found != m_keyboardTasks.end())
+        return Reported(task.code, found->second.operation(task.args));
+    if (task.code == TaskCode(DeviceTask::FullSync))
+        return Reported(task.code, FullSync());
+    if (task.code == TaskCode(DeviceTask::ApplyProfile))
+        return Reported(task.code, ApplyProfile(task.args.profile));
+    return TaskResult::Dropped();
+}
+
 TaskResult FeatureSet::FullSync()
 {
     TaskResult total = ReadEverything(ReadScope::Full);

@@ -40,6 +40,11 @@ public:
     TaskResult ReadEverything(ReadScope scope);
     // Task 6: every apply step for the profile, in order.
     TaskResult ApplyProfile(int profile);
+    // A task run on the calling thread, as the worker runs it with a keyboard there: a feature's
+    // keyboard task, the full synchronisation or applying a profile; dropped for any other code.
+    // For a caller that owns the keyboard link on its own thread and runs no worker (the
+    // command-line tool).
+    TaskResult RunKeyboardTask(const Task& task);
 
 
 private:

@@ -1,0 +1,223 @@
+// The command-line tool's session: the window program's feature logic without pages.
+#include "cli/cli_session.h"
+
+#include "device/clock.h"
+#include "device/device_entry.h"
+#include "features/profiles/profile_names.h"
+#include "features/worker/worker_features.h"
+#include "texts/text_ids.h"
+
+#include <QDir>
+
+namespace kx {
+
+namespace {
+
+std::vector<LayoutModel> LayoutModels()
+{
+    std::vector<LayoutModel> models;
+    for (const ModelRecord& row : ModelTable())
+        models.push_back({row.modelId, row.displayName, row.modelKey});
+    return models;
+}
+
+std::vector<int> KeyCodesOf(const KeyboardModel& picture)
+{
+    std::vector<int> codes;
+    for (const KeyView& key : picture.Keys())
+        codes.push_back(key.item.keyCode);
+    return codes;
+}
+
+bool NamesModel(const ModelRecord& row, const QString& model)
+{
+    return row.modelKey.compare(model, Qt::CaseInsensitive) == 0 ||
+           row.displayName.compare(model, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void QueuedUiDispatcher::Flush()
+{
+    while (!m_calls.empty()) {
+        std::function<void()> call = std::move(m_calls.front());
+        m_calls.pop_front();
+        if (call)
+            call();
+    }
+}
+
+QString CliText(int textId)
+{
+    if (textId == text_id::kProfileNamePrefix)
+        return QStringLiteral("Profile");
+    return {};
+}
+
+CliSession::CliSession(Clock& clock, HidTransport* transport, const QString& programFolder,
+                       const QString& dataFolder)
+    : m_clock(clock), m_programFolder(programFolder), m_dataFolder(dataFolder), m_noKeyboards(clock),
+      m_link(transport != nullptr ? *transport : m_noKeyboards, clock), m_layouts(programFolder),
+      m_keyProfiles(KeyProfileContext{m_db, m_link, clock, m_dispatcher, m_views, m_views,
+                                      [this](Task task) { QueueTask(std::move(task)); }, &CliText,
+                                      KeyItemsOfPicture(m_keyPicture)}),
+      m_advancedKeys(m_link, m_db),
+      m_performance(PerformanceContext{
+          m_db, m_link, clock, m_keyProfiles.keys.Positions(), m_views,
+          [this] { return m_keyProfiles.state.pageProfile.load(); },
+          [this](int layer) { m_keyProfiles.editor.SelectLayer(layer); },
+          [this] { m_keyProfiles.editor.RefreshPage(); }, [this] { return KeyCodesOf(m_performancePicture); }}),
+      m_lighting(LightingContext{m_db, m_link, clock, m_keyProfiles.keys.Positions(), m_lightingPicture, m_views,
+                                 [this] { return m_keyProfiles.state.pageProfile.load(); },
+                                 [this] { return m_layouts.State().rgbKeyboard; },
+                                 [this] { return m_layouts.State().brightnessMax; },
+                                 programFolder + QStringLiteral("/profile/default_light.xml")}),
+      m_macros(MacrosContext{m_db, m_link, m_views,
+                             MacroBookHooks{[this](Task task) { QueueTask(std::move(task)); },
+                                            [this] { m_keyProfiles.editor.RefreshPage(); },
+                                            [this] { return m_keyProfiles.state.pageProfile.load(); }}}),
+      m_features(m_link, clock, m_dispatcher, m_views)
+{
+    m_layouts.SetModels(LayoutModels());
+    for (KeyboardModel* picture : {&m_keyPicture, &m_performancePicture, &m_lightingPicture})
+        m_layouts.AddKeyboard(picture);
+    LayoutHooks hooks;
+    hooks.openModelDatabase = [this](const LayoutModel& model) {
+        m_db.SetModelId(model.modelId);
+        QDir().mkpath(m_dataFolder + QStringLiteral("/db"));
+        m_db.OpenModelDatabase(m_dataFolder, model.displayName);
+    };
+    hooks.clearKeyPositionMaps = [this] { m_keyProfiles.keys.ClearPositions(); };
+    m_layouts.SetHooks(std::move(hooks));
+
+    // As the window wires them: the key pictures, the advanced-key tables before every key-table
+    // write, and the rows a new profile starts with.
+    m_keyProfiles.editor.SetPictures(&m_keyPicture, {});
+    m_keyProfiles.keys.SetAdvancedKeyTableSender(m_advancedKeys.Sender());
+    ProfileRowHooks rowHooks;
+    rowHooks.insertPerformanceRows = [this](int profile) { m_performance.InsertDefaultRows(profile); };
+    rowHooks.insertLightRows = [this](int profile) { m_lighting.InsertDefaultRows(profile); };
+    m_keyProfiles.manager.SetRowHooks(rowHooks);
+    m_keyProfiles.loader.SetRowHooks(rowHooks);
+    for (std::unique_ptr<Feature>& feature :
+         WorkerFeatures(WorkerFeatureLogic{m_keyProfiles, m_performance, &m_lighting, &m_macros}))
+        m_features.Add(std::move(feature));
+}
+
+CliSession::~CliSession()
+{
+    m_dispatcher.Flush();
+    m_db.CloseDatabase();
+}
+
+bool CliSession::Open(const QString& model, QTextStream& err)
+{
+    const std::vector<ModelRecord> models = ModelTable();
+    if (!model.isEmpty() && std::none_of(models.begin(), models.end(), [&](const ModelRecord& row) {
+            return NamesModel(row, model);
+        })) {
+        err << "Unknown model \"" << model << "\"; the models are: vx20_ultra, vx20_core, vx28.\n";
+        return false;
+    }
+    if (&m_link.Transport() != &m_noKeyboards) {
+        for (const ModelRecord& row : models)
+            m_link.AddModelFilter(row.vendorId, row.productId, QString(), row.modelId, row.connectionKind);
+        m_link.Scan();
+        m_link.SetOpen(true);
+        std::vector<DeviceEntry> entries;
+        m_link.ListDevices(entries);
+        for (const DeviceEntry& entry : entries) {
+            const ModelRecord* row = FindModel(entry.modelId);
+            if (row != nullptr && (model.isEmpty() || NamesModel(*row, model))) {
+                m_model = *row;
+                m_hasKeyboard = true;
+                break;
+            }
+        }
+        if (!m_hasKeyboard) {
+            if (m_link.LastScanAccessDenied()) {
+                err << "A keyboard is connected, but this user may not open it. Run \"kelvaronix-cli "
+                       "udev-rules install\" as root, then plug the keyboard in again.\n";
+            } else if (model.isEmpty()) {
+                err << "No keyboard found; connect one, or name a model with --model to work on its settings.\n";
+            } else {
+                err << "No keyboard of model \"" << model << "\" found; leave out --simulate to work on its "
+                       "settings alone.\n";
+            }
+            return false;
+        }
+        m_link.SetCurrentModel(m_model.modelId);
+    } else {
+        for (const ModelRecord& row : models) {
+            if (NamesModel(row, model))
+                m_model = row;
+        }
+    }
+    m_layouts.LoadLayout(m_model.modelId);
+    m_dispatcher.Flush();
+    if (!m_db.IsOpen()) {
+        err << "Cannot open the settings of " << m_model.displayName << " in " << m_dataFolder
+            << "; check that the folder can be written.\n";
+        return false;
+    }
+    return true;
+}
+
+bool CliSession::LoadProfiles()
+{
+    std::vector<ProfileRecord> profiles;
+    if (m_db.ListProfiles(profiles) <= 0)
+        return false;
+    const QString word = CliText(text_id::kProfileNamePrefix);
+    std::vector<ProfileItem> items;
+    for (const ProfileRecord& profile : profiles)
+        items.push_back({ProfileDisplayName(profile.name, word), profile.profile});
+    m_keyProfiles.list.Reset(items);
+    if (m_keyProfiles.list.SelectId(m_db.GetActiveProfile()) < 0)
+        m_keyProfiles.list.SelectIndex(0);
+    return true;
+}
+
+TaskResult CliSession::PrepareKeyboard()
+{
+    if (!m_hasKeyboard)
+        return TaskResult::Dropped();
+    std::vector<ProfileRecord> profiles;
+    if (m_db.ListProfiles(profiles) <= 0)
+        return ReadEverything();
+    // Profile 0 has no rows: the live tables are read, and nothing of them is kept.
+    m_keyProfiles.keys.ReadKeyTables(0);
+    m_dispatcher.Flush();
+    return TaskResult::Done();
+}
+
+TaskResult CliSession::ReadEverything()
+{
+    if (!m_hasKeyboard)
+        return TaskResult::Dropped();
+    TaskResult result = m_features.RunKeyboardTask(Task(DeviceTask::FullSync));
+    m_dispatcher.Flush();
+    // What the read queued (the stored preset applied again) goes to the keyboard too.
+    TaskResult queued = RunQueuedTasks();
+    return result.outcome == TaskOutcome::Failed ? result : queued;
+}
+
+TaskResult CliSession::RunQueuedTasks()
+{
+    TaskResult total;
+    while (!m_queued.empty()) {
+        Task task = std::move(m_queued.front());
+        m_queued.pop_front();
+        if (!m_hasKeyboard)
+            continue;
+        TaskResult result = m_features.RunKeyboardTask(task);
+        m_dispatcher.Flush();
+        if (task.reply)
+            task.reply(result);
+        if (total.IsDone() && result.outcome == TaskOutcome::Failed)
+            total = std::move(result);
+    }
+    return total;
+}
+
+} // namespace kx
