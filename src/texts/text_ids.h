@@ -170,6 +170,9 @@ inline constexpr int kAdvancedToggleKey = 2405;
 inline constexpr int kAdvancedPickKey = 2406;
 inline constexpr int kAdvancedPickPair = 2407;
 inline constexpr int kAdvancedSameKeys = 2408;
+// The key check beside the list: its caption, and the hint while no key is held.
+inline constexpr int kKeyCheckCaption = 2409;
+inline constexpr int kKeyCheckHint = 2410;
 
 // Performance page, calibration and travel.
 inline constexpr int kPerfPresetFirst = 261; // item data 201 .. 203
@@ -458,7 +461,7 @@ inline constexpr auto kAll = detail::Join(
     detail::Range<kSocdModeFirst, kSocdModeCount>(), detail::Range<kOksModeFirst, kOksModeCount>(),
     detail::Range<kSocdModeHintFirst, kSocdModeCount>(), detail::Range<kOksModeHintFirst, kOksModeCount>(),
     std::array{kAdvancedKeyModeCaption, kAdvancedDeleteTooltip, kAdvancedHelp, kAdvancedHoldTime, kAdvancedTapKey,
-               kAdvancedHoldKey, kAdvancedToggleKey, kAdvancedPickKey, kAdvancedPickPair, kAdvancedSameKeys},
+               kAdvancedHoldKey, kAdvancedToggleKey, kAdvancedPickKey, kAdvancedPickPair, kAdvancedSameKeys, kKeyCheckCaption, kKeyCheckHint},
     detail::Range<kPerfPresetFirst, kPerfPresetCount>(),
     std::array{kCalibrationStart, kCalibrationStop, kNoticeSelectKeys, kNoKeySelectedTitle,
                kNoKeySelectedMessage, kSwitchTypeUltra, kSwitchTypeCore, kSwitchTypeVx28},

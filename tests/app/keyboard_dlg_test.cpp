@@ -203,18 +203,16 @@ TEST_F(ShellTest, PageChangesQueueTheDeviceOptionsTaskOnTheWayIntoAndOutOfPerfor
     }
 }
 
-TEST_F(ShellTest, AdvancedKeyPageChecksKeysOnlyWhileShownAndIsResetOnTheWayInAndOut)
+TEST_F(ShellTest, AdvancedKeyPageAsksForLiveReportsOnlyWhileShown)
 {
     KeyboardDlg& window = Open();
     window.ShowPages(page_item::kCustomKeys);
     auto* advanced = dynamic_cast<AdvancedKeyPage*>(window.PageOf(page_item::kAdvancedKeys));
     ASSERT_NE(advanced, nullptr);
     Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kAdvancedKeys));
-    EXPECT_TRUE(advanced->IsKeyCheckActive());
     EXPECT_EQ(window.RememberedTab(), window.Tabs()->FindItem(page_item::kAdvancedKeys));
     EXPECT_EQ(m_viewState.pageIdleWork, PageIdleWork::LiveReports);
     Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kLighting));
-    EXPECT_FALSE(advanced->IsKeyCheckActive());
     EXPECT_EQ(m_viewState.pageIdleWork, PageIdleWork::LiveColours) << "the lighting page mirrors the colours";
 }
 

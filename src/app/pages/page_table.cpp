@@ -71,8 +71,8 @@ std::vector<PageSpec> DefaultPageTable()
          "icon/tab_advkey.png",
          control_id::kAdvancedKeyLayout,
          // Reset key and reset all, the profile files, the layer selector, the page's own picture,
-         // list and delete button, and the six kind buttons.
-         {{107, 114}, {121, 126}},
+         // list, delete button and key check, and the six kind buttons.
+         {{107, 115}, {121, 126}},
          PageIdleWork::LiveReports,
          Make<AdvancedKeyPage>()},
         {page_item::kMacros,

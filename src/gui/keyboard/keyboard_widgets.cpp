@@ -1,6 +1,7 @@
 // Registration of the keyboard widgets with the control factory.
 #include "gui/keyboard/keyboard_widgets.h"
 
+#include "gui/keyboard/c_key_test_ctrl.h"
 #include "gui/keyboard/key_func_control.h"
 #include "gui/keyboard/key_layer_ctrl.h"
 #include "gui/keyboard/key_stroke_ctrl.h"
@@ -25,7 +26,7 @@ const QStringList& KeyboardWidgetKinds()
     static const QStringList kinds{QStringLiteral("KeyboardCtrl"),    QStringLiteral("KeyLayerCtrl"),
                                    QStringLiteral("KeyTypeTab"),      QStringLiteral("KeyFuncControl"),
                                    QStringLiteral("KeyFuncControl2"), QStringLiteral("KeyValueList2"),
-                                   QStringLiteral("KeyStrokeCtrl")};
+                                   QStringLiteral("KeyStrokeCtrl"),   QStringLiteral("CKeyTestCtrl")};
     return kinds;
 }
 
@@ -39,6 +40,7 @@ void RegisterKeyboardWidgets()
     RegisterControlKind(QStringLiteral("KeyFuncControl2"), &Make<KeyFuncControl>);
     RegisterControlKind(QStringLiteral("KeyValueList2"), &Make<KeyValueList2>);
     RegisterControlKind(QStringLiteral("KeyStrokeCtrl"), &Make<KeyStrokeCtrl>);
+    RegisterControlKind(QStringLiteral("CKeyTestCtrl"), &Make<CKeyTestCtrl>);
 }
 
 } // namespace kx

@@ -11,6 +11,7 @@ inline constexpr int kLayerSelector = 111; // standard, FN1, FN2; follows the cu
 inline constexpr int kKeyboard = 112;
 inline constexpr int kList = 113;
 inline constexpr int kDelete = 114;
+inline constexpr int kHeldKeys = 115; // the key check
 // The kind buttons: DKS, MT, TGL, RS, SOCD, OKS.
 inline constexpr int kKindFirst = 121;
 inline constexpr int kKindLast = 126;

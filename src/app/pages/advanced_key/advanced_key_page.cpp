@@ -21,6 +21,7 @@ AdvancedKeyPage::AdvancedKeyPage(PageHost& host, KeyboardModel* picture, Advance
 
 AdvancedKeyPage::~AdvancedKeyPage()
 {
+    m_keyCheck.reset(); // before the list it fills
     if (m_keyViews != nullptr)
         m_keyViews->SetKeysRefreshedListener(nullptr);
 }
@@ -38,6 +39,7 @@ void AdvancedKeyPage::InitUI(MTabLayout& layout)
         return Host().ShowMessage(message, title, style);
     };
     m_panel = std::make_unique<AdvancedKeyPanel>(Host().Dialog(), layout, m_logic, std::move(hooks));
+    m_keyCheck = std::make_unique<KeyCheckInput>(m_panel->HeldKeys());
     if (m_keyViews != nullptr)
         m_keyViews->SetKeysRefreshedListener([this] {
             if (m_panel != nullptr)
@@ -66,7 +68,8 @@ void AdvancedKeyPage::ApplyTexts()
 
 void AdvancedKeyPage::OnEnter()
 {
-    m_keyCheckActive = true;
+    if (m_keyCheck != nullptr)
+        m_keyCheck->Listen(true);
     ResetPage();
     if (m_panel != nullptr)
         m_panel->RebuildList();
@@ -74,7 +77,8 @@ void AdvancedKeyPage::OnEnter()
 
 void AdvancedKeyPage::OnLeave()
 {
-    m_keyCheckActive = false;
+    if (m_keyCheck != nullptr)
+        m_keyCheck->Listen(false);
     ResetPage();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/pages/advanced_key/advanced_key_panel.h"
+#include "app/pages/advanced_key/key_check_input.h"
 #include "app/pages/shell_page.h"
 
 #include <memory>
@@ -9,6 +10,7 @@
 namespace kx {
 
 class DeferredPageViews;
+class KeyCheckInput;
 class KeyboardModel;
 
 class AdvancedKeyPage : public ShellPage
@@ -29,8 +31,9 @@ public:
     void OnLeave() override;
     void CloseTools() override { ResetPage(); }
 
-    // The key check of the page: raw keyboard and mouse input while the page is shown.
-    bool IsKeyCheckActive() const { return m_keyCheckActive; }
+    // The key check of the page: the keys held now, listed while the page is shown.
+    bool IsKeyCheckActive() const { return m_keyCheck != nullptr && m_keyCheck->IsListening(); }
+    KeyCheckInput* KeyCheck() const { return m_keyCheck.get(); }
     AdvancedKeyPanel* Panel() const { return m_panel.get(); }
 
 private:
@@ -41,7 +44,7 @@ private:
     AdvancedKeyLogic m_logic;
     DeferredPageViews* m_keyViews = nullptr;
     std::unique_ptr<AdvancedKeyPanel> m_panel;
-    bool m_keyCheckActive = false;
+    std::unique_ptr<KeyCheckInput> m_keyCheck;
 };
 
 } // namespace kx

@@ -7,12 +7,14 @@
 #include "features/advanced/advanced_key_kinds.h"
 #include "features/profiles/key_profile_core.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/keyboard/c_key_test_ctrl.h"
 #include "gui/keyboard/key_layer_ctrl.h"
 #include "gui/keyboard/keyboard_ctrl.h"
 #include "gui/keyboard/keyboard_widgets.h"
 #include "gui/widgets/button_controls.h"
 #include "gui/widgets/list_controls.h"
 #include "gui/widgets/m_dialog.h"
+#include "gui/widgets/manager.h"
 #include "gui/widgets/tab_controls.h"
 #include "keyboard/keyboard_model.h"
 #include "texts/language_texts.h"
@@ -45,6 +47,9 @@ constexpr int kKindTop = kPictureRect.bottom() + 1 + 12;
 constexpr int kKindWidth = 120;
 constexpr QRect kListRect(0, kKindTop + kRowHeight + 12, 900, 250);
 constexpr QRect kDeleteRect(kListRect.right() + 1 + kGap, kListRect.top(), kRowHeight, kRowHeight);
+// The key check fills the rest of the row beside the list.
+constexpr int kHeldKeysLeft = kDeleteRect.right() + 1 + 3 * kGap;
+constexpr QRect kHeldKeysRect(kHeldKeysLeft, kKindTop, kPageWidth - kHeldKeysLeft, kListRect.bottom() + 1 - kKindTop);
 
 int KindOfButton(int controlId)
 {
@@ -100,9 +105,10 @@ void AdvancedKeyPanel::CreateControls(MTabLayout& layout)
     m_resetAll = dynamic_cast<MButton*>(create("MButton", id::kResetAll));
     m_list = dynamic_cast<MListBox*>(create("MListBox", id::kList));
     m_delete = dynamic_cast<MButton*>(create("MButton", id::kDelete));
+    m_heldKeys = dynamic_cast<CKeyTestCtrl*>(create("CKeyTestCtrl", id::kHeldKeys));
     for (int controlId = id::kKindFirst; controlId <= id::kKindLast; ++controlId)
         m_kinds.push_back(dynamic_cast<MButton*>(create("MButton", controlId)));
-    Q_ASSERT(m_picture && m_layers && m_resetKey && m_resetAll && m_list && m_delete);
+    Q_ASSERT(m_picture && m_layers && m_resetKey && m_resetAll && m_list && m_delete && m_heldKeys);
 
     if (m_logic.picture != nullptr)
         m_picture->SetModel(Borrowed(m_logic.picture));
@@ -131,6 +137,7 @@ void AdvancedKeyPanel::UISize()
             QRect(kind * (kKindWidth + kGap), kKindTop, kKindWidth, kRowHeight));
     m_list->SetRect(kListRect);
     m_delete->SetRect(kDeleteRect);
+    m_heldKeys->SetRect(kHeldKeysRect);
 }
 
 void AdvancedKeyPanel::ApplyTexts()
@@ -138,6 +145,8 @@ void AdvancedKeyPanel::ApplyTexts()
     m_resetKey->SetTooltip(GetText(text_id::kTooltipResetKey));
     m_resetAll->SetTooltip(GetText(text_id::kTooltipResetAllKeys));
     m_delete->SetTooltip(GetText(text_id::kAdvancedDeleteTooltip));
+    m_heldKeys->SetCaption(GetText(text_id::kKeyCheckCaption));
+    m_heldKeys->SetHint(GetText(text_id::kKeyCheckHint));
     for (int layer = 0; layer < kSelectableLayers; ++layer)
         m_layers->SetItemText(layer, GetText(text_id::kLayerFirst + layer));
     RebuildList();
@@ -268,9 +277,11 @@ void AdvancedKeyPanel::ShowEditor(const AdvancedKeyDraft& draft, int editId)
     };
     hooks.pickTravel = m_hooks.pickTravel;
     m_editor.reset(new CustomKeyDKSDlg(&m_dialog, draft, editId, std::move(hooks)));
-    // Above the page's lower part, by the left edge of the list.
-    const QPoint corner = m_dialog.mapToGlobal(QPoint(254, std::max(0, m_dialog.height() - 400)));
-    m_editor->move(corner);
+    // Under the picture, centred on the page: every key stays in reach for choosing the key.
+    const QWidget* picture = m_picture->Widget();
+    const QPoint pictureBottomLeft = picture->mapToGlobal(QPoint(0, picture->height()));
+    m_editor->move(pictureBottomLeft.x() + (picture->width() - m_editor->width()) / 2,
+                   pictureBottomLeft.y() + Manager::Scaled(kGap));
     m_editor->show();
     EnableKindButtons(false);
 }

@@ -1,5 +1,6 @@
 // The advanced-key page's controls: keyboard picture, layer selector, the six kind buttons, the
-// list of the layer's advanced keys with its delete button, and the reset buttons; and the one
+// list of the layer's advanced keys with its delete button, the reset buttons and the key check's
+// list of held keys; and the one
 // editor window open at a time. Every rule lives in the advanced-key and key logic; the panel
 // changes the store and queues tasks, never talks to the keyboard.
 #pragma once
@@ -15,6 +16,7 @@
 
 namespace kx {
 
+class CKeyTestCtrl;
 class CustomKeyDKSDlg;
 class KeyboardCtrl;
 class KeyboardDB;
@@ -82,6 +84,8 @@ public:
     KeyboardCtrl* Picture() const { return m_picture; }
     KeyLayerCtrl* LayerSelector() const { return m_layers; }
     MListBox* List() const { return m_list; }
+    // The key check's list of the keys held now.
+    CKeyTestCtrl* HeldKeys() const { return m_heldKeys; }
     MButton* KindButton(int macroType) const;
     CustomKeyDKSDlg* Editor() const { return m_editor.get(); }
     const std::vector<AdvancedListItem>& Items() const { return m_items; }
@@ -109,6 +113,7 @@ private:
     KeyLayerCtrl* m_layers = nullptr;
     MListBox* m_list = nullptr;
     MButton* m_delete = nullptr;
+    CKeyTestCtrl* m_heldKeys = nullptr;
     MButton* m_resetKey = nullptr;
     MButton* m_resetAll = nullptr;
     std::vector<MButton*> m_kinds;

@@ -2,10 +2,10 @@
 #include "app/pages/advanced_key/custom_key_dks_dlg.h"
 
 #include "app/pages/advanced_key/advanced_key_ids.h"
+#include "app/pages/advanced_key/custom_key_dks_tips_dlg.h"
 #include "features/advanced/advanced_key_kinds.h"
 #include "features/performance/perf_precision.h"
 #include "gui/dialogs/custom_key_stroke_dlg.h"
-#include "gui/dialogs/message_box.h"
 #include "gui/keyboard/key_func_control.h"
 #include "gui/widgets/button_controls.h"
 #include "gui/widgets/check_controls.h"
@@ -67,43 +67,7 @@ bool UsesChooser(int macroType)
            macroType == assignment_kind::kTgl;
 }
 
-int HelpTitle(int macroType)
-{
-    switch (macroType) {
-    case assignment_kind::kDks:
-        return text_id::kHelpTitleDks;
-    case assignment_kind::kMt:
-        return text_id::kHelpTitleMt;
-    case assignment_kind::kTgl:
-        return text_id::kHelpTitleTgl;
-    default:
-        return 0;
-    }
-}
-
-int HelpBodyFirst(int macroType)
-{
-    switch (macroType) {
-    case assignment_kind::kDks:
-        return text_id::kHelpBodyDksFirst;
-    case assignment_kind::kMt:
-        return text_id::kHelpBodyMtFirst;
-    default:
-        return text_id::kHelpBodyTglFirst;
-    }
-}
-
 } // namespace
-
-void ShowAdvancedKeyTips(QWidget* owner, int macroType)
-{
-    const int title = HelpTitle(macroType);
-    if (title == 0)
-        return;
-    const int first = HelpBodyFirst(macroType);
-    const QString body = QStringLiteral("%1 \n\n %2\n\n %3").arg(GetText(first), GetText(first + 1), GetText(first + 2));
-    ShowMessageBox(body, owner, GetText(title), kMessageBoxStyleOk);
-}
 
 CustomKeyDKSDlg::CustomKeyDKSDlg(QWidget* owner, const AdvancedKeyDraft& draft, int editId, AdvancedEditorHooks hooks)
     : m_draft(draft), m_editId(editId), m_hooks(std::move(hooks))
@@ -146,7 +110,7 @@ void CustomKeyDKSDlg::CreateCommon()
         title->SetFont(QString(), 14, kFontBold);
     }
     Make("MText", id::kKeys, kKeysRect);
-    if (HelpTitle(m_draft.macroType) != 0) {
+    if (HasAdvancedKeyTips(m_draft.macroType)) {
         if (auto* help = dynamic_cast<MButton*>(Make("MButton", id::kHelp, kHelpRect)))
             help->SetTitle(GetText(text_id::kAdvancedHelp));
     }

@@ -84,7 +84,4 @@ private:
     KeyFuncControl* m_chooser = nullptr;
 };
 
-// "CustomKeyDKSTipsDlg": the help of the dynamic keystroke, mod-tap and toggle, modal.
-void ShowAdvancedKeyTips(QWidget* owner, int macroType);
-
 } // namespace kx
