@@ -22,11 +22,6 @@ namespace kx {
 
 namespace {
 
-std::vector<std::unique_ptr<Feature>> KeysAndProfiles(FeatureLogic& logic)
-{
-    return logic.keyProfiles.MakeFeatures();
-}
-
 PageFactory CustomKeyPageOver(FeatureLogic& logic)
 {
     const CustomKeyLogic keys{&logic.keyProfiles, &logic.keyPageViews, &logic.keyPicture, &KeyboardDB::Instance()};
@@ -69,14 +64,6 @@ PageFactory AdvancedKeyPageOver(FeatureLogic& logic)
     };
 }
 
-std::vector<std::unique_ptr<Feature>> Macros(FeatureLogic& logic)
-{
-    std::vector<std::unique_ptr<Feature>> features;
-    if (logic.macros != nullptr)
-        features.push_back(logic.macros->MakeFeature());
-    return features;
-}
-
 PageFactory MacroPageOver(FeatureLogic& logic)
 {
     MacrosLogic* macros = logic.macros;
@@ -87,14 +74,6 @@ PageFactory MacroPageOver(FeatureLogic& logic)
         page->SetProfileFiles(KeyboardDB::Instance(), *profiles);
         return page;
     };
-}
-
-std::vector<std::unique_ptr<Feature>> Lighting(FeatureLogic& logic)
-{
-    std::vector<std::unique_ptr<Feature>> features;
-    if (logic.lighting != nullptr)
-        features.push_back(logic.lighting->MakeFeature());
-    return features;
 }
 
 PageFactory LightingPageOver(FeatureLogic& logic)
@@ -115,13 +94,6 @@ std::vector<std::unique_ptr<Feature>> Music(FeatureLogic& logic)
     std::vector<std::unique_ptr<Feature>> features;
     if (logic.music != nullptr)
         features.push_back(logic.music->MakeFeature());
-    return features;
-}
-
-std::vector<std::unique_ptr<Feature>> Performance(FeatureLogic& logic)
-{
-    std::vector<std::unique_ptr<Feature>> features;
-    features.push_back(logic.performance.MakeFeature());
     return features;
 }
 
@@ -152,16 +124,18 @@ std::vector<std::unique_ptr<Feature>> Updates(FeatureLogic& logic)
 const std::vector<FeatureEntry>& FeatureList()
 {
     static const std::vector<FeatureEntry> list = {
-        // Keys and profiles share one core; the custom-key page also keeps the profile bar.
-        {KeysAndProfiles, page_item::kCustomKeys, CustomKeyPageOver},
+        // The worker side of keys and profiles, performance, lighting and macros is
+        // WorkerFeatures (features/worker), which the command-line tool shares; their pages are
+        // here. Keys and profiles share one core; the custom-key page also keeps the profile bar.
+        {nullptr, page_item::kCustomKeys, CustomKeyPageOver},
         // Switch performance and the device options, with the live-report poll.
-        {Performance, page_item::kPerformance, PerformancePageOver},
+        {nullptr, page_item::kPerformance, PerformancePageOver},
         // The settings page's factory reset makes the settings file anew before task 12.
         {nullptr, page_item::kSettings, SettingsPageOver},
         // Light modes, per-key colours and their schemes, with the live colour mirror.
-        {Lighting, page_item::kLighting, LightingPageOver},
+        {nullptr, page_item::kLighting, LightingPageOver},
         // Macros: the table on the keyboard (task 8 and applying a profile), the macro page.
-        {Macros, page_item::kMacros, MacroPageOver},
+        {nullptr, page_item::kMacros, MacroPageOver},
         // Music lighting: the capture and the Visualizer, streaming key colours while the mode
         // is on; its controls sit on the lighting page.
         {Music, page_item::kLighting, nullptr},

@@ -56,7 +56,8 @@ struct FeatureLogic
 
 struct FeatureEntry
 {
-    // The features' worker side (none: a page whose feature has not landed yet).
+    // The features' worker side (none: a page whose feature has not landed yet, or whose worker
+    // side is in WorkerFeatures, shared with the command-line tool).
     std::vector<std::unique_ptr<Feature>> (*features)(FeatureLogic& logic);
     // The tab item of the feature's page, and its factory over the logic (none: the page
     // table's own factory stands).

@@ -26,6 +26,7 @@
 #include "features/performance/performance_logic.h"
 #include "features/profiles/key_profile_core.h"
 #include "features/updates/updater.h"
+#include "features/worker/worker_features.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/profile_bar/profile_bar.h"
 #include "gui/widgets/manager.h"
@@ -344,6 +345,9 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.updateWindow.SetUpdater(p.updater.get());
     window.SetUpdatePromptHandler([&p](int kind, long long value) { return p.updateWindow.OnPrompt(kind, value); });
     logic.updater = p.updater.get();
+    for (std::unique_ptr<Feature>& feature :
+         WorkerFeatures(WorkerFeatureLogic{p.keyProfiles, p.performance, &p.lighting, &p.macros}))
+        p.features.Add(std::move(feature));
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))
