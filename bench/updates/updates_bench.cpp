@@ -11,6 +11,7 @@
 #include "app/wiring/program_wiring.h"
 #include "device/clock.h"
 #include "device/device_link.h"
+#include "device/thread_basic.h"
 #include "features/updates/firmware_flash.h"
 #include "features/updates/http_client.h"
 #include "gui/dialogs/update_tip_dlg.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -67,6 +69,8 @@ double FlashMs(const QString& image)
     auto bootloader = sim.AddBootloader(kx::SimBootloaderKind::Hid, 0x6F36);
     sim.PlugBootloader(bootloader);
     kx::DeviceLink link(sim, kx::SteadyClock::Instance());
+    // The flash runs here as it runs on the device worker, whose waits end when they are due.
+    prctl(PR_SET_TIMERSLACK, kx::CThreadBasic::kTimerSlackNs);
     QElapsedTimer timer;
     timer.start();
     const bool flashed = kx::FlashHid(link, {0x3F4C, 0x6F36}, image, {});

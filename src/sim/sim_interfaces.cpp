@@ -147,9 +147,12 @@ public:
                 SpendMs(m_clock, timeoutMs);
             return 0;
         }
-        // The answer leaves in the IN endpoint's next free slot after its command arrived.
-        m_lastInAt = std::max(m_lastInAt, m_lastOutAt);
-        SpendReport(m_lastInAt);
+        // The answer leaves in the IN endpoint's next free slot after its command arrived, and
+        // waits in the host's buffer: when the program asks for it does not move it.
+        if (m_reportIntervalMs > 0) {
+            m_lastInAt = std::max(m_lastInAt, m_lastOutAt) + std::int64_t{m_reportIntervalMs} * 1000;
+            SpendUs(m_clock, m_lastInAt - NowUs(m_clock));
+        }
         const std::vector<std::uint8_t>& reply = m_replies.front();
         const std::size_t count = std::min(length, reply.size());
         std::copy_n(reply.begin(), count, data);
@@ -172,16 +175,16 @@ private:
                                                               : kFixedSize;
     }
     bool Live() const { return m_bootloader->Attached() && m_bootloader->Generation() == m_generation; }
-    // Each endpoint moves one report per interval: waits for the next free slot after lastAt.
+    // The OUT endpoint moves one report per interval: a write waits for the next free slot after
+    // lastAt (microseconds of device time).
     void SpendReport(std::int64_t& lastAt)
     {
         if (m_reportIntervalMs <= 0)
             return;
-        const std::int64_t now = m_clock.NowMs();
-        const std::int64_t done = std::max(now, lastAt) + m_reportIntervalMs;
+        const std::int64_t now = NowUs(m_clock);
+        const std::int64_t done = std::max(now, lastAt) + std::int64_t{m_reportIntervalMs} * 1000;
         lastAt = done;
-        if (done > now)
-            SpendMs(m_clock, static_cast<int>(done - now));
+        SpendUs(m_clock, done - now);
     }
 
     std::shared_ptr<SimBootloader> m_bootloader;
