@@ -11,6 +11,7 @@
 #include "platform/user_settings.h"
 #include "sim/simulator.h"
 #include "texts/language_texts.h"
+#include "support/loop_wait.h"
 #include "support/stall_meter.h"
 #include "support/running_program.h"
 
@@ -109,18 +110,18 @@ int main(int argc, char** argv)
     kx::ProgramWiring& wiring = program.wiring;
     std::unique_ptr<kx::KeyboardDlg>& window = program.window;
     const auto pagesShown = [&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); };
-    if (!QTest::qWaitFor(pagesShown, kPatienceMs)) {
+    if (!kx::bench::RunLoopUntil(pagesShown, kPatienceMs)) {
         std::fprintf(stderr, "the pages never showed at start-up\n");
         return 1;
     }
     const qint64 startupMs = startup.elapsed();
-    QTest::qWait(500);
+    kx::bench::RunLoopFor(500);
     wiring.Simulation()->Unplug(0); // plugged in again below, for the arrival figures
-    if (!QTest::qWaitFor([&pagesShown] { return !pagesShown(); }, kPatienceMs)) {
+    if (!kx::bench::RunLoopUntil([&pagesShown] { return !pagesShown(); }, kPatienceMs)) {
         std::fprintf(stderr, "the home view never came\n");
         return 1;
     }
-    QTest::qWait(500);
+    kx::bench::RunLoopFor(500);
 
     StallMeter meter;
     QElapsedTimer arrival;
@@ -128,18 +129,18 @@ int main(int argc, char** argv)
     meter.Start();
     arrival.start();
     wiring.Simulation()->Plug(0);
-    if (!QTest::qWaitFor(pagesShown, kPatienceMs)) {
+    if (!kx::bench::RunLoopUntil(pagesShown, kPatienceMs)) {
         std::fprintf(stderr, "the pages never showed\n");
         return 1;
     }
     const qint64 arrivalMs = arrival.elapsed();
-    QTest::qWait(500); // the rest of the synchronisation after the pages show
+    kx::bench::RunLoopFor(500); // the rest of the synchronisation after the pages show
     const qint64 arrivalStall = meter.Stop();
     const QString arrivalSlowest = app.Slowest();
 
     // A second arrival: the pages have been drawn once, as on every arrival after the first.
     wiring.Simulation()->Unplug(0);
-    if (!QTest::qWaitFor([&pagesShown] { return !pagesShown(); }, kPatienceMs)) {
+    if (!kx::bench::RunLoopUntil([&pagesShown] { return !pagesShown(); }, kPatienceMs)) {
         std::fprintf(stderr, "the home view never came back\n");
         return 1;
     }
@@ -147,12 +148,12 @@ int main(int argc, char** argv)
     meter.Start();
     arrival.restart();
     wiring.Simulation()->Plug(0);
-    if (!QTest::qWaitFor(pagesShown, kPatienceMs)) {
+    if (!kx::bench::RunLoopUntil(pagesShown, kPatienceMs)) {
         std::fprintf(stderr, "the pages never showed again\n");
         return 1;
     }
     const qint64 rearrivalMs = arrival.elapsed();
-    QTest::qWait(500);
+    kx::bench::RunLoopFor(500);
     const qint64 rearrivalStall = meter.Stop();
     const QString rearrivalSlowest = app.Slowest();
 
@@ -161,7 +162,7 @@ int main(int argc, char** argv)
     app.ResetSlowest();
     meter.Start();
     wiring.AddTask(kx::Task(kx::DeviceTask::ApplyProfile, {.profile = 1}));
-    QTest::qWait(3000);
+    kx::bench::RunLoopFor(3000);
     const qint64 applyStall = meter.Stop();
 
     std::printf(

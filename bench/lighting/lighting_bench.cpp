@@ -29,6 +29,7 @@
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
 #include "support/protocol_floor.h"
+#include "support/loop_wait.h"
 #include "support/stall_meter.h"
 #include "support/running_program.h"
 #include "texts/language_texts.h"
@@ -154,14 +155,14 @@ int main(int argc, char** argv)
 
     // The wave: every key changes colour on every frame, so the picture repaints every key.
     ChooseMode(*window, *page, 6);
-    QTest::qWait(500);
+    kx::bench::RunLoopFor(500);
     StallMeter meter;
     const int readsBefore = LiveReads(*keyboard);
     const std::clock_t cpuBefore = std::clock();
     QElapsedTimer wall;
     wall.start();
     meter.Start();
-    QTest::qWait(kMirrorSeconds * 1000);
+    kx::bench::RunLoopFor(kMirrorSeconds * 1000);
     const qint64 stall = meter.Stop();
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double cpu = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
@@ -173,7 +174,7 @@ int main(int argc, char** argv)
 
     // Painting: the per-key mode, then drags across the keys in picture order.
     ChooseMode(*window, *page, 0);
-    QTest::qWait(300);
+    kx::bench::RunLoopFor(300);
     std::vector<QPoint> centres;
     for (const kx::KeyView& key : picture->Model().Keys())
         centres.push_back(picture->KeyRectOnWidget(key.item.keyCode).center().toPoint());

@@ -6,8 +6,8 @@
 #include "app/wiring/program_wiring.h"
 #include "platform/autostart_entry.h"
 #include "platform/user_settings.h"
+#include "support/loop_wait.h"
 
-#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -34,8 +34,8 @@ public:
     // Waits until the pages are on screen; false when they did not come in time.
     bool WaitForPages(int patienceMs)
     {
-        return QTest::qWaitFor([this] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); },
-                               patienceMs);
+        return RunLoopUntil([this] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); },
+                            patienceMs);
     }
 
     ProgramWiring wiring;

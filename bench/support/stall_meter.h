@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace kx::bench {
 
@@ -18,12 +20,24 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.elapsed();
             m_longest = std::max(m_longest, now - m_last);
+            if (now - m_last > kNotedStallMs && m_noted.size() < kNotedStalls)
+                m_noted.push_back({m_last, now - m_last});
             m_last = now;
         });
     }
+    // Gaps longer than this are kept with the time they began, to find what caused them.
+    static constexpr qint64 kNotedStallMs = 8;
+    static constexpr std::size_t kNotedStalls = 32;
+    struct Stall
+    {
+        qint64 startMs;
+        qint64 lengthMs;
+    };
+
     void Start()
     {
         m_longest = 0;
+        m_noted.clear();
         m_clock.start();
         m_last = 0;
         m_timer.start();
@@ -34,12 +48,21 @@ public:
         m_timer.stop();
         return m_longest;
     }
+    const std::vector<Stall>& NotedStalls() const { return m_noted; }
+    // One line per noted stall on standard error: when it began (ms after Start) and how long.
+    void PrintNotedStalls(const char* what) const
+    {
+        for (const Stall& stall : m_noted)
+            std::fprintf(stderr, "%s: a %lld ms stall at %lld ms\n", what, static_cast<long long>(stall.lengthMs),
+                         static_cast<long long>(stall.startMs));
+    }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    std::vector<Stall> m_noted;
 };
 
 } // namespace kx::bench
