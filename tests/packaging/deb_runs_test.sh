@@ -17,6 +17,9 @@ for path in usr/bin/kelvaronix usr/bin/kelvaronix-cli usr/share/kelvaronix/confi
             usr/share/applications/io.kelvaronix.Configurator.desktop \
             usr/share/metainfo/io.kelvaronix.Configurator.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/io.kelvaronix.Configurator.svg \
+            usr/share/icons/hicolor/48x48/apps/io.kelvaronix.Configurator.png \
+            usr/share/icons/hicolor/256x256/apps/io.kelvaronix.Configurator.png \
+            usr/share/man/man1/kelvaronix-cli.1 \
             usr/lib/udev/rules.d/70-kelvaronix.rules; do
   [ -e "$scratch/root/$path" ] || { echo "missing from the package: $path"; exit 1; }
 done
