@@ -43,7 +43,7 @@ std::vector<FoundKeyboard> FindKeyboards(DeviceLink& link, bool& accessDenied)
         FoundKeyboard keyboard;
         keyboard.model = FindModel(entry.modelId);
         keyboard.entry = entry;
-        keyboard.version = FormatFirmwareVersion(link.ReadVersionText(entry.handle), entry.releaseNumber);
+        keyboard.version = FormatFirmwareVersion(entry.versionText, entry.releaseNumber);
         found.push_back(keyboard);
     }
     return found;

@@ -22,6 +22,8 @@ struct DeviceEntry
     // Owned by DeviceLink; valid until the next refresh replaces the entries.
     HidHandle* handle = nullptr;
     int releaseNumber = 0;
+    // The keyboard's answer to the version query of the scan that found it.
+    QString versionText;
     int modelId = 0;
     int connectionKind = kConnectionUsb;
     int available = 1;

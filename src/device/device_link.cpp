@@ -84,9 +84,8 @@ void DeviceLink::Scan()
             opened.handle->InputReportLength() < kMinReportLength) {
             continue;
         }
-        // The keyboard expects the version query on a freshly opened interface; its answer is
-        // read again when the version is shown.
-        ReadVersionText(opened.handle.get());
+        // The keyboard expects the version query on a freshly opened interface.
+        const QString versionText = ReadVersionText(opened.handle.get());
 
         OwnedEntry owned;
         owned.entry.index = static_cast<int>(m_entries.size());
@@ -96,6 +95,7 @@ void DeviceLink::Scan()
         owned.entry.productName = info.productString;
         owned.entry.handle = opened.handle.get();
         owned.entry.releaseNumber = info.releaseNumber;
+        owned.entry.versionText = versionText;
         owned.entry.modelId = filter->modelId;
         owned.entry.connectionKind = kConnectionUsb;
         owned.entry.available = 1;
