@@ -54,7 +54,8 @@ const char kHelp[] =
     "  perf get [KEY...]            actuation and rapid-trigger distances in millimetres\n"
     "  perf set KEY... [--actuation MM] [--rt-press MM] [--rt-release MM]\n"
     "  options get                  report rate, tick rate, debounce, tachyon mode\n"
-    "  options set [--report-rate N] [--tick-rate N] [--debounce N] [--tachyon on|off]\n"
+    "  options set [--report-rate 1000|2000|4000|8000] [--tick-rate standard|high|ultra]\n"
+    "              [--debounce low|medium|high] [--tachyon on|off]\n"
     "  udev-rules print             the udev rule that lets a user open the keyboards\n"
     "  udev-rules install           write it to /etc/udev/rules.d and reload udev (as root)\n"
     "\n"
@@ -547,53 +548,94 @@ int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStre
     return SendQueued(session, err);
 }
 
+// The device options as a user names them; the stored number of each choice is what the
+// keyboard's settings block carries, and a number outside its list would spill into the next field.
+struct OptionChoice
+{
+    const char* word;
+    int stored;
+};
+struct DeviceOption
+{
+    const char* option;
+    const char* key;
+    const char* jsonKey;
+    std::vector<OptionChoice> choices;
+};
+
+const std::vector<DeviceOption>& DeviceOptions()
+{
+    static const std::vector<DeviceOption> options = {
+        {"report-rate", perf_key::kReportRate, "report_rate", {{"1000", 1}, {"2000", 2}, {"4000", 3}, {"8000", 4}}},
+        {"tick-rate", perf_key::kTickRate, "tick_rate", {{"standard", 0}, {"high", 1}, {"ultra", 2}}},
+        {"debounce", perf_key::kDebounce, "debounce", {{"low", 0}, {"medium", 1}, {"high", 2}}},
+        {"tachyon", perf_key::kTachyon, "tachyon", {{"off", 0}, {"on", 1}}},
+    };
+    return options;
+}
+
+// The word of a stored value; the number itself when the settings hold one that is not a choice.
+QString OptionWord(const DeviceOption& option, int stored)
+{
+    for (const OptionChoice& choice : option.choices) {
+        if (choice.stored == stored)
+            return QLatin1String(choice.word);
+    }
+    return QString::number(stored);
+}
+
+std::optional<int> OptionValue(const DeviceOption& option, const QString& given)
+{
+    for (const OptionChoice& choice : option.choices) {
+        if (given.compare(QLatin1String(choice.word), Qt::CaseInsensitive) == 0)
+            return choice.stored;
+    }
+    return std::nullopt;
+}
+
+QString OptionWords(const DeviceOption& option)
+{
+    QStringList words;
+    for (const OptionChoice& choice : option.choices)
+        words << QLatin1String(choice.word);
+    return words.join(QLatin1String(", "));
+}
+
 int OptionsCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString action = o.words.value(1);
-    const struct
-    {
-        const char* option;
-        const char* key;
-        const char* jsonKey;
-    } options[] = {{"report-rate", perf_key::kReportRate, "report_rate"},
-                   {"tick-rate", perf_key::kTickRate, "tick_rate"},
-                   {"debounce", perf_key::kDebounce, "debounce"},
-                   {"tachyon", perf_key::kTachyon, "tachyon"}};
     KeyboardDB& db = session.Db();
     if (action == QLatin1String("get") && o.words.size() == 2) {
         QJsonObject json;
         QString text;
-        for (const auto& option : options) {
-            const int value = db.GetConfigNumber(0, QLatin1String(option.key));
-            json.insert(QLatin1String(option.jsonKey), value);
-            text += QStringLiteral("%1\t%2\n").arg(QLatin1String(option.option)).arg(value);
+        for (const DeviceOption& option : DeviceOptions()) {
+            const QString word = OptionWord(option, db.GetConfigNumber(0, QLatin1String(option.key)));
+            json.insert(QLatin1String(option.jsonKey), word);
+            text += QStringLiteral("%1\t%2\n").arg(QLatin1String(option.option), word);
         }
         output.Emit(json, text);
         return cli_exit::kOk;
     }
     if (action != QLatin1String("set") || o.words.size() != 2)
-        return Usage(err, QStringLiteral("Use: options get | options set [--report-rate N] [--tick-rate N] "
-                                         "[--debounce N] [--tachyon on|off]."));
-    bool any = false;
-    for (const auto& option : options) {
+        return Usage(err, QStringLiteral("Use: options get | options set [--report-rate HZ] [--tick-rate LEVEL] "
+                                         "[--debounce LEVEL] [--tachyon on|off]."));
+    // Every value is checked before any is stored: a bad one changes nothing.
+    std::vector<std::pair<const DeviceOption*, int>> changes;
+    for (const DeviceOption& option : DeviceOptions()) {
         const QString name = QLatin1String(option.option);
         if (!o.parser->isSet(name))
             continue;
-        const QString given = o.parser->value(name);
-        bool ok = false;
-        int value = given.toInt(&ok);
-        if (name == QLatin1String("tachyon")) {
-            ok = given == QLatin1String("on") || given == QLatin1String("off");
-            value = given == QLatin1String("on") ? 1 : 0;
-        }
-        if (!ok || value < 0)
-            return Usage(err, QStringLiteral("--%1 takes %2.").arg(name, name == QLatin1String("tachyon") ? QStringLiteral("on or off") : QStringLiteral("a number")));
-        if (!db.SetConfig(0, QLatin1String(option.key), value))
-            return Failed(err, QStringLiteral("The settings did not take the change; check the data folder."));
-        any = true;
+        const std::optional<int> value = OptionValue(option, o.parser->value(name));
+        if (!value)
+            return Usage(err, QStringLiteral("--%1 takes %2.").arg(name, OptionWords(option)));
+        changes.emplace_back(&option, *value);
     }
-    if (!any)
+    if (changes.empty())
         return Usage(err, QStringLiteral("options set needs --report-rate, --tick-rate, --debounce or --tachyon."));
+    for (const auto& [option, value] : changes) {
+        if (!db.SetConfig(0, QLatin1String(option->key), value))
+            return Failed(err, QStringLiteral("The settings did not take the change; check the data folder."));
+    }
     session.QueueTask(Task(DeviceTask::SendDeviceOptions, TaskArgs{.profile = session.Keys().list.SelectedId()}));
     return SendQueued(session, err);
 }

@@ -225,10 +225,16 @@ TEST_F(CliRunTest, PerformanceAndOptionsAreStoredInMillimetresAndNumbers)
     EXPECT_DOUBLE_EQ(rows[1].toObject()[QStringLiteral("rt_release_mm")].toDouble(), 0.3);
     EXPECT_NE(rows[2].toObject()[QStringLiteral("actuation_mm")].toDouble(), 1.2) << "D was not named";
 
-    ASSERT_EQ(Cli("--model vx28 options set --tachyon on --debounce 3").code, cli_exit::kOk);
+    ASSERT_EQ(Cli("--model vx28 options set --tachyon on --debounce high --report-rate 8000").code, cli_exit::kOk);
     const QJsonObject options = QJsonDocument::fromJson(Cli("--model vx28 --json options get").out.toUtf8()).object();
-    EXPECT_EQ(options[QStringLiteral("tachyon")].toInt(), 1);
-    EXPECT_EQ(options[QStringLiteral("debounce")].toInt(), 3);
+    EXPECT_EQ(options[QStringLiteral("tachyon")].toString(), QStringLiteral("on"));
+    EXPECT_EQ(options[QStringLiteral("debounce")].toString(), QStringLiteral("high"));
+    EXPECT_EQ(options[QStringLiteral("report_rate")].toString(), QStringLiteral("8000"));
+    // A value outside the keyboard's choices would spill into the next field of its settings
+    // block: refused, and nothing of the command line is stored.
+    EXPECT_EQ(Cli("--model vx28 options set --tick-rate ultra --debounce 3").code, cli_exit::kUsage);
+    EXPECT_EQ(Cli("--model vx28 options get").out,
+              QStringLiteral("report-rate\t8000\ntick-rate\tstandard\ndebounce\thigh\ntachyon\ton\n"));
 }
 
 // While the window program runs it holds the keyboards and the settings: what would touch
@@ -251,7 +257,7 @@ TEST_F(CliRunTest, TheWindowProgramsLockStopsWhatWouldTouchItsKeyboardOrSettings
         {"--model vx28 profile switch Profile", true},
         {"--model vx28 macro import x.xml", true},
         {"--model vx28 perf set A --actuation 1", true},
-        {"--model vx28 options set --debounce 1", true},
+        {"--model vx28 options set --debounce medium", true},
         {"--model vx28 key get A", false},
         {"--model vx28 profile list", false},
         {"--model vx28 macro list", false},
