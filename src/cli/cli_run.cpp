@@ -51,8 +51,9 @@ const char kHelp[] =
     "  key set KEY ACTION           what a key does: A, Ctrl+C, Media:VolumeUp, Mouse:Left,\n"
     "                               Macro:NAME, Fn1, Disable, None\n"
     "  key preset NAME              a whole-layer preset: default, mac, dvorak, colemak, workman\n"
-    "  perf get [KEY...]            actuation and rapid-trigger distances in millimetres\n"
-    "  perf set KEY... [--actuation MM] [--rt-press MM] [--rt-release MM]\n"
+    "  perf get [KEY...]            actuation, rapid-trigger mode and distances in millimetres\n"
+    "  perf set KEY... [--actuation MM] [--rapid-trigger off|on|continuous] [--rt-press MM]\n"
+    "                  [--rt-release MM]\n"
     "  options get                  report rate, tick rate, debounce, tachyon mode\n"
     "  options set [--report-rate 1000|2000|4000|8000] [--tick-rate standard|high|ultra]\n"
     "              [--debounce low|medium|high] [--tachyon on|off]\n"
@@ -463,6 +464,25 @@ int KeyCommand(CliSession& session, const Options& o, Output& output, QTextStrea
 
 // ---- performance and options ------------------------------------------------------------------
 
+constexpr int kRapidTriggerBits = 0x0F;
+constexpr const char* kRapidTriggerWords[] = {"off", "on", "continuous"};
+
+QString RapidTriggerWord(int keyMode)
+{
+    const int mode = keyMode & kRapidTriggerBits;
+    return mode < static_cast<int>(std::size(kRapidTriggerWords)) ? QLatin1String(kRapidTriggerWords[mode])
+                                                                  : QString::number(mode);
+}
+
+std::optional<int> RapidTriggerMode(const QString& word)
+{
+    for (int mode = 0; mode < static_cast<int>(std::size(kRapidTriggerWords)); ++mode) {
+        if (word.compare(QLatin1String(kRapidTriggerWords[mode]), Qt::CaseInsensitive) == 0)
+            return mode;
+    }
+    return std::nullopt;
+}
+
 int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString action = o.words.value(1);
@@ -491,12 +511,14 @@ int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStre
             if (!wanted(row.keyCode))
                 continue;
             const auto mm = [scale](int steps) { return steps * scale / 100.0; };
+            const QString rapidTrigger = RapidTriggerWord(row.keyMode);
             json.append(QJsonObject{{QStringLiteral("key"), KeyNameText(row.keyCode)},
                                     {QStringLiteral("actuation_mm"), mm(row.keyActuation)},
+                                    {QStringLiteral("rapid_trigger"), rapidTrigger},
                                     {QStringLiteral("rt_press_mm"), mm(row.rtPress)},
                                     {QStringLiteral("rt_release_mm"), mm(row.rtRelease)}});
-            text += QStringLiteral("%1\tactuation %2\trt-press %3\trt-release %4\n")
-                        .arg(KeyNameText(row.keyCode), MillimetreText(row.keyActuation, scale),
+            text += QStringLiteral("%1\tactuation %2\trapid-trigger %3\trt-press %4\trt-release %5\n")
+                        .arg(KeyNameText(row.keyCode), MillimetreText(row.keyActuation, scale), rapidTrigger,
                              MillimetreText(row.rtPress, scale), MillimetreText(row.rtRelease, scale));
         }
         output.Emit(json, text);
@@ -504,7 +526,8 @@ int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStre
     }
 
     if (keys.empty())
-        return Usage(err, QStringLiteral("Use: perf set KEY... [--actuation MM] [--rt-press MM] [--rt-release MM]."));
+        return Usage(err, QStringLiteral("Use: perf set KEY... [--actuation MM] [--rapid-trigger off|on|continuous] "
+                                         "[--rt-press MM] [--rt-release MM]."));
     struct Field
     {
         const char* option;
@@ -526,8 +549,15 @@ int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStre
         field.steps = static_cast<int>(std::lround(mm * 100.0 / scale));
         any = true;
     }
+    std::optional<int> rapidTrigger;
+    if (o.parser->isSet(QStringLiteral("rapid-trigger"))) {
+        rapidTrigger = RapidTriggerMode(o.parser->value(QStringLiteral("rapid-trigger")));
+        if (!rapidTrigger)
+            return Usage(err, QStringLiteral("--rapid-trigger takes off, on or continuous."));
+        any = true;
+    }
     if (!any)
-        return Usage(err, QStringLiteral("perf set needs --actuation, --rt-press or --rt-release."));
+        return Usage(err, QStringLiteral("perf set needs --actuation, --rapid-trigger, --rt-press or --rt-release."));
     std::vector<KeyPerfRecord> changed;
     for (const int code : keys) {
         const auto row = std::find_if(rows.begin(), rows.end(), [code](const KeyPerfRecord& r) { return r.keyCode == code; });
@@ -538,6 +568,9 @@ int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStre
             if (field.steps)
                 next.*field.value = *field.steps;
         }
+        // The low four bits are the rapid-trigger mode; the high ones belong to a key pair.
+        if (rapidTrigger)
+            next.keyMode = (next.keyMode & ~kRapidTriggerBits) | *rapidTrigger;
         changed.push_back(ClampedRow(next));
     }
     if (!session.Db().UpdateKeyPerf(changed))
@@ -692,7 +725,7 @@ int RunCli(const QStringList& arguments, CliEnvironment& env, QTextStream& out, 
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
     parser.addOption(QCommandLineOption(QStringLiteral("trace")));
     parser.addOption(QCommandLineOption(QStringLiteral("json")));
-    for (const char* name : {"simulate", "model", "profile", "layer", "name", "actuation", "rt-press", "rt-release",
+    for (const char* name : {"simulate", "model", "profile", "layer", "name", "actuation", "rapid-trigger", "rt-press", "rt-release",
                              "report-rate", "tick-rate", "debounce", "tachyon"})
         valued(name, "value");
     if (!parser.parse(arguments))

@@ -224,6 +224,9 @@ TEST_F(CliRunTest, PerformanceAndOptionsAreStoredInMillimetresAndNumbers)
     EXPECT_DOUBLE_EQ(rows[0].toObject()[QStringLiteral("actuation_mm")].toDouble(), 1.2);
     EXPECT_DOUBLE_EQ(rows[1].toObject()[QStringLiteral("rt_release_mm")].toDouble(), 0.3);
     EXPECT_NE(rows[2].toObject()[QStringLiteral("actuation_mm")].toDouble(), 1.2) << "D was not named";
+    ASSERT_EQ(Cli("--model vx28 perf set A --rapid-trigger continuous").code, cli_exit::kOk);
+    EXPECT_TRUE(Cli("--model vx28 perf get A").out.contains(QStringLiteral("rapid-trigger continuous")));
+    EXPECT_EQ(Cli("--model vx28 perf set A --rapid-trigger sometimes").code, cli_exit::kUsage);
 
     ASSERT_EQ(Cli("--model vx28 options set --tachyon on --debounce high --report-rate 8000").code, cli_exit::kOk);
     const QJsonObject options = QJsonDocument::fromJson(Cli("--model vx28 --json options get").out.toUtf8()).object();
