@@ -433,8 +433,10 @@ inline constexpr int kMacroRecordingHint = 2739;
 inline constexpr int kMacroRecordingFull = 2740;
 inline constexpr int kKeyTestKeyInfo = 2741;
 inline constexpr int kKeyTestHint = 2742;
+// The text option of the macro page: a character no key of a US layout types ("%1").
+inline constexpr int kMacroTextUntypable = 2743;
 inline constexpr int kMacroTextFirst = 2700;
-inline constexpr int kMacroTextCount = 43;
+inline constexpr int kMacroTextCount = 44;
 
 // Every id of the dialog section; each must be present in every shipped language file.
 inline constexpr auto kAll = detail::Join(

@@ -1,6 +1,7 @@
 // Recording: delays from the events' timestamps in the three modes, repeats dropped, keys still
 // held released at the stop, the limit, and the page's rules for inserting and moving rows.
 #include "features/macros/macro_recorder.h"
+#include "features/macros/macro_text.h"
 #include "protocol/macro_table_codec.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,40 @@ TEST(MacroRules, InsertingKeyAndMousePairs)
     EXPECT_FALSE(MoveRowUp(rows, 0));
     EXPECT_TRUE(DeleteRow(rows, 1));
     EXPECT_EQ(Labels(rows), (std::vector<QString>{"b0"}));
+}
+
+TEST(MacroRules, TextIsTypedAsKeyStrokesWithShiftAroundCapitalsAndShiftedSymbols)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<QString> rows; // label and event type (2 press, 3 release)
+    };
+    const Case cases[] = {
+        {"a1", {"A2", "A3", "12", "13"}},
+        {"A!", {"Shift2", "A2", "A3", "Shift3", "Shift2", "12", "13", "Shift3"}},
+        {"- /", {"-2", "-3", "Space2", "Space3", "/2", "/3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TypedText typed = StrokesOfText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(typed.strokes.has_value());
+        std::vector<MacroEventRecord> rows;
+        InsertTextStrokes(rows, -1, InsertPosition::Before, *typed.strokes);
+        EXPECT_EQ(Labels(rows), c.rows);
+    }
+
+    // Typed into a macro where a key pair would go, each event with the inserted delay.
+    auto rows = Rows({"a", "b"});
+    EXPECT_EQ(InsertTextStrokes(rows, 0, InsertPosition::After, *StrokesOfText(QStringLiteral("x")).strokes), 1);
+    EXPECT_EQ(Labels(rows), (std::vector<QString>{"a0", "X2", "X3", "b0"}));
+    EXPECT_EQ(rows[1].value, 0x58);
+    EXPECT_EQ(rows[1].delayTime, 10);
+
+    // A character no key types: nothing to insert, and which one says why.
+    const TypedText accented = StrokesOfText(QStringLiteral("ca\u00E9"));
+    EXPECT_FALSE(accented.strokes.has_value());
+    EXPECT_EQ(accented.untypable, QChar(0xE9));
 }
 
 TEST(MacroRules, PasteNamesTakeTheFirstFreeNumber)

@@ -69,18 +69,21 @@ bool Valid(const std::vector<MacroEventRecord>& rows, int index)
 
 } // namespace
 
+int KeyInsertIndex(const std::vector<MacroEventRecord>& rows, int selected, InsertPosition position)
+{
+    const int end = static_cast<int>(rows.size());
+    if (!Valid(rows, selected))
+        return end;
+    if (position == InsertPosition::Before)
+        return selected;
+    return selected != end - 1 ? selected + 1 : end;
+}
+
 int InsertKeyPair(std::vector<MacroEventRecord>& rows, int selected, InsertPosition position, const QString& label,
                   int value)
 {
-    const int end = static_cast<int>(rows.size());
-    int at = end;
-    if (Valid(rows, selected)) {
-        if (position == InsertPosition::Before)
-            at = selected;
-        else if (selected != end - 1)
-            at = selected + 1;
-    }
-    return InsertPair(rows, at, macro_event_type::kKeyDown, macro_event_type::kKeyUp, label, value);
+    return InsertPair(rows, KeyInsertIndex(rows, selected, position), macro_event_type::kKeyDown,
+                      macro_event_type::kKeyUp, label, value);
 }
 
 int InsertMousePair(std::vector<MacroEventRecord>& rows, int selected, InsertPosition position,

@@ -46,6 +46,8 @@ enum class InsertPosition
     After,
 };
 
+// Where inserted key events go: before or after the selected row (-1: none, at the end).
+int KeyInsertIndex(const std::vector<MacroEventRecord>& rows, int selected, InsertPosition position);
 // A key's press and release (delay 10 each) by the selected row (-1: none). Returns the index of
 // the press row.
 int InsertKeyPair(std::vector<MacroEventRecord>& rows, int selected, InsertPosition position, const QString& label,

@@ -3,6 +3,7 @@
 
 #include "app/pages/macro/macro_ids.h"
 #include "app/pages/macro/macro_page_views.h"
+#include "features/macros/macro_text.h"
 #include "features/macros/macros_logic.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/profile_bar/profile_row.h"
@@ -529,7 +530,16 @@ void MacroPage::Insert()
         InsertMousePair(m_rows, selected, position, m_mouseBox->currentText(),
                         m_mouseBox->GetItemData(m_mouseBox->GetCurSel()));
     } else {
-        return; // the text option inserts nothing
+        const QString text = m_textField != nullptr ? m_textField->GetTitle() : QString();
+        if (text.isEmpty())
+            return;
+        const TypedText typed = StrokesOfText(text);
+        if (!typed.strokes) {
+            Host().ShowMessage(GetText(text_id::kMacroTextUntypable).arg(typed.untypable),
+                               GetText(text_id::kMacroSaveTitle), kMessageBoxStyleOk);
+            return;
+        }
+        InsertTextStrokes(m_rows, selected, position, *typed.strokes);
     }
     ShowRows();
     Save();
