@@ -305,6 +305,7 @@ public:
         readerTid = gettid();
         return m_inner->Read(values, capacity);
     }
+    void KeepAlive() override { m_inner->KeepAlive(); }
     kx::CaptureStatus Status() const override { return m_inner->Status(); }
     std::atomic<long> readerTid{0};
 

@@ -165,7 +165,9 @@ TEST_F(MusicCaptureTest, ATonePlayedOnThePcLightsTheSimulatedKeyboard)
     EXPECT_TRUE(Eventually(keyLit)) << "no lit frame reached the keyboard";
     server.StopTone();
 
-    // A new default output: the capture moves to its monitor.
+    // A new default output: the capture moves to its monitor, also while the mode is off and
+    // nothing reads the sound.
+    music.SetMusicMode(false);
     ASSERT_TRUE(server.Pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                               QStringLiteral("sink_name=ci_other")}));
     ASSERT_TRUE(server.Pactl({QStringLiteral("set-default-sink"), QStringLiteral("ci_other")}));
@@ -181,14 +183,25 @@ TEST_F(MusicCaptureTest, ATonePlayedOnThePcLightsTheSimulatedKeyboard)
     music.Stop();
 }
 
-// Without any sound server the capture says so and music lighting still runs on silence.
+// Without any sound server the capture says so and music lighting still runs on silence. The
+// capture moves only as its reader runs it: reading, or keeping it alive while the mode is off.
 TEST(PulseCapture, NoServerIsToldAndNothingIsRead)
 {
-    PulseCapture capture("unix:/nonexistent/kelvaronix/native");
-    ASSERT_TRUE(capture.Start());
-    EXPECT_TRUE(Eventually([&] { return capture.Status() == CaptureStatus::NoSoundServer; }, 5000));
-    float values[16];
-    EXPECT_EQ(capture.Read(values, 16), 0U);
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "reading" : "kept alive");
+        PulseCapture capture("unix:/nonexistent/kelvaronix/native");
+        ASSERT_TRUE(capture.Start());
+        float values[16];
+        std::size_t got = 0;
+        EXPECT_TRUE(Eventually([&] {
+            if (reading)
+                got += capture.Read(values, 16);
+            else
+                capture.KeepAlive();
+            return capture.Status() == CaptureStatus::NoSoundServer;
+        }, 5000));
+        EXPECT_EQ(got + capture.Read(values, 16), 0U);
+    }
 }
 
 } // namespace

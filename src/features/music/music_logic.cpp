@@ -71,7 +71,13 @@ void MusicLogic::Loop()
     std::unique_lock<std::mutex> lock(m_threadMutex);
     while (m_running) {
         if (!m_active) {
-            // Resting until the mode is chosen (a change wakes it at once).
+            // Resting until the mode is chosen (a change wakes it at once); the capture keeps
+            // its connection meanwhile.
+            if (m_source) {
+                lock.unlock();
+                m_source->KeepAlive();
+                lock.lock();
+            }
             m_wake.wait_for(lock, std::chrono::milliseconds(kInactivePauseMs),
                             [this] { return !m_running || m_active.load(); });
             continue;

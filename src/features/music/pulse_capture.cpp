@@ -25,36 +25,39 @@ PulseCapture::~PulseCapture()
 {
     if (m_loop == nullptr)
         return;
-    pa_threaded_mainloop_lock(m_loop);
     CloseStream();
     DropContext();
     if (m_retry != nullptr) {
-        pa_threaded_mainloop_get_api(m_loop)->time_free(m_retry);
+        pa_mainloop_get_api(m_loop)->time_free(m_retry);
         m_retry = nullptr;
     }
-    pa_threaded_mainloop_unlock(m_loop);
-    pa_threaded_mainloop_stop(m_loop);
-    pa_threaded_mainloop_free(m_loop);
+    pa_mainloop_free(m_loop);
 }
 
 bool PulseCapture::Start()
 {
     if (m_loop != nullptr)
         return true;
-    m_loop = pa_threaded_mainloop_new();
+    m_loop = pa_mainloop_new();
     if (m_loop == nullptr) {
         m_status = CaptureStatus::NoSoundServer;
         return false;
     }
-    pa_threaded_mainloop_set_name(m_loop, "kx-music-capture");
-    pa_threaded_mainloop_lock(m_loop);
     Connect();
-    pa_threaded_mainloop_unlock(m_loop);
-    if (pa_threaded_mainloop_start(m_loop) < 0) {
-        m_status = CaptureStatus::NoSoundServer;
-        return false;
-    }
     return true;
+}
+
+void PulseCapture::Pump()
+{
+    if (m_loop == nullptr)
+        return;
+    // Everything that is due, without waiting: socket data, deferred work, the retry timer. A
+    // turn that dispatched something may have made more work due; the bound keeps a server that
+    // floods the socket from holding the reader.
+    constexpr int kMaxTurns = 64;
+    for (int turn = 0; turn < kMaxTurns; ++turn)
+        if (pa_mainloop_iterate(m_loop, 0, nullptr) <= 0)
+            break;
 }
 
 std::string PulseCapture::MonitorName() const
@@ -65,7 +68,7 @@ std::string PulseCapture::MonitorName() const
 
 void PulseCapture::Connect()
 {
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Kelvaronix music lighting");
+    m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Kelvaronix music lighting");
     if (m_context == nullptr) {
         RetryLater();
         return;
@@ -98,7 +101,7 @@ void PulseCapture::RetryLater()
     timeval when{};
     pa_gettimeofday(&when);
     pa_timeval_add(&when, static_cast<pa_usec_t>(kRetryMs) * PA_USEC_PER_MSEC);
-    m_retry = pa_threaded_mainloop_get_api(m_loop)->time_new(pa_threaded_mainloop_get_api(m_loop), &when,
+    m_retry = pa_mainloop_get_api(m_loop)->time_new(pa_mainloop_get_api(m_loop), &when,
                                                             &PulseCapture::OnRetry, this);
 }
 
@@ -273,7 +276,6 @@ void PulseCapture::TakeFragment()
 
 void PulseCapture::Store(const float* values, std::size_t count)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     const std::size_t size = m_ring.size();
     // More than the ring holds: only the newest values are kept.
     if (count > size) {
@@ -292,7 +294,10 @@ void PulseCapture::Store(const float* values, std::size_t count)
 
 std::size_t PulseCapture::Read(float* values, std::size_t capacity)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    // The visualizer reads until nothing comes; the loop runs again only when the ring cannot
+    // fill the call by itself.
+    if (m_ringCount < capacity)
+        Pump();
     const std::size_t count = std::min(capacity, m_ringCount);
     const std::size_t size = m_ring.size();
     const std::size_t first = std::min(count, size - m_ringStart);

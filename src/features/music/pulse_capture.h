@@ -2,6 +2,11 @@
 // through PulseAudio's asynchronous API (which PipeWire serves too, through pipewire-pulse). The
 // capture follows a change of the default output, comes back when the server does, and asks for
 // 10 ms fragments. It listens only to an output's monitor, never to a microphone.
+//
+// The capture has no thread of its own: its PulseAudio main loop runs, without waiting, on the
+// reader's thread whenever Read (or KeepAlive) is called. The visualizer reads once a frame, so
+// the fragments wait in the socket until then instead of waking a thread of their own a hundred
+// times a second; what a frame sees is the same.
 #pragma once
 
 #include "features/music/sample_source.h"
@@ -16,7 +21,7 @@ struct pa_context;
 struct pa_server_info;
 struct pa_sink_info;
 struct pa_stream;
-struct pa_threaded_mainloop;
+struct pa_mainloop;
 struct pa_time_event;
 struct pa_mainloop_api;
 struct timeval;
@@ -39,10 +44,13 @@ public:
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
 
-    // Starts the capture thread and the first connection; false when the thread cannot start.
+    // Makes the main loop and starts the first connection; false when no loop can be made. The
+    // connection proceeds as Read or KeepAlive run the loop.
     bool Start();
 
+    // Runs what the main loop has pending, then moves the values that arrived.
     std::size_t Read(float* values, std::size_t capacity) override;
+    void KeepAlive() override { Pump(); }
     CaptureStatus Status() const override { return m_status.load(); }
     // The monitor being captured now (empty when none).
     std::string MonitorName() const;
@@ -50,7 +58,8 @@ public:
     int StreamsOpened() const { return m_streamsOpened.load(); }
 
 private:
-    // All of these run on the capture thread (the PulseAudio main loop).
+    // All of these run on the reader's thread (in the PulseAudio main loop's dispatch).
+    void Pump();
     void Connect();
     void DropContext();
     void RetryLater();
@@ -69,7 +78,7 @@ private:
     static void OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
     std::string m_server;
-    pa_threaded_mainloop* m_loop = nullptr;
+    pa_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     pa_time_event* m_retry = nullptr;
@@ -77,7 +86,7 @@ private:
     std::atomic<CaptureStatus> m_status{CaptureStatus::Starting};
     std::atomic<int> m_streamsOpened{0};
 
-    mutable std::mutex m_mutex; // the ring and the monitor's name
+    mutable std::mutex m_mutex; // the monitor's name (the ring is the reader's alone)
     std::string m_monitor;
     std::vector<float> m_ring;
     std::size_t m_ringStart = 0;

@@ -22,6 +22,9 @@ public:
     // Moves up to `capacity` values that arrived since the last call into `values`; returns how
     // many. Never waits.
     virtual std::size_t Read(float* values, std::size_t capacity) = 0;
+    // Called by the reader's thread while it reads nothing (the music mode is off), so that a
+    // source serviced by its reader keeps its connection going. Never waits.
+    virtual void KeepAlive() {}
     virtual CaptureStatus Status() const = 0;
 };
 
