@@ -134,6 +134,15 @@ TEST(MusicEffects, PixelsOfTheEffects)
         {"hue cycle at 120 degrees is green", effect::kHueCycle, 100, 120, 5, 5, 0x00FE00},
         {"hue ramp column 16 at hue 0 is 240 degrees", effect::kHueRamp, 100, 0, 30, 16, 0xFE0000},
         {"wheel left of the centre is 0 degrees", effect::kHueWheel, 100, 0, 32, 0, 0x0000FE},
+        {"wheel turned by the hue", effect::kHueWheel, 100, 90, 32, 0, 0x00FE7F},
+        // The degrees factor makes straight up 89.9999 degrees: 89 + 300.
+        {"wheel above the centre, turned past 360", effect::kHueWheel, 100, 300, 0, 128, 0x007AFE},
+        {"wheel corner turned by 355", effect::kHueWheel, 100, 355, 63, 255, 0xFEDC00},
+        {"bottom wheel around the bottom edge", effect::kHueWheelBottom, 100, 45, 0, 0, 0x00FED0},
+        {"running rainbow column 0 at hue 0", effect::kRunningRainbow, 100, 0, 20, 0, 0xEB0F7E},
+        {"running rainbow, a negative step keeps its sign", effect::kRunningRainbow, 100, 100, 5, 10, 0xC5B200},
+        {"running rainbow at brightness 40", effect::kRunningRainbow, 40, 50, 63, 100, 0x181964},
+        {"rainbow colour is column 1 everywhere", effect::kRainbowColour, 100, 70, 40, 200, 0xE18E08},
         {"unknown type is black", 99, 100, 0, 1, 1, 0},
     };
     LevelImage image{};

@@ -114,26 +114,43 @@ const AngleTable& AnglesAround(int centreRow)
 
 void FillWheel(int centreRow, int c, float hue, LevelImage& image)
 {
-    // One colour per degree for this frame, then a look-up per pixel.
-    std::array<std::uint32_t, 360> wheel{};
-    for (int h = 0; h < 360; ++h)
-        wheel[static_cast<std::size_t>(h)] = HsvColour(h, 255, c);
-    // hue >= 0, so truncate(angle + hue) = angle + truncate(hue).
+    // One colour per angle for this frame, already turned by the hue (HsvColour takes the hue
+    // mod 360), then a look-up per pixel. hue >= 0, so truncate(angle + hue) = angle +
+    // truncate(hue).
     const int turn = static_cast<int>(hue);
+    std::array<std::uint32_t, 360> wheel{};
+    for (int angle = 0; angle < 360; ++angle)
+        wheel[static_cast<std::size_t>(angle)] = HsvColour(angle + turn, 255, c);
     const AngleTable& angles = AnglesAround(centreRow);
     for (int p = 0; p < kImagePixels; ++p)
-        image[static_cast<std::size_t>(p)] =
-            wheel[static_cast<std::size_t>((angles[static_cast<std::size_t>(p)] + turn) % 360)];
+        image[static_cast<std::size_t>(p)] = wheel[static_cast<std::size_t>(angles[static_cast<std::size_t>(p)])];
+}
+
+// The running rainbow's three waves, truncate((sin(θ + phase) + 1) · 127), for every whole
+// degree step k rem 360 (-359 .. 359) it can take: worked out once, the same doubles as the
+// formula gives, so a frame looks them up instead of taking 768 sines.
+constexpr int kWaveSteps = 2 * 360 - 1;
+using RainbowWaves = std::array<std::array<std::uint8_t, 3>, kWaveSteps>;
+
+RainbowWaves MakeRainbowWaves()
+{
+    RainbowWaves waves{};
+    for (int r = -359; r <= 359; ++r) {
+        const double theta = r / 360.0 * kTwoPi;
+        auto& wave = waves[static_cast<std::size_t>(r + 359)];
+        wave[0] = static_cast<std::uint8_t>(static_cast<int>((std::sin(theta) + 1) * 127));
+        wave[1] = static_cast<std::uint8_t>(static_cast<int>((std::sin(theta - kRainbowPhase) + 1) * 127));
+        wave[2] = static_cast<std::uint8_t>(static_cast<int>((std::sin(theta + kRainbowPhase) + 1) * 127));
+    }
+    return waves;
 }
 
 std::uint32_t RainbowAt(int column, float hue, int c)
 {
+    static const RainbowWaves waves = MakeRainbowWaves();
     const int k = static_cast<int>(kRainbowStep * column - hue);
-    const double theta = (k % 360) / 360.0 * kTwoPi;
-    const int red = c * static_cast<int>((std::sin(theta) + 1) * 127) / 256;
-    const int green = c * static_cast<int>((std::sin(theta - kRainbowPhase) + 1) * 127) / 256;
-    const int blue = c * static_cast<int>((std::sin(theta + kRainbowPhase) + 1) * 127) / 256;
-    return Pack(red, green, blue);
+    const auto& wave = waves[static_cast<std::size_t>(k % 360 + 359)];
+    return Pack(c * wave[0] / 256, c * wave[1] / 256, c * wave[2] / 256);
 }
 
 void FillRowsLikeFirst(LevelImage& image)

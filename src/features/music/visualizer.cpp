@@ -179,12 +179,25 @@ void Visualizer::Render()
 
 void Visualizer::Compose(LevelImage& out) const
 {
+    // Pixel (i, j) is lit when L[j] > (64 - i) / 64, that is when 64 - i < 64 L[j] (both sides
+    // times 64, which is exact in float): a column is lit from row 64 - n down, n being the
+    // number of whole a = 1 .. 63 below 64 L[j]. With that per column, each pixel is a select
+    // the compiler does many at a time.
+    std::array<std::uint32_t, kImageColumns> firstLit{};
+    for (int j = 0; j < kImageColumns; ++j) {
+        const float reach = kImageRows * m_levels[static_cast<std::size_t>(j)];
+        int lit = 0; // also for a NaN level, which the comparison never lights
+        if (reach > 1)
+            lit = reach >= kImageRows ? kImageRows - 1 : static_cast<int>(std::ceil(reach)) - 1;
+        firstLit[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(kImageRows - lit);
+    }
     for (int i = 1; i < kImageRows; ++i) {
-        const float threshold = static_cast<float>(kImageRows - i) / kImageRows;
         const int row = PixelIndex(i, 0);
+        const auto rowIndex = static_cast<std::uint32_t>(i);
         for (int j = 0; j < kImageColumns; ++j) {
             const auto p = static_cast<std::size_t>(row + j);
-            out[p] = m_levels[static_cast<std::size_t>(j)] > threshold ? m_foregroundImage[p] : m_backgroundImage[p];
+            const std::uint32_t mask = 0U - static_cast<std::uint32_t>(rowIndex >= firstLit[static_cast<std::size_t>(j)]);
+            out[p] = (m_foregroundImage[p] & mask) | (m_backgroundImage[p] & ~mask);
         }
     }
     // Row 0: a bar from the centre outwards, as long as the bass level.
