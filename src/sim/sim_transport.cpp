@@ -288,6 +288,13 @@ std::shared_ptr<SimBootloader> SimTransport::AddBootloader(SimBootloaderKind kin
     return bootloader;
 }
 
+std::shared_ptr<SimBootloader> SimTransport::RestartedBootloaderOf(const std::shared_ptr<SimKeyboard>& keyboard) const
+{
+    std::lock_guard lock(m_mutex);
+    const Slot* slot = FindSlot(keyboard);
+    return slot != nullptr ? slot->bootloader : nullptr;
+}
+
 std::shared_ptr<SimBootloader> SimTransport::BootloaderOf(const std::shared_ptr<SimKeyboard>& keyboard)
 {
     std::shared_ptr<SimBootloader> bootloader;

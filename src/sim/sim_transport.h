@@ -76,6 +76,8 @@ public:
     std::shared_ptr<SimBootloader> AddBootloader(SimBootloaderKind kind, std::uint16_t productId = 0);
     // The HID bootloader the keyboard restarts into; null for a model without one.
     std::shared_ptr<SimBootloader> BootloaderOf(const std::shared_ptr<SimKeyboard>& keyboard);
+    // The bootloader the keyboard restarted into; null when it never did (none is made).
+    std::shared_ptr<SimBootloader> RestartedBootloaderOf(const std::shared_ptr<SimKeyboard>& keyboard) const;
     bool PlugBootloader(const std::shared_ptr<SimBootloader>& bootloader);
     bool UnplugBootloader(const std::shared_ptr<SimBootloader>& bootloader);
     bool IsPlugged(const std::shared_ptr<SimBootloader>& bootloader) const;

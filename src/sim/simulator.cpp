@@ -83,6 +83,35 @@ bool Simulator::IsPlugged(int index) const
     return keyboard && m_transport.IsPlugged(keyboard);
 }
 
+bool Simulator::HasBootloader(int index) const
+{
+    const std::shared_ptr<SimKeyboard> keyboard = Keyboard(index);
+    return keyboard && m_transport.RestartedBootloaderOf(keyboard) != nullptr;
+}
+
+bool Simulator::IsBootloaderPlugged(int index) const
+{
+    const std::shared_ptr<SimKeyboard> keyboard = Keyboard(index);
+    if (!keyboard)
+        return false;
+    const std::shared_ptr<SimBootloader> bootloader = m_transport.RestartedBootloaderOf(keyboard);
+    return bootloader && m_transport.IsPlugged(bootloader);
+}
+
+bool Simulator::UnplugBootloader(int index)
+{
+    const std::shared_ptr<SimKeyboard> keyboard = Keyboard(index);
+    const std::shared_ptr<SimBootloader> bootloader = keyboard ? m_transport.RestartedBootloaderOf(keyboard) : nullptr;
+    return bootloader && m_transport.UnplugBootloader(bootloader);
+}
+
+bool Simulator::PlugBootloader(int index)
+{
+    const std::shared_ptr<SimKeyboard> keyboard = Keyboard(index);
+    const std::shared_ptr<SimBootloader> bootloader = keyboard ? m_transport.RestartedBootloaderOf(keyboard) : nullptr;
+    return bootloader && !m_transport.IsPlugged(keyboard) && m_transport.PlugBootloader(bootloader);
+}
+
 bool Simulator::PressKey(int index, int keyCode, int depth)
 {
     const std::shared_ptr<SimKeyboard> keyboard = Keyboard(index);

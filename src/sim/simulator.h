@@ -41,6 +41,13 @@ public:
     bool Plug(int index);
     bool Unplug(int index);
     bool IsPlugged(int index) const;
+    // The bootloader a keyboard restarted into for a firmware update: whether it is plugged, and
+    // pulling it out (a flash cut off half way) or plugging it in again (the keyboard still in
+    // its bootloader). False when the keyboard has not restarted into one.
+    bool HasBootloader(int index) const;
+    bool IsBootloaderPlugged(int index) const;
+    bool UnplugBootloader(int index);
+    bool PlugBootloader(int index);
     // Presses a key (key code) to a depth in hundredths of a millimetre; 0 releases it.
     bool PressKey(int index, int keyCode, int depth);
     // Switches the keyboard to layer 0 .. 7; the keyboard reports it to the program.

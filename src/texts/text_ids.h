@@ -345,6 +345,9 @@ inline constexpr int kPerfPresetPlaceholder = 2215;
 inline constexpr int kSimMenuSwitchBank = 2216;
 inline constexpr int kSimMenuBankItem = 2217; // "%1" is the bank's number
 inline constexpr int kSimMenuCalibrate = 2218;
+// A keyboard in its bootloader ("%1" is the keyboard's name).
+inline constexpr int kSimMenuUnplugBootloader = 2219;
+inline constexpr int kSimMenuPlugBootloader = 2220;
 
 // Lighting page: the painting tools, the multicolour box and what the colour schemes say.
 inline constexpr int kLightingPaintAll = 2300;
@@ -502,7 +505,8 @@ inline constexpr auto kAll = detail::Join(
                kPerfPressSensitivity, kPerfReleaseSensitivity, kPerfContinuousRapidTrigger,
                kPerfBottomRapidTrigger, kPerfDeadZones, kPerfSwitchType, kPerfResetSwitchType,
                kPerfResetPerformance, kPerfLiveTravel, kPerfMinimum, kPerfQuickActuation, kPerfPresetPlaceholder,
-               kSimMenuSwitchBank, kSimMenuBankItem, kSimMenuCalibrate},
+               kSimMenuSwitchBank, kSimMenuBankItem, kSimMenuCalibrate, kSimMenuUnplugBootloader,
+               kSimMenuPlugBootloader},
     std::array{kLightingPaintAll, kLightingEraser, kLightingPickColour, kLightingPaintHint,
                kLightingSchemesUnavailable, kLightingSchemeMissing, kLightingNotRgb, kLightingColourful},
     detail::Range<kMacroTextFirst, kMacroTextCount>());

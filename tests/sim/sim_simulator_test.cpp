@@ -78,5 +78,31 @@ TEST(Simulator, MenuControlsActOnTheChosenKeyboard)
     EXPECT_TRUE(simulator.DisplayName(9).isEmpty());
 }
 
+TEST(Simulator, AKeyboardInItsBootloaderIsPulledOutAndPluggedInAgainFromTheMenu)
+{
+    ManualClock clock;
+    Simulator simulator(clock, {0, SimWaits::OnClock}, KX_SOURCE_DATA_DIR, {101});
+    simulator.PlugAll();
+    EXPECT_FALSE(simulator.HasBootloader(0)) << "it never restarted";
+    EXPECT_FALSE(simulator.UnplugBootloader(0));
+    EXPECT_FALSE(simulator.PlugBootloader(0));
+
+    // A firmware update restarts the keyboard into its bootloader.
+    SimTransport& transport = simulator.Transport();
+    const std::shared_ptr<SimKeyboard> keyboard = simulator.Keyboard(0);
+    const std::shared_ptr<SimBootloader> bootloader = transport.BootloaderOf(keyboard);
+    transport.Unplug(keyboard);
+    transport.PlugBootloader(bootloader);
+    EXPECT_TRUE(simulator.HasBootloader(0));
+    EXPECT_TRUE(simulator.IsBootloaderPlugged(0));
+
+    EXPECT_TRUE(simulator.UnplugBootloader(0));
+    EXPECT_FALSE(simulator.IsBootloaderPlugged(0));
+    EXPECT_FALSE(simulator.IsPlugged(0)) << "the keyboard does not come back by itself";
+    EXPECT_TRUE(simulator.PlugBootloader(0));
+    EXPECT_TRUE(simulator.IsBootloaderPlugged(0));
+    EXPECT_EQ(simulator.Transport().Enumerate().size(), 1u) << "the bootloader's one interface";
+}
+
 } // namespace
 } // namespace kx::test

@@ -31,6 +31,10 @@ struct RecordedViews final : UpdateViews
     QString byHandPath, byHandCommand;
     bool exited = false;
     bool windowEnabled = true;
+    // Set to the updater under test: whether a bootloader prompt would have been taken while a
+    // flash was running.
+    const Updater* updater = nullptr;
+    bool recoveryOfferedWhileFlashing = false;
     int timerMs = 0;
     int dialogsClosed = 0;
 
@@ -38,7 +42,12 @@ struct RecordedViews final : UpdateViews
     void SetFirmwareStatus(const QString& text) override { firmwareStatus = text; }
     void SetFirmwareVersion(const QString& version) override { firmwareVersion = version; }
     void Prompt(int kind, int value) override { prompts.emplace_back(kind, value); }
-    void FlashProgress(int percent) override { flashProgress.push_back(percent); }
+    void FlashProgress(int percent) override
+    {
+        flashProgress.push_back(percent);
+        if (updater != nullptr)
+            recoveryOfferedWhileFlashing = recoveryOfferedWhileFlashing || updater->OffersBootloaderRecovery();
+    }
     void FlashPhase(int phase) override { phases.push_back(phase); }
     void DownloadProgress(int percent) override { downloadProgress.push_back(percent); }
     void StartProgressTimer(int intervalMs) override { timerMs = intervalMs; }
@@ -96,6 +105,7 @@ struct UpdaterFixture : ::testing::Test
                                },
                                HttpLimits{}};
         updater = std::make_unique<Updater>(std::move(context));
+        views.updater = updater.get();
     }
 
     void Serve(const std::string& path, const QByteArray& body, bool sign = true)
@@ -204,12 +214,16 @@ TEST_F(UpdaterFixture, InterruptedFlashIsRecoveredThroughTheBootloaderPrompt)
     EXPECT_TRUE(updater->FirmwareUpdatePending());
     EXPECT_FALSE(transport.IsPlugged(keyboard));
     EXPECT_EQ(keyboard->ReleaseNumber(), 0x105);
+    EXPECT_FALSE(views.recoveryOfferedWhileFlashing) << "its own bootloader is no keyboard to recover";
+    EXPECT_TRUE(updater->OffersBootloaderRecovery()) << "the update is pending, but nothing flashes any more";
 
     // Plugged in again it is still in its bootloader; the user accepts the recovery prompt.
     transport.PlugBootloader(bootloader);
     updater->AcceptBootloaderPrompt(1);
     EXPECT_EQ(updater->BootloaderIdentity(), (BootloaderId{0x3F4C, 0x6F36}));
+    views.recoveryOfferedWhileFlashing = false;
     updater->RecoverFirmwareHid();
+    EXPECT_FALSE(views.recoveryOfferedWhileFlashing);
     EXPECT_FALSE(updater->FirmwareUpdatePending());
     EXPECT_TRUE(transport.IsPlugged(keyboard));
     EXPECT_EQ(keyboard->ReleaseNumber(), 0x106);

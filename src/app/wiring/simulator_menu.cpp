@@ -87,6 +87,20 @@ void SimulatorMenu::RebuildMenu()
             else
                 m_simulator.Plug(i);
         });
+        // A keyboard restarted into its bootloader for a firmware update: pull it out half way
+        // through the flash, or plug it in again still in its bootloader.
+        if (m_simulator.HasBootloader(i) && !plugged) {
+            const bool bootloaderPlugged = m_simulator.IsBootloaderPlugged(i);
+            QAction* bootloader = m_menu->addAction(
+                GetText(bootloaderPlugged ? text_id::kSimMenuUnplugBootloader : text_id::kSimMenuPlugBootloader)
+                    .arg(name));
+            connect(bootloader, &QAction::triggered, this, [this, i, bootloaderPlugged] {
+                if (bootloaderPlugged)
+                    m_simulator.UnplugBootloader(i);
+                else
+                    m_simulator.PlugBootloader(i);
+            });
+        }
         QAction* press = m_menu->addAction(GetText(text_id::kSimMenuPressKey));
         press->setEnabled(plugged);
         connect(press, &QAction::triggered, this, [this, i] { ShowPressKeyDialog(i); });

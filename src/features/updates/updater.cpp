@@ -254,6 +254,23 @@ void Updater::InstallSoftwareUpdate()
 
 // ---- Flashing ----
 
+namespace {
+
+// Marks a firmware task as flashing for as long as it runs.
+class FlashingScope
+{
+public:
+    explicit FlashingScope(std::atomic<bool>& flashing) : m_flashing(flashing) { m_flashing = true; }
+    ~FlashingScope() { m_flashing = false; }
+    FlashingScope(const FlashingScope&) = delete;
+    FlashingScope& operator=(const FlashingScope&) = delete;
+
+private:
+    std::atomic<bool>& m_flashing;
+};
+
+} // namespace
+
 FlashProgress Updater::ProgressSink()
 {
     return [this](int percent) { m_context.views.FlashProgress(percent); };
@@ -269,6 +286,7 @@ void Updater::ProgressCloseDown(int pauseMs)
 
 void Updater::UpdateFirmware()
 {
+    const FlashingScope flashing(m_flashing);
     m_context.views.StartProgressTimer(kProgressTimerMs);
     const int modelId = m_context.currentModel ? m_context.currentModel() : 0;
     const QString image = DownloadFirmware(LatestFirmwareVersion(), ModelKey(), true);
@@ -295,6 +313,7 @@ void Updater::UpdateFirmware()
 
 void Updater::RecoverFirmwareCh375()
 {
+    const FlashingScope flashing(m_flashing);
     m_context.views.StartProgressTimer(kProgressTimerMs);
     const QString modelKey = ModelKey();
     const QString version = FetchFirmwareVersion(modelKey, kFallbackCh375Version);
@@ -310,6 +329,7 @@ void Updater::RecoverFirmwareCh375()
 
 void Updater::RecoverFirmwareHid()
 {
+    const FlashingScope flashing(m_flashing);
     m_context.views.StartProgressTimer(kHidRecoveryTimerMs);
     m_context.views.EnableMainWindow(false);
     const BootloaderId id = BootloaderIdentity();

@@ -62,8 +62,12 @@ public:
     // The feature that registers these tasks with the worker.
     std::unique_ptr<Feature> MakeFeature();
 
-    // UI side of the prompts: bootloader prompts are ignored while a firmware update is pending.
+    // From the start of a firmware update until a flash succeeds.
     bool FirmwareUpdatePending() const { return m_pending; }
+    // UI side of the prompts: a bootloader that arrives while an update or a recovery flashes is
+    // the one it flashes, not a keyboard to recover. Once the flash has ended, cut off half way,
+    // the keyboard sits in its bootloader and its recovery is offered, update pending or not.
+    bool OffersBootloaderRecovery() const { return !m_flashing; }
     // A bootloader prompt accepted for value 1 or 2 sets the identity; 0 keeps the stored one.
     void AcceptBootloaderPrompt(int value);
     void SetBootloaderIdentity(const BootloaderId& id);
@@ -91,6 +95,7 @@ private:
     UpdaterContext m_context;
     HttpClient m_http;
     std::atomic<bool> m_pending{false};
+    std::atomic<bool> m_flashing{false};
     std::atomic<std::uint32_t> m_bootloader{0};
     mutable std::mutex m_mutex;
     QString m_latestSoftware;

@@ -90,8 +90,10 @@ bool UpdateWindow::OnPrompt(int kind, long long value)
     }
     case update_prompt::kHidBootloader:
     case update_prompt::kCh375Bootloader: {
-        // Our own firmware update expects its bootloader; it is not a keyboard to recover.
-        if (m_updater->FirmwareUpdatePending())
+        // Our own update or recovery is flashing the bootloader that arrived. After a flash cut
+        // off half way the keyboard waits in its bootloader: its recovery is offered, although
+        // the update is still pending, so the user need not restart the program to recover it.
+        if (!m_updater->OffersBootloaderRecovery())
             return true;
         const bool hid = kind == update_prompt::kHidBootloader;
         if (Ask(GetText(hid ? text_id::kRecoveryHidPrompt : text_id::kRecoveryCh375Prompt),
