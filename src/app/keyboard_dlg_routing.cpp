@@ -4,6 +4,7 @@
 #include "app/keyboard_dlg.h"
 #include "app/tray_icon.h"
 #include "device/device_state.h"
+#include "device/device_task.h"
 #include "device/device_views.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/update_tip_dlg.h"
@@ -78,6 +79,13 @@ void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
         break;
     case control_id::kStore:
         OpenWebAddress(m_services.config.storeUrl);
+        break;
+    // The header's update buttons check for a newer version as the settings page's do.
+    case control_id::kSoftwareUpgrade:
+        OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckSoftwareVersion));
+        break;
+    case control_id::kFirmwareUpgrade:
+        OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckFirmwareVersion));
         break;
     default:
         break;

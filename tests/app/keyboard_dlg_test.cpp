@@ -312,6 +312,13 @@ TEST_F(ShellTest, UpdateCheckButtonQueuesItsTaskAndComesBackAfterAPause)
     EXPECT_EQ(m_tasks.codes, std::vector<int>{TaskCode(DeviceTask::CheckSoftwareVersion)});
     EXPECT_FALSE(button->IsEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return button->IsEnabled(); }, 2000));
+
+    // The header's buttons check too.
+    m_tasks.codes.clear();
+    Activate(control_id::kSoftwareUpgrade);
+    Activate(control_id::kFirmwareUpgrade);
+    EXPECT_EQ(m_tasks.codes, (std::vector<int>{TaskCode(DeviceTask::CheckSoftwareVersion),
+                                               TaskCode(DeviceTask::CheckFirmwareVersion)}));
 }
 
 } // namespace
