@@ -7,6 +7,8 @@
 #include "music_fixture.h"
 #include "sim/sim_firmware.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace kx::test {
@@ -60,6 +62,76 @@ TEST_F(MusicDeviceTest, APictureWithLitKeysReachesThePictureAndTheKeyboard)
     // No new picture: nothing is sent again.
     music.PaintMusicKeys();
     EXPECT_EQ(FramesOf(0xDD).size(), 7U);
+}
+
+// A clock whose every wait first lets the test act (time spent on the keyboard's side).
+class ActingClock final : public Clock
+{
+public:
+    explicit ActingClock(ManualClock& inner) : m_inner(inner) {}
+    std::int64_t NowMs() const override { return m_inner.NowMs(); }
+    void SleepMs(int milliseconds) override
+    {
+        m_inner.SleepMs(milliseconds);
+        if (meanwhile)
+            meanwhile();
+    }
+    std::function<void()> meanwhile;
+
+private:
+    ManualClock& m_inner;
+};
+
+// A picture finished while the begin frame is on its way goes out in that frame, on the keys
+// too, and is not sent again; one finished later waits for the next frame.
+TEST_F(MusicDeviceTest, APictureFinishedDuringTheBeginFrameIsTheOneSent)
+{
+    ActingClock acting(clock);
+    DeviceLink actingLink{transport, acting};
+    actingLink.AddModelFilter(0x3F4C, 0x6E70, QString(), kLightModel, 0);
+    actingLink.Scan();
+    actingLink.SetOpen(true);
+    actingLink.SetCurrentModel(kLightModel);
+    MusicLogic logic{MusicContext{db, actingLink, positions, picture, [] { return kLightProfile; }, [] { return true; },
+                                  [this] { return layout; }, nullptr, {}}};
+    logic.BuildKeyMap(layout);
+
+    struct Case
+    {
+        const char* name;
+        std::uint8_t finishedAfter; // the command the keyboard has seen last when the red picture is finished
+        std::uint32_t sent;         // what the keyboard then receives for W
+    };
+    const Case cases[] = {
+        {"during the begin frame", 0x01, 0x0000FD},
+        {"during the chunks", 0xDD, 0x00FD00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard->ClearReceivedFrames();
+        logic.visualizer.SetBackgroundType(10); // green
+        logic.visualizer.RunFrame(nullptr);
+        bool finished = false;
+        acting.meanwhile = [&] {
+            const std::vector<sim::HostFrame> frames = keyboard->ReceivedFrames();
+            if (!finished && !frames.empty() && frames.back()[2] == c.finishedAfter) {
+                logic.visualizer.SetBackgroundType(7); // red
+                logic.visualizer.RunFrame(nullptr);
+                finished = true;
+            }
+        };
+        logic.PaintMusicKeys();
+        acting.meanwhile = nullptr;
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(FramesOf(0x01).size(), 1U);
+        EXPECT_EQ(FramesOf(0xDD).size(), 7U);
+        EXPECT_EQ(MusicFrameColour(kKeyW), c.sent);
+        EXPECT_EQ(PictureColour(kKeyW), c.sent);
+        // The red picture is sent by the next call only when the frame did not carry it.
+        logic.PaintMusicKeys();
+        EXPECT_EQ(FramesOf(0x01).size(), c.sent == 0x0000FD ? 1U : 2U);
+        EXPECT_EQ(MusicFrameColour(kKeyW), 0x0000FDU);
+    }
 }
 
 TEST_F(MusicDeviceTest, ADarkPictureIsPaintedButNotSent)

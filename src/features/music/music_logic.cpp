@@ -135,30 +135,42 @@ CaptureStatus MusicLogic::Status() const
 
 void MusicLogic::PaintMusicKeys()
 {
-    if (!visualizer.TakeNewest())
+    if (!visualizer.TakeNewest() || !PaintFront())
         return;
-    bool lit = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mapMutex);
-        lit = m_map.PaintKeys(visualizer.Front(), context.picture);
-        if (lit)
-            m_map.FillColourTable(visualizer.Front(), context.positions, m_table);
-    }
-    if (lit)
-        SendMusicFrame(m_table);
+    TransferResult result;
+    result.begun = SendBeginFrame(context.link);
+    // The begin frame took its waits (some 5 ms of the visualizer's 15): a picture finished
+    // meanwhile is newer sound, and this frame carries it instead. A frame still carries one
+    // picture, whole, and the keys show the one it carries.
+    if (visualizer.TakeNewest())
+        PaintFront();
+    SendMusicChunks(m_table, result);
+}
+
+bool MusicLogic::PaintFront()
+{
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    const bool lit = m_map.PaintKeys(visualizer.Front(), context.picture);
+    m_map.FillColourTable(visualizer.Front(), context.positions, m_table);
+    return lit;
 }
 
 TransferResult MusicLogic::SendMusicFrame(const ColourTable& table)
 {
     TransferResult result;
     result.begun = SendBeginFrame(context.link);
+    SendMusicChunks(table, result);
+    return result;
+}
+
+void MusicLogic::SendMusicChunks(const ColourTable& table, TransferResult& result)
+{
     for (int chunk = 0; chunk < colour_table::kChunks; ++chunk) {
         Frame frame = ColourChunkFrame(command::kMusicFrame, chunk, &table);
         if (!context.link.ExchangeFrame(frame))
             result.failedChunks.push_back(chunk);
     }
     result.ended = SendEndFrame(context.link);
-    return result;
 }
 
 } // namespace kx

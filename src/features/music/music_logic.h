@@ -84,7 +84,8 @@ public:
 
     // --- the device worker ---
     // A newly finished picture on the lighting picture's keys, and to the keyboard when any key
-    // is lit. Nothing when no picture was finished since the last call.
+    // is lit. Nothing when no picture was finished since the last call. A picture finished
+    // while the begin frame is on its way replaces it in the frame (and on the keys).
     void PaintMusicKeys();
     // Begin frame, the colour table in seven chunks of command 0xDD, end frame.
     TransferResult SendMusicFrame(const ColourTable& table);
@@ -96,6 +97,10 @@ public:
 
 private:
     void Loop();
+    // The front picture on the keys and in the colour table; true when a key is lit.
+    bool PaintFront();
+    // The colour table's chunks and the end frame, after the begin frame.
+    void SendMusicChunks(const ColourTable& table, TransferResult& result);
 
     std::mutex m_mapMutex;
     MusicKeyMap m_map;

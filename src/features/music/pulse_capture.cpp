@@ -264,7 +264,9 @@ void PulseCapture::TakeFragment()
 {
     const void* data = nullptr;
     std::size_t bytes = 0;
-    while (m_stream != nullptr && pa_stream_readable_size(m_stream) > 0) {
+    // Peeked until nothing is left (every call into the library asks the kernel for the process
+    // id, so the readable size is not asked first).
+    while (m_stream != nullptr) {
         if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0)
             return;
         // A hole (no data) carries no sound; it is dropped like any fragment.
@@ -294,10 +296,12 @@ void PulseCapture::Store(const float* values, std::size_t count)
 
 std::size_t PulseCapture::Read(float* values, std::size_t capacity)
 {
-    // The visualizer reads until nothing comes; the loop runs again only when the ring cannot
-    // fill the call by itself.
-    if (m_ringCount < capacity)
+    // The visualizer reads until nothing comes: the loop runs at the first call of such a
+    // round, the others take what that brought.
+    if (!m_roundPumped) {
         Pump();
+        m_roundPumped = true;
+    }
     const std::size_t count = std::min(capacity, m_ringCount);
     const std::size_t size = m_ring.size();
     const std::size_t first = std::min(count, size - m_ringStart);
@@ -305,6 +309,8 @@ std::size_t PulseCapture::Read(float* values, std::size_t capacity)
     std::copy_n(m_ring.begin(), count - first, values + first);
     m_ringStart = (m_ringStart + count) % size;
     m_ringCount -= count;
+    if (count == 0)
+        m_roundPumped = false;
     return count;
 }
 

@@ -48,7 +48,9 @@ public:
     // connection proceeds as Read or KeepAlive run the loop.
     bool Start();
 
-    // Runs what the main loop has pending, then moves the values that arrived.
+    // Moves the values that arrived. The first call of a round (the one after a call that
+    // returned nothing) first runs what the main loop has pending; a reader takes everything
+    // by calling until nothing comes, as the visualizer does.
     std::size_t Read(float* values, std::size_t capacity) override;
     void KeepAlive() override { Pump(); }
     CaptureStatus Status() const override { return m_status.load(); }
@@ -91,6 +93,7 @@ private:
     std::vector<float> m_ring;
     std::size_t m_ringStart = 0;
     std::size_t m_ringCount = 0;
+    bool m_roundPumped = false; // the loop ran for this round of reads
 };
 
 } // namespace kx

@@ -19,8 +19,9 @@ class SampleSource
 {
 public:
     virtual ~SampleSource() = default;
-    // Moves up to `capacity` values that arrived since the last call into `values`; returns how
-    // many. Never waits.
+    // Moves up to `capacity` values that arrived into `values`; returns how many. Never waits.
+    // A reader takes what has arrived by calling until it returns 0; a source may look for new
+    // values only at the first call after that.
     virtual std::size_t Read(float* values, std::size_t capacity) = 0;
     // Called by the reader's thread while it reads nothing (the music mode is off), so that a
     // source serviced by its reader keeps its connection going. Never waits.
