@@ -154,8 +154,15 @@ int main(int argc, char** argv)
     }
 
     // The wave: every key changes colour on every frame, so the picture repaints every key.
+    // The mode goes to the keyboard first (a task of its own); the frames are counted once the
+    // mirror runs steadily, two frames after it began.
+    const int readsAtChoice = LiveReads(*keyboard);
     ChooseMode(*window, *page, 6);
-    kx::bench::RunLoopFor(500);
+    if (!kx::bench::RunLoopUntil([&] { return LiveReads(*keyboard) >= readsAtChoice + 3 * kColourChunks; },
+                                 kPatienceMs)) {
+        std::fprintf(stderr, "the mirror never ran\n");
+        return 1;
+    }
     StallMeter meter;
     const int readsBefore = LiveReads(*keyboard);
     const std::clock_t cpuBefore = std::clock();
@@ -164,6 +171,7 @@ int main(int argc, char** argv)
     meter.Start();
     kx::bench::RunLoopFor(kMirrorSeconds * 1000);
     const qint64 stall = meter.Stop();
+    meter.PrintNotedStalls("live mirror");
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double cpu = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
     const double frames = (LiveReads(*keyboard) - readsBefore) / double(kColourChunks) / seconds;
