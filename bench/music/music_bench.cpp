@@ -142,21 +142,6 @@ double ThreadCpuSeconds(long tid)
     return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The thread whose name is given (the capture's main loop names itself), or 0.
-long ThreadNamed(const std::string& name)
-{
-    QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& entry : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream comm("/proc/self/task/" + entry.toStdString() + "/comm");
-        std::string line;
-        std::getline(comm, line);
-        // The kernel keeps the first 15 characters of a thread's name.
-        if (line == name.substr(0, 15))
-            return entry.toLong();
-    }
-    return 0;
-}
-
 // What the keyboard is sent, watched on its way: the music chunks mirrored into the keyboard's
 // table, the time the first key showing the step arrived and the end of that frame.
 struct Watch
@@ -448,14 +433,12 @@ void MeasureRun(const char* what, Rig& rig, std::unique_ptr<kx::SampleSource> so
     run.Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
 
-    const long captureTid = ThreadNamed("kx-music-capture");
     const long visualizerTid = readerTid.load();
     const long workerTid = run.worker.tid.load();
     auto threadsCpu = [&] {
-        return std::array<double, 3>{ThreadCpuSeconds(visualizerTid), ThreadCpuSeconds(workerTid),
-                                     captureTid != 0 ? ThreadCpuSeconds(captureTid) : 0.0};
+        return std::array<double, 2>{ThreadCpuSeconds(visualizerTid), ThreadCpuSeconds(workerTid)};
     };
-    const std::array<double, 3> threadsBefore = threadsCpu();
+    const std::array<double, 2> threadsBefore = threadsCpu();
     const double cpuBefore = ProcessCpuSeconds();
     const std::int64_t keyboardBefore = rig.watch.keyboardCpuNs.load();
     const long chunksBefore = rig.watch.musicChunks.load();
@@ -467,8 +450,8 @@ void MeasureRun(const char* what, Rig& rig, std::unique_ptr<kx::SampleSource> so
     const long allocations = g_allocations.load() - allocationsBefore;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     const double keyboard = static_cast<double>(rig.watch.keyboardCpuNs.load() - keyboardBefore) / 1e9;
-    const std::array<double, 3> threadsAfter = threadsCpu();
-    std::array<double, 3> threads{};
+    const std::array<double, 2> threadsAfter = threadsCpu();
+    std::array<double, 2> threads{};
     for (std::size_t t = 0; t < threads.size(); ++t)
         threads[t] = 100 * (threadsAfter[t] - threadsBefore[t]) / seconds;
     const double frames = static_cast<double>(rig.watch.musicChunks.load() - chunksBefore) / kChunks;
@@ -477,9 +460,9 @@ void MeasureRun(const char* what, Rig& rig, std::unique_ptr<kx::SampleSource> so
     std::printf("%s:\n", what);
     std::printf("  CPU, share of one core: the music mode %.2f %% (goal < 2 %%) = the process %.2f %% less the simulated "
                 "keyboard's answers %.2f %%\n"
-                "    visualizer thread %.2f %%, worker thread %.2f %% (keyboard's answers included), capture thread %.2f %%%s\n",
-                100 * (cpu - keyboard) / seconds, 100 * cpu / seconds, 100 * keyboard / seconds, threads[0], threads[1],
-                threads[2], captureTid != 0 ? "" : " (none)");
+                "    visualizer thread %.2f %% (the capture's reads included), worker thread %.2f %% (keyboard's answers "
+                "included)\n",
+                100 * (cpu - keyboard) / seconds, 100 * cpu / seconds, 100 * keyboard / seconds, threads[0], threads[1]);
     std::printf("  frames to the keyboard: %.1f /s, allowed %.1f /s, ratio %.3f (goal >= 0.9); pictures made %.1f /s\n",
                 frames / seconds, allowedFps, frames / seconds / allowedFps, pictures / seconds);
     std::printf("  allocations: %ld in %.0f frames (%.1f pictures), %.3f per frame (goal 0)\n", allocations, frames,
