@@ -101,8 +101,8 @@ void PulseCapture::RetryLater()
     timeval when{};
     pa_gettimeofday(&when);
     pa_timeval_add(&when, static_cast<pa_usec_t>(kRetryMs) * PA_USEC_PER_MSEC);
-    m_retry = pa_mainloop_get_api(m_loop)->time_new(pa_mainloop_get_api(m_loop), &when,
-                                                            &PulseCapture::OnRetry, this);
+    pa_mainloop_api* api = pa_mainloop_get_api(m_loop);
+    m_retry = api->time_new(api, &when, &PulseCapture::OnRetry, this);
 }
 
 void PulseCapture::OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self)

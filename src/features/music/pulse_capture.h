@@ -4,9 +4,9 @@
 // 10 ms fragments. It listens only to an output's monitor, never to a microphone.
 //
 // The capture has no thread of its own: its PulseAudio main loop runs, without waiting, on the
-// reader's thread whenever Read (or KeepAlive) is called. The visualizer reads once a frame, so
-// the fragments wait in the socket until then instead of waking a thread of their own a hundred
-// times a second; what a frame sees is the same.
+// reader's thread when a round of reads begins (and in KeepAlive). The visualizer reads once a
+// frame, so the fragments wait in the socket until then instead of waking a thread of their own
+// a hundred times a second; what a frame sees is the same.
 #pragma once
 
 #include "features/music/sample_source.h"
