@@ -13,22 +13,6 @@ namespace kx {
 
 namespace {
 
-std::vector<LayoutModel> LayoutModels()
-{
-    std::vector<LayoutModel> models;
-    for (const ModelRecord& row : ModelTable())
-        models.push_back({row.modelId, row.displayName, row.modelKey});
-    return models;
-}
-
-std::vector<int> KeyCodesOf(const KeyboardModel& picture)
-{
-    std::vector<int> codes;
-    for (const KeyView& key : picture.Keys())
-        codes.push_back(key.item.keyCode);
-    return codes;
-}
-
 bool NamesModel(const ModelRecord& row, const QString& model)
 {
     return row.modelKey.compare(model, Qt::CaseInsensitive) == 0 ||
@@ -66,7 +50,7 @@ CliSession::CliSession(Clock& clock, HidTransport* transport, const QString& pro
           m_db, m_link, clock, m_keyProfiles.keys.Positions(), m_views,
           [this] { return m_keyProfiles.state.pageProfile.load(); },
           [this](int layer) { m_keyProfiles.editor.SelectLayer(layer); },
-          [this] { m_keyProfiles.editor.RefreshPage(); }, [this] { return KeyCodesOf(m_performancePicture); }}),
+          [this] { m_keyProfiles.editor.RefreshPage(); }, [this] { return m_performancePicture.KeyCodes(); }}),
       m_lighting(LightingContext{m_db, m_link, clock, m_keyProfiles.keys.Positions(), m_lightingPicture, m_views,
                                  [this] { return m_keyProfiles.state.pageProfile.load(); },
                                  [this] { return m_layouts.State().rgbKeyboard; },
@@ -78,7 +62,7 @@ CliSession::CliSession(Clock& clock, HidTransport* transport, const QString& pro
                                             [this] { return m_keyProfiles.state.pageProfile.load(); }}}),
       m_features(m_link, clock, m_dispatcher, m_views)
 {
-    m_layouts.SetModels(LayoutModels());
+    m_layouts.SetModels(LayoutModelsOfModelTable());
     for (KeyboardModel* picture : {&m_keyPicture, &m_performancePicture, &m_lightingPicture})
         m_layouts.AddKeyboard(picture);
     LayoutHooks hooks;

@@ -96,6 +96,16 @@ std::vector<KeyView> KeyboardModel::Keys() const
     return m_keys;
 }
 
+std::vector<int> KeyboardModel::KeyCodes() const
+{
+    Lock lock(m_lock);
+    std::vector<int> codes;
+    codes.reserve(m_keys.size());
+    for (const KeyView& key : m_keys)
+        codes.push_back(key.item.keyCode);
+    return codes;
+}
+
 std::optional<KeyView> KeyboardModel::Key(int keyCode) const
 {
     Lock lock(m_lock);

@@ -67,6 +67,8 @@ public:
     int KeyCount() const;
     // A copy of every key, for painting outside the lock.
     std::vector<KeyView> Keys() const;
+    // The key codes of every key, in the picture's order.
+    std::vector<int> KeyCodes() const;
     std::optional<KeyView> Key(int keyCode) const;
     // The index of the key under a point of the drawing, -1 when none.
     int KeyIndexAt(int x, int y) const;

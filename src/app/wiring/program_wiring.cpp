@@ -46,22 +46,6 @@ namespace kx {
 
 namespace {
 
-std::vector<LayoutModel> LayoutModels()
-{
-    std::vector<LayoutModel> models;
-    for (const ModelRecord& row : ModelTable())
-        models.push_back({row.modelId, row.displayName, row.modelKey});
-    return models;
-}
-
-std::vector<int> KeyCodesOf(const KeyboardModel& picture)
-{
-    std::vector<int> codes;
-    for (const KeyView& key : picture.Keys())
-        codes.push_back(key.item.keyCode);
-    return codes;
-}
-
 QString KeyboardFailureMessage(const TaskResult& result)
 {
     return GetText(text_id::kKeyboardCannotTakeChange).arg(result.why);
@@ -165,7 +149,7 @@ struct ProgramWiring::Parts
         KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), keyProfiles.keys.Positions(),
         performanceViews, [this] { return keyProfiles.state.pageProfile.load(); },
         [this](int layer) { keyProfiles.editor.SelectLayer(layer); }, [this] { keyProfiles.editor.RefreshPage(); },
-        [this] { return KeyCodesOf(performancePicture); }}};
+        [this] { return performancePicture.KeyCodes(); }}};
     // The lighting page's views and logic: colours go on the lighting picture, stored ones only
     // on keyboards the layout marks as RGB.
     LightingPageViews lightingViews{dispatcher};
@@ -277,7 +261,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
         p.dispatcher.Post([&p, failure] { OfferFreshSettings(p, failure); });
     });
 
-    p.layouts.SetModels(LayoutModels());
+    p.layouts.SetModels(LayoutModelsOfModelTable());
     for (KeyboardModel* picture :
          {&p.keyPicture, &p.advancedKeyPicture, &p.lightingPicture, &p.performancePicture})
         p.layouts.AddKeyboard(picture);

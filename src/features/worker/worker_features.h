@@ -4,6 +4,7 @@
 #pragma once
 
 #include "features/core/feature.h"
+#include "keyboard/layout_loader.h"
 
 #include <memory>
 #include <vector>
@@ -27,5 +28,8 @@ struct WorkerFeatureLogic
 // Keys and profiles, switch performance with the device options, lighting, then macros: the
 // order they register in, which orders steps of the same rank and idle work.
 std::vector<std::unique_ptr<Feature>> WorkerFeatures(const WorkerFeatureLogic& logic);
+
+// The models the layout loader knows, from the keyboards' model table.
+std::vector<LayoutModel> LayoutModelsOfModelTable();
 
 } // namespace kx
