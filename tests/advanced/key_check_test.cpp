@@ -5,7 +5,7 @@
 #include "features/advanced/advanced_key_kinds.h"
 #include "features/advanced/key_check.h"
 #include "gui/keyboard/c_key_test_ctrl.h"
-#include "platform/program_folders.h"
+#include "support/shipped_texts.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
@@ -69,20 +69,7 @@ QStringList Listed(const CKeyTestCtrl& list)
 class EnglishTextsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_savedFolder = ProgramFolder();
-        SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
-        ClearLanguageCache();
-        SetCurrentLanguage(kLanguageEnglish);
-    }
-    void TearDown() override
-    {
-        SetProgramFolder(m_savedFolder);
-        ClearLanguageCache();
-    }
-
-    QString m_savedFolder;
+    test::ShippedEnglishTexts m_texts;
 };
 
 class KeyCheckInputTest : public EnglishTextsTest

@@ -9,6 +9,7 @@
 #include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
+#include "support/shipped_texts.h"
 #include "support/temp_folder.h"
 #include "texts/language_texts.h"
 
@@ -54,10 +55,6 @@ class ShellFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedFolder = ProgramFolder();
-        SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
-        ClearLanguageCache();
-        SetCurrentLanguage(kLanguageEnglish);
         Manager::SetUiScale(1.0);
         m_settings = std::make_unique<UserSettings>(QStringLiteral("KxShellTest"),
                                                     m_folder.FilePath(QStringLiteral("settings.ini")));
@@ -68,9 +65,6 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        SetProgramFolder(m_savedFolder);
-        ClearLanguageCache();
-        SetCurrentLanguage(kLanguageEnglish);
     }
 
     // Builds and initialises the window (shown, as a normal start does).
@@ -105,7 +99,7 @@ protected:
     }
 
     TempFolder m_folder;
-    QString m_savedFolder;
+    test::ShippedEnglishTexts m_texts;
     std::unique_ptr<UserSettings> m_settings;
     std::unique_ptr<AutostartEntry> m_autostart;
     RecordingTasks m_tasks;

@@ -15,6 +15,7 @@
 #include "platform/program_folders.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
+#include "support/shipped_texts.h"
 #include "support/temp_folder.h"
 #include "texts/language_texts.h"
 
@@ -54,10 +55,6 @@ class KeyPageFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedFolder = ProgramFolder();
-        SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
-        ClearLanguageCache();
-        SetCurrentLanguage(kLanguageEnglish);
         ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
         for (const KeyItem& item : ShippedLayoutKeyItems("vx20_ultra"))
             m_model.AddKeyItem(item);
@@ -99,9 +96,6 @@ protected:
         m_host.bar = nullptr;
         m_views.Attach(nullptr);
         m_views.AttachProfileBar(nullptr);
-        SetProgramFolder(m_savedFolder);
-        ClearLanguageCache();
-        SetCurrentLanguage(kLanguageEnglish);
     }
 
     // The first start: three profiles with their rows, the first shown in the boxes.
@@ -130,7 +124,7 @@ protected:
     }
 
     TempFolder m_folder;
-    QString m_savedFolder;
+    test::ShippedEnglishTexts m_texts;
     ManualClock m_clock;
     SimTransport m_sim{m_clock};
     DeviceLink m_link{m_sim, m_clock};
