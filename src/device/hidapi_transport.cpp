@@ -182,12 +182,14 @@ HidOpenResult HidapiTransport::Open(const std::string& path)
 
 HidOpenResult HidapiTransport::OpenFixedSize(const std::string& path)
 {
+    if (LibusbWchDevices::IsWchPath(path))
+        return m_wch.Open(path);
     return OpenPath(path, true);
 }
 
 std::vector<HidInterfaceInfo> HidapiTransport::EnumerateWchDevices()
 {
-    return {};
+    return m_wch.Enumerate();
 }
 
 } // namespace kx

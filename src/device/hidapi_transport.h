@@ -2,6 +2,7 @@
 #pragma once
 
 #include "device/hid_transport.h"
+#include "device/libusb_wch_devices.h"
 
 #include <mutex>
 
@@ -17,8 +18,8 @@ public:
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidOpenResult Open(const std::string& path) override;
     HidOpenResult OpenFixedSize(const std::string& path) override;
-    // The CH375-type bootloader is not a HID device on Linux; it is reached through libusb by
-    // the firmware-flashing layer, so this transport lists none.
+    // The CH375-type bootloader is not a HID device on Linux: it is listed and opened (a fixed-size
+    // open of its "usb:" path) through libusb.
     std::vector<HidInterfaceInfo> EnumerateWchDevices() override;
 
     static HidapiTransport& Instance();
@@ -29,6 +30,7 @@ private:
 
     std::mutex m_mutex;
     bool m_initialised = false;
+    LibusbWchDevices m_wch;
 };
 
 // What the user reads when a keyboard is there but may not be opened.
