@@ -19,14 +19,26 @@ constexpr int kFullSizeReport = 65;
 // The bootloader watch: a keyboard restarting into either HID bootloader shows up under one of
 // these names.
 constexpr const char* kBootloaderArrivalPatterns[] = {"HID#VID_3F4C&PID_6F36", "HID#VID_3F4C&PID_6F23"};
+// The CH375 bootloader, a plain USB device: vendor 0x4348 or product 0x55E0.
+constexpr const char* kCh375ArrivalPatterns[] = {"VID_4348", "PID_55E0"};
 
-bool IsBootloaderArrival(const QString& upperName)
+template <std::size_t N> bool NameContainsAny(const QString& upperName, const char* const (&patterns)[N])
 {
-    for (const char* pattern : kBootloaderArrivalPatterns) {
+    for (const char* pattern : patterns) {
         if (upperName.contains(QLatin1String(pattern)))
             return true;
     }
     return false;
+}
+
+bool IsBootloaderArrival(const QString& upperName)
+{
+    return NameContainsAny(upperName, kBootloaderArrivalPatterns);
+}
+
+bool IsCh375Arrival(const QString& upperName)
+{
+    return NameContainsAny(upperName, kCh375ArrivalPatterns);
 }
 
 } // namespace
@@ -220,6 +232,16 @@ int DeviceDiscovery::OnDeviceChange(const HotplugEvent& event)
 {
     const QString name = event.interfaceName.toUpper();
     if (event.change == DeviceChange::Arrival) {
+        if (IsCh375Arrival(name)) {
+            // Reported when its device really opens, as at start-up.
+            for (const HidInterfaceInfo& device : m_link.Transport().EnumerateWchDevices()) {
+                if (m_link.Transport().OpenFixedSize(device.path).handle) {
+                    Post([](DeviceViews& v) { v.OnBootloaderFound(kBootloaderFoundCh375, 0); });
+                    break;
+                }
+            }
+            return 0;
+        }
         if (IsBootloaderArrival(name)) {
             for (int which = 1; which <= 2; ++which) {
                 auto probe = m_link.OpenByUsage(kKeyboardVendorId, kHidBootloaderProducts[which - 1],

@@ -1,5 +1,5 @@
 // The libudev monitor: arrival and removal of hidraw nodes, named from the hid device's
-// HID_ID and the USB interface number.
+// HID_ID and the USB interface number; and of the CH375 bootloader, a plain USB device.
 #include "device/udev_hotplug_source.h"
 
 #include "device/interface_name.h"
@@ -18,6 +18,22 @@ constexpr char kUdevControlSocket[] = "/run/udev/control";
 QString Text(const char* value)
 {
     return value != nullptr ? QString::fromUtf8(value) : QString();
+}
+
+// The CH375 bootloader (vendor 0x4348 or product 0x55E0) among USB devices: its name and its
+// "usb:BUS:ADDRESS" path, as the transport lists it; false for every other USB device.
+bool NameWchDevice(udev_device* device, QString& name, std::string& path)
+{
+    const QString vendor = Text(udev_device_get_sysattr_value(device, "idVendor")).toUpper();
+    const QString product = Text(udev_device_get_sysattr_value(device, "idProduct")).toUpper();
+    if (vendor != QLatin1String("4348") && product != QLatin1String("55E0"))
+        return false;
+    name = QStringLiteral("USB#VID_%1&PID_%2#%3").arg(vendor, product, Text(udev_device_get_sysname(device)));
+    path = QStringLiteral("usb:%1:%2")
+               .arg(Text(udev_device_get_sysattr_value(device, "busnum")).toInt())
+               .arg(Text(udev_device_get_sysattr_value(device, "devnum")).toInt())
+               .toStdString();
+    return true;
 }
 
 } // namespace
@@ -40,6 +56,7 @@ bool UdevHotplugSource::Start(Handler handler)
     m_monitor = udev_monitor_new_from_netlink(m_udev, udevdRuns ? "udev" : "kernel");
     if (m_monitor == nullptr ||
         udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0 ||
+        udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", "usb_device") < 0 ||
         udev_monitor_enable_receiving(m_monitor) < 0) {
         Stop();
         return false;
@@ -115,7 +132,22 @@ void UdevHotplugSource::OnReadable()
     const QString devPath = Text(udev_device_get_devpath(device));
     HotplugEvent event;
     bool known = true;
-    if (action != nullptr && std::strcmp(action, "add") == 0) {
+    const char* subsystem = udev_device_get_subsystem(device);
+    const bool usbDevice = subsystem != nullptr && std::strcmp(subsystem, "usb") == 0;
+    if (usbDevice) {
+        // Of the USB devices only the CH375 bootloader matters; its removal is known by the name
+        // kept at its arrival.
+        if (action != nullptr && std::strcmp(action, "add") == 0 &&
+            NameWchDevice(device, event.interfaceName, event.path)) {
+            event.change = DeviceChange::Arrival;
+            m_names.insert(devPath, event.interfaceName);
+        } else if (action != nullptr && std::strcmp(action, "remove") == 0 && m_names.contains(devPath)) {
+            event.change = DeviceChange::RemovalComplete;
+            event.interfaceName = m_names.take(devPath);
+        } else {
+            known = false;
+        }
+    } else if (action != nullptr && std::strcmp(action, "add") == 0) {
         event.change = DeviceChange::Arrival;
         event.interfaceName = NameOf(device);
         const char* node = udev_device_get_devnode(device);

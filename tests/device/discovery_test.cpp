@@ -245,6 +245,26 @@ TEST_F(DiscoveryTest, BootloaderArrivalIsReportedWithItsProduct)
     EXPECT_TRUE(tasks.IsEmpty());
 }
 
+TEST_F(DiscoveryTest, Ch375BootloaderArrivalIsReportedWhenItOpens)
+{
+    Build(0);
+    // Announced, but not there to open: nothing to say.
+    discovery.OnDeviceChange({DeviceChange::Arrival, "USB#VID_4348&PID_55E0#1-2", "usb:1:7"});
+    dispatcher.Flush();
+    EXPECT_TRUE(views.Take().empty());
+
+    HidInterfaceInfo ch375;
+    ch375.path = "usb:1:7";
+    ch375.vendorId = 0x4348;
+    ch375.productId = 0x55E0;
+    transport.AddWchDevice(ch375);
+    discovery.OnDeviceChange({DeviceChange::Arrival, "USB#VID_4348&PID_55E0#1-2", "usb:1:7"});
+    dispatcher.Flush();
+    EXPECT_EQ(views.Take(), Lines{"bootloader 99 0"});
+    EXPECT_EQ(transport.OpenHandles(), 0);
+    EXPECT_TRUE(tasks.IsEmpty()) << "no keyboard to read";
+}
+
 TEST(ModelTable, SwitchTypeItemPerModel)
 {
     EXPECT_EQ(SwitchTypeItemForModel(101).textId, 503);
