@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kx {
 namespace {
@@ -257,6 +258,27 @@ TEST_F(MacroPageTest, ExportDeleteImportBringsTheMacroBack)
     Click(kImport);
     EXPECT_EQ(list->GetCount(), 9);
     EXPECT_EQ(host.messages.size(), 1u) << "a file that cannot be read is said so";
+}
+
+TEST_F(MacroPageTest, NewAndPastedMacrosJoinTheListUnderNamesOfTheirOwn)
+{
+    auto* list = host.dialog.GetControlAs<MListBox>(kMacroList);
+    ASSERT_EQ(list->GetCount(), 9);
+    Click(kNew);
+    ASSERT_EQ(list->GetCount(), 10);
+    EXPECT_EQ(list->GetCurSel(), 9) << "the new macro is the one shown";
+    const int newId = list->GetItemData(9);
+    EXPECT_GT(newId, 0);
+
+    list->SetCurSel(0);
+    Click(kCopy);
+    Click(kPaste);
+    ASSERT_EQ(list->GetCount(), 11);
+    EXPECT_NE(list->GetItemData(10), newId);
+    std::set<QString> names;
+    for (int row = 0; row < list->GetCount(); ++row)
+        names.insert(list->GetText(row));
+    EXPECT_EQ(names.size(), 11u) << "every listed macro has a name of its own";
 }
 
 TEST(KeyTestDlgTest, ShiftAltTabLightUpAndNothingElse)

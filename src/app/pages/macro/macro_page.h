@@ -20,6 +20,7 @@ namespace kx {
 
 class CRecordList;
 class MacroPageViews;
+struct MacroChange;
 class MacrosLogic;
 class MComboBox;
 class MEdit;
@@ -91,6 +92,8 @@ private:
     DelayMode ChosenDelayMode() const;
     int SelectedRow() const;
     std::vector<QString> ListedNames() const;
+    // A macro the book just made (or the reason it made none, told): its new list row, or -1.
+    int ListNewMacro(const MacroChange& change);
 
     MacrosLogic* m_logic;
     MacroPageViews* m_views;

@@ -17,16 +17,9 @@ void MacroPage::NewMacro()
 {
     if (m_logic == nullptr || m_list == nullptr)
         return;
-    const MacroChange change = m_logic->book.Create(GetText(text_id::kNewMacroPrefix), m_list->GetCount());
-    if (!change.done) {
-        if (!change.message.isEmpty())
-            Host().ShowMessage(change.message, GetText(text_id::kMacroSaveTitle), kMessageBoxStyleOk);
+    const int index = ListNewMacro(m_logic->book.Create(GetText(text_id::kNewMacroPrefix), m_list->GetCount()));
+    if (index < 0)
         return;
-    }
-    MacroRecord macro;
-    m_logic->book.Get(change.macroId, macro);
-    const int index = m_list->AddString(macro.name, change.macroId);
-    m_list->item(index)->setFlags(m_list->item(index)->flags() | Qt::ItemIsEditable);
     m_list->SetCurSel(index);
     ShowMacro(index);
     EnableEditing(true);
@@ -54,16 +47,21 @@ void MacroPage::Paste()
 {
     if (m_logic == nullptr || m_copiedId <= 0)
         return;
-    const MacroChange change = m_logic->book.Paste(m_copiedId, ListedNames());
+    ListNewMacro(m_logic->book.Paste(m_copiedId, ListedNames()));
+}
+
+int MacroPage::ListNewMacro(const MacroChange& change)
+{
     if (!change.done) {
         if (!change.message.isEmpty())
             Host().ShowMessage(change.message, GetText(text_id::kMacroSaveTitle), kMessageBoxStyleOk);
-        return;
+        return -1;
     }
     MacroRecord macro;
     m_logic->book.Get(change.macroId, macro);
     const int index = m_list->AddString(macro.name, change.macroId);
     m_list->item(index)->setFlags(m_list->item(index)->flags() | Qt::ItemIsEditable);
+    return index;
 }
 
 void MacroPage::Import()
