@@ -81,10 +81,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    kx::SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
-    QDir(kx::DataFolder(kx::Manager::GetDeviceName())).removeRecursively();
-    kx::SetCurrentLanguage(kx::kLanguageEnglish);
+    kx::bench::PrepareProgramSurroundings();
 
     QTemporaryDir folder;
     kx::UserSettings settings(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("settings.ini")));

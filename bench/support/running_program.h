@@ -4,14 +4,29 @@
 
 #include "app/keyboard_dlg.h"
 #include "app/wiring/program_wiring.h"
+#include "gui/widgets/manager.h"
 #include "platform/autostart_entry.h"
+#include "platform/program_folders.h"
 #include "platform/user_settings.h"
 #include "support/loop_wait.h"
+#include "texts/language_texts.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <memory>
 #include <vector>
 
 namespace kx::bench {
+
+// What the program finds around it in a bench (call after the application object exists): the
+// source tree's data, the English texts, and a settings folder of the tests' own, emptied.
+inline void PrepareProgramSurroundings()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
+    QDir(DataFolder(Manager::GetDeviceName())).removeRecursively();
+    SetCurrentLanguage(kLanguageEnglish);
+}
 
 class RunningProgram
 {
