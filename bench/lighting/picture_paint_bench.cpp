@@ -1,6 +1,7 @@
 // One repaint of a whole keyboard picture in the lighting display, every key a new colour, as
 // the live mirror asks for on each frame of a wave: the window's longest stall while mirroring.
 #include "gui/keyboard/keyboard_picture.h"
+#include "gui/keyboard/lit_key_sprites.h"
 
 #include <QApplication>
 #include <QImage>
@@ -46,23 +47,26 @@ void Recolour(PictureSnapshot& snapshot, int frame)
     }
 }
 
+// state.range(0): 1 when the widget's store of lit keys stands in for drawing each key's shapes.
 void BM_RepaintEveryKeyLit(benchmark::State& state)
 {
     PictureSnapshot snapshot = LitKeyboard();
     QImage target(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     const QRectF area(0, 0, kPictureWidth, kPictureHeight);
+    LitKeySprites sprites;
+    LitKeySprites* store = state.range(0) != 0 ? &sprites : nullptr;
     int frame = 0;
     for (auto _ : state) {
         Recolour(snapshot, ++frame);
         QPainter painter(&target);
-        PaintKeyboardPicture(painter, snapshot, area);
+        PaintKeyboardPicture(painter, snapshot, area, -1, {}, store);
         painter.end();
         benchmark::DoNotOptimize(target.constBits());
     }
     state.counters["keys"] = static_cast<double>(snapshot.keys.size());
 }
 
-BENCHMARK(BM_RepaintEveryKeyLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintEveryKeyLit)->ArgName("sprites")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kx

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace kx::bench {
@@ -19,10 +20,12 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.elapsed();
+            const double threadCpuMs = ThreadCpuMs();
             m_longest = std::max(m_longest, now - m_last);
             if (now - m_last > kNotedStallMs && m_noted.size() < kNotedStalls)
-                m_noted.push_back({m_last, now - m_last});
+                m_noted.push_back({m_last, now - m_last, threadCpuMs - m_lastThreadCpuMs});
             m_last = now;
+            m_lastThreadCpuMs = threadCpuMs;
         });
     }
     // Gaps longer than this are kept with the time they began, to find what caused them.
@@ -32,6 +35,9 @@ public:
     {
         qint64 startMs;
         qint64 lengthMs;
+        // What the window's thread itself ran during the gap: near the length when our own work
+        // held the loop, near nothing when the thread waited or the system ran something else.
+        double threadCpuMs;
     };
 
     void Start()
@@ -40,6 +46,7 @@ public:
         m_noted.clear();
         m_clock.start();
         m_last = 0;
+        m_lastThreadCpuMs = ThreadCpuMs();
         m_timer.start();
     }
     // Stops the meter; the longest gap in milliseconds.
@@ -49,19 +56,29 @@ public:
         return m_longest;
     }
     const std::vector<Stall>& NotedStalls() const { return m_noted; }
-    // One line per noted stall on standard error: when it began (ms after Start) and how long.
+    // One line per noted stall on standard error: when it began (ms after Start), how long, and
+    // how much of it the window's thread ran.
     void PrintNotedStalls(const char* what) const
     {
         for (const Stall& stall : m_noted)
-            std::fprintf(stderr, "%s: a %lld ms stall at %lld ms\n", what, static_cast<long long>(stall.lengthMs),
-                         static_cast<long long>(stall.startMs));
+            std::fprintf(stderr, "%s: a %lld ms stall at %lld ms, %.1f ms of it run by the window's thread\n", what,
+                         static_cast<long long>(stall.lengthMs), static_cast<long long>(stall.startMs),
+                         stall.threadCpuMs);
     }
 
 private:
+    static double ThreadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    double m_lastThreadCpuMs = 0;
     std::vector<Stall> m_noted;
 };
 

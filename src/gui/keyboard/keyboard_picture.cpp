@@ -3,6 +3,7 @@
 #include "gui/keyboard/keyboard_picture.h"
 
 #include "gui/keyboard/keycap_painter.h"
+#include "gui/keyboard/lit_key_sprites.h"
 #include "gui/widgets/theme.h"
 
 #include <QPainter>
@@ -119,8 +120,15 @@ void PaintCalibrationMark(QPainter& painter, const QRectF& top)
     painter.restore();
 }
 
+// The light a key shows in the lighting display; invalid when it shows none.
+QColor KeyLight(const KeyView& key, const PictureSnapshot& snapshot)
+{
+    const QColor colour = FromPacked(key.item.color);
+    return snapshot.mode == PictureMode::Lighting && !IsDark(colour) ? colour : QColor();
+}
+
 void PaintKey(QPainter& painter, const KeyView& key, const QRectF& rect, const PictureSnapshot& snapshot,
-              bool hovered, bool dropTarget)
+              bool hovered, bool dropTarget, const QColor& light)
 {
     KeycapLook look;
     look.cap = KeycapBaseColor();
@@ -130,12 +138,11 @@ void PaintKey(QPainter& painter, const KeyView& key, const QRectF& rect, const P
     look.dropTarget = dropTarget;
     look.pressed = snapshot.mode == PictureMode::Performance && key.liveTravel > kFullTravel / 2;
 
-    const QColor keyColour = FromPacked(key.item.color);
-    if (snapshot.mode == PictureMode::Lighting && !IsDark(keyColour)) {
-        look.glow = keyColour;
+    if (light.isValid()) {
+        look.glow = light;
         look.plate = PlateColour(snapshot.keyboardColor);
-        look.cap = Mix(look.cap, keyColour, 0.22);
-        look.legend = Mix(theme::kText, keyColour, 0.45);
+        look.cap = Mix(look.cap, light, 0.22);
+        look.legend = Mix(theme::kText, light, 0.45);
     }
     if (key.macroType == kKindDisabled)
         look.legend = theme::kTextDisabled;
@@ -238,7 +245,7 @@ bool SameDrawing(const PictureSnapshot& before, const PictureSnapshot& after)
            before.precision == after.precision && before.keys.size() == after.keys.size();
 }
 
-bool KeyInDirty(const PictureGeometry& geometry, const KeyView& key, const QRect& dirty)
+bool KeyInDirty(const PictureGeometry& geometry, const KeyView& key, const QRegion& dirty)
 {
     return dirty.isEmpty() || dirty.intersects(KeyPaintBounds(geometry, key.item.rect));
 }
@@ -296,7 +303,7 @@ bool TakePaintedKeys(PictureSnapshot& shown, const PictureSnapshot& painted, con
 }
 
 void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, const QRectF& area,
-                          int dropIndex, const QRect& dirty)
+                          int dropIndex, const QRegion& dirty, LitKeySprites* sprites)
 {
     const PictureGeometry geometry = PictureGeometryFor(snapshot, area);
     if (!geometry.IsValid())
@@ -305,13 +312,32 @@ void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, co
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     PaintCase(painter, geometry.DrawingArea(), snapshot.keyboardColor);
+    const bool useSprites =
+        sprites != nullptr && snapshot.mode == PictureMode::Lighting && LitKeySprites::Suits(painter);
     for (std::size_t i = 0; i < snapshot.keys.size(); ++i) {
         const KeyView& key = snapshot.keys[i];
         const int index = static_cast<int>(i);
         if (!KeyInDirty(geometry, key, dirty))
             continue;
-        PaintKey(painter, key, KeyRectF(geometry, key.item.rect), snapshot, index == snapshot.hoverIndex,
-                 index == dropIndex);
+        const QRectF rect = KeyRectF(geometry, key.item.rect);
+        const bool hovered = index == snapshot.hoverIndex;
+        const bool dropTarget = index == dropIndex;
+        const QColor light = KeyLight(key, snapshot);
+        if (!useSprites) {
+            PaintKey(painter, key, rect, snapshot, hovered, dropTarget, light);
+            continue;
+        }
+        const KeySpriteLook look{rect,       key.item.label, snapshot.keyboardColor,
+                                 light.isValid(), hovered,   key.selected,
+                                 dropTarget, key.macroType == kKindDisabled,
+                                 painter.device()->devicePixelRatio()};
+        const QRect bounds = KeyPaintBounds(geometry, key.item.rect);
+        if (!sprites->Holds(look)) {
+            sprites->Add(bounds, look, [&](QPainter& spritePainter, const QColor& spriteLight) {
+                PaintKey(spritePainter, key, rect, snapshot, hovered, dropTarget, spriteLight);
+            });
+        }
+        sprites->Draw(painter, bounds, look, light);
     }
     painter.restore();
 }
