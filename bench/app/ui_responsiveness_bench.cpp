@@ -13,6 +13,7 @@
 #include "texts/language_texts.h"
 #include "support/loop_wait.h"
 #include "support/stall_meter.h"
+#include "support/timing_application.h"
 #include "support/running_program.h"
 
 #include <QApplication>
@@ -38,49 +39,13 @@ constexpr int kReadEverythingFloorMs = kArrivalFloorMs - 1000;
 
 using kx::bench::StallMeter;
 
-// Remembers the slowest single event the application delivered, to name the cause of a stall.
-class TimingApplication final : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const int type = event->type();
-        const bool result = QApplication::notify(receiver, event);
-        const qint64 elapsed = timer.elapsed();
-        if (elapsed > m_slowestMs) {
-            m_slowestMs = elapsed;
-            m_slowest = QStringLiteral("%1 to %2")
-                            .arg(type)
-                            .arg(QString::fromLatin1(receiver->metaObject()->className()));
-        }
-        return result;
-    }
-    void ResetSlowest()
-    {
-        m_slowestMs = 0;
-        m_slowest.clear();
-    }
-    QString Slowest() const
-    {
-        return QStringLiteral("%1 ms (event type %2)").arg(m_slowestMs).arg(m_slowest);
-    }
-
-private:
-    qint64 m_slowestMs = 0;
-    QString m_slowest;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimingApplication app(argc, argv);
+    kx::bench::TimingApplication app(argc, argv);
     kx::bench::PrepareProgramSurroundings();
 
     QTemporaryDir folder;

@@ -174,8 +174,10 @@ int main(int argc, char** argv)
     const double frames = (LiveReads(*keyboard) - readsBefore) / double(kColourChunks) / seconds;
     const double allowed = 1000.0 / kMirrorFrameFloorMs;
     std::printf("live mirror: %.1f frames/s, allowed %.1f, ratio %.3f (goal >= 0.9); process CPU %.1f %% of one core "
-                "(the simulated keyboard runs in the process); longest stall %lld ms (goal < 8)\n",
-                frames, allowed, frames / allowed, 100.0 * cpu / seconds, static_cast<long long>(stall));
+                "(the simulated keyboard runs in the process); longest stall %lld ms, of it the window's own work "
+                "%.1f ms (goal < 8)\n",
+                frames, allowed, frames / allowed, 100.0 * cpu / seconds, static_cast<long long>(stall),
+                meter.LongestOwnWorkMs());
 
     // Painting: the per-key mode, then drags across the keys in picture order.
     ChooseMode(*window, *page, 0);
@@ -210,5 +212,7 @@ int main(int argc, char** argv)
                 painted, perKeyMs, static_cast<double>(slowestKeyNs) / 1e6, static_cast<long long>(dragStall));
 
     window.reset();
+    std::printf("an idle event loop on this machine: gaps up to %lld ms in %d s\n",
+                static_cast<long long>(kx::bench::IdleLoopLongestGapMs(kMirrorSeconds * 1000)), kMirrorSeconds);
     return 0;
 }

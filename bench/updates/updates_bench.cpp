@@ -27,6 +27,7 @@
 #include "update_test_server.h"
 #include "support/loop_wait.h"
 #include "support/stall_meter.h"
+#include "support/timing_application.h"
 #include "support/running_program.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ constexpr int kHidChunk = 32;
 constexpr double kFlashFloorMs = (2.0 * (kImageBytes / kHidChunk) + 3) * 2 * kReportMs;
 constexpr int kDownloadBytes = 64 * 1024 * 1024;
 constexpr int kRuns = 3;
+// The idle loop measured after the update, to show what the machine alone adds to a stall.
+constexpr int kIdleBaselineMs = 5000;
 
 using kx::bench::StallMeter;
 
@@ -99,7 +102,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    kx::bench::TimingApplication app(argc, argv);
     kx::bench::PrepareProgramSurroundings();
     QTemporaryDir folder;
 
@@ -167,6 +170,7 @@ int main(int argc, char** argv)
     const qint64 openingMs = opening.elapsed();
     kx::bench::RunLoopFor(100);
     StallMeter meter;
+    app.ResetSlowest();
     meter.Start();
     QElapsedTimer timer;
     timer.start();
@@ -174,14 +178,19 @@ int main(int argc, char** argv)
     const bool done = kx::bench::RunLoopUntil(
         [&] { return window->OpenedProgressDlg() == nullptr && keyboard->ReleaseNumber() == 0x107; }, kPatienceMs);
     const qint64 stall = meter.Stop();
+    const double updateSeconds = static_cast<double>(timer.elapsed()) / 1000;
+    const QString slowestEvent = app.Slowest();
     meter.PrintNotedStalls("firmware update");
     if (!done) {
         std::fprintf(stderr, "the update did not finish\n");
         return 1;
     }
+    const qint64 idleGap = kx::bench::IdleLoopLongestGapMs(kIdleBaselineMs);
     std::printf("firmware update in the running program (download, restart into the bootloader, %d-byte flash): "
-                "%.1f s, longest window stall %lld ms (goal <= 8)\n",
-                kImageBytes, static_cast<double>(timer.elapsed()) / 1000, static_cast<long long>(stall));
+                "%.1f s, longest window stall %lld ms, of it the window's own work %.1f ms (goal < 8); slowest "
+                "event %s; an idle loop here shows gaps up to %lld ms in %d s\n",
+                kImageBytes, updateSeconds, static_cast<long long>(stall), meter.LongestOwnWorkMs(),
+                qPrintable(slowestEvent), static_cast<long long>(idleGap), kIdleBaselineMs / 1000);
     std::printf("opening the progress window: %lld ms\n", static_cast<long long>(openingMs));
     window->SetUpdatePromptHandler({});
     return 0;
