@@ -82,9 +82,10 @@ private:
     ManualClock& m_inner;
 };
 
-// A picture finished while the begin frame is on its way goes out in that frame, on the keys
-// too, and is not sent again; one finished later waits for the next frame.
-TEST_F(MusicDeviceTest, APictureFinishedDuringTheBeginFrameIsTheOneSent)
+// A picture finished while a frame is on its way goes on the keys at once and into the chunks
+// still to be sent; the chunks already sent get it with the next frame, which follows even
+// without a newer picture. A picture finished before the first chunk fills the whole frame.
+TEST_F(MusicDeviceTest, APictureFinishedDuringAFrameGoesOutInItsRemainingChunks)
 {
     ActingClock acting(clock);
     DeviceLink actingLink{transport, acting};
@@ -95,16 +96,25 @@ TEST_F(MusicDeviceTest, APictureFinishedDuringTheBeginFrameIsTheOneSent)
     MusicLogic logic{MusicContext{db, actingLink, positions, picture, [] { return kLightProfile; }, [] { return true; },
                                   [this] { return layout; }, nullptr, {}}};
     logic.BuildKeyMap(layout);
+    // Two mapped keys in different chunks: the picture changes after the earlier one's chunk.
+    const auto chunkOf = [this](int keyCode) { return 3 * positions.PositionOf(keyCode) / 56; };
+    const int early = chunkOf(kKeyD) < chunkOf(kKeyW) ? kKeyD : kKeyW;
+    const int late = early == kKeyD ? kKeyW : kKeyD;
+    ASSERT_LT(chunkOf(early), chunkOf(late));
 
+    constexpr std::uint32_t kGreen = 0x00FD00;
+    constexpr std::uint32_t kRed = 0x0000FD;
     struct Case
     {
         const char* name;
-        std::uint8_t finishedAfter; // the command the keyboard has seen last when the red picture is finished
-        std::uint32_t sent;         // what the keyboard then receives for W
+        std::size_t framesBefore; // frames the keyboard has when the red picture is finished
+        std::uint32_t sentEarly;  // what the keyboard then receives for the early key in that frame
+        bool followingFrame;      // whether a second frame brings the rest
     };
+    const std::size_t afterEarlyChunk = 1 + static_cast<std::size_t>(chunkOf(early)) + 1;
     const Case cases[] = {
-        {"during the begin frame", 0x01, 0x0000FD},
-        {"during the chunks", 0xDD, 0x00FD00},
+        {"during the begin frame", 1, kRed, false},
+        {"after the early key's chunk", afterEarlyChunk, kGreen, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +124,7 @@ TEST_F(MusicDeviceTest, APictureFinishedDuringTheBeginFrameIsTheOneSent)
         bool finished = false;
         acting.meanwhile = [&] {
             const std::vector<sim::HostFrame> frames = keyboard->ReceivedFrames();
-            if (!finished && !frames.empty() && frames.back()[2] == c.finishedAfter) {
+            if (!finished && frames.size() == c.framesBefore) {
                 logic.visualizer.SetBackgroundType(7); // red
                 logic.visualizer.RunFrame(nullptr);
                 finished = true;
@@ -125,12 +135,16 @@ TEST_F(MusicDeviceTest, APictureFinishedDuringTheBeginFrameIsTheOneSent)
         ASSERT_TRUE(finished);
         EXPECT_EQ(FramesOf(0x01).size(), 1U);
         EXPECT_EQ(FramesOf(0xDD).size(), 7U);
-        EXPECT_EQ(MusicFrameColour(kKeyW), c.sent);
-        EXPECT_EQ(PictureColour(kKeyW), c.sent);
-        // The red picture is sent by the next call only when the frame did not carry it.
+        EXPECT_EQ(MusicFrameColour(early), c.sentEarly);
+        EXPECT_EQ(MusicFrameColour(late), kRed);
+        EXPECT_EQ(PictureColour(early), kRed);
+
         logic.PaintMusicKeys();
-        EXPECT_EQ(FramesOf(0x01).size(), c.sent == 0x0000FD ? 1U : 2U);
-        EXPECT_EQ(MusicFrameColour(kKeyW), 0x0000FDU);
+        EXPECT_EQ(FramesOf(0x01).size(), c.followingFrame ? 2U : 1U);
+        EXPECT_EQ(MusicFrameColour(early), kRed);
+        // Whole on the keyboard: nothing more until a newer picture.
+        logic.PaintMusicKeys();
+        EXPECT_EQ(FramesOf(0x01).size(), c.followingFrame ? 2U : 1U);
     }
 }
 

@@ -135,16 +135,27 @@ CaptureStatus MusicLogic::Status() const
 
 void MusicLogic::PaintMusicKeys()
 {
-    if (!visualizer.TakeNewest() || !PaintFront())
+    if (visualizer.TakeNewest())
+        m_frontLit = PaintFront();
+    else if (!m_keyboardBehind)
+        return;
+    m_keyboardBehind = false;
+    if (!m_frontLit)
         return;
     TransferResult result;
     result.begun = SendBeginFrame(context.link);
-    // The begin frame took its waits (some 5 ms of the visualizer's 15): a picture finished
-    // meanwhile is newer sound, and this frame carries it instead. A frame still carries one
-    // picture, whole, and the keys show the one it carries.
-    if (visualizer.TakeNewest())
-        PaintFront();
-    SendMusicChunks(m_table, result);
+    for (int chunk = 0; chunk < colour_table::kChunks; ++chunk) {
+        // A picture finished since the last chunk went out is newer sound, and the chunks still
+        // to go carry it: a sound reaches the keys with the next chunk that holds them (some
+        // 5 ms) instead of the next frame (some 50 ms). The chunks already sent get it with the
+        // next frame, which goes out even when no newer picture comes.
+        if (visualizer.TakeNewest()) {
+            m_frontLit = PaintFront();
+            m_keyboardBehind = chunk > 0;
+        }
+        SendMusicChunk(m_table, chunk, result);
+    }
+    result.ended = SendEndFrame(context.link);
 }
 
 bool MusicLogic::PaintFront()
@@ -159,18 +170,17 @@ TransferResult MusicLogic::SendMusicFrame(const ColourTable& table)
 {
     TransferResult result;
     result.begun = SendBeginFrame(context.link);
-    SendMusicChunks(table, result);
+    for (int chunk = 0; chunk < colour_table::kChunks; ++chunk)
+        SendMusicChunk(table, chunk, result);
+    result.ended = SendEndFrame(context.link);
     return result;
 }
 
-void MusicLogic::SendMusicChunks(const ColourTable& table, TransferResult& result)
+void MusicLogic::SendMusicChunk(const ColourTable& table, int chunk, TransferResult& result)
 {
-    for (int chunk = 0; chunk < colour_table::kChunks; ++chunk) {
-        Frame frame = ColourChunkFrame(command::kMusicFrame, chunk, &table);
-        if (!context.link.ExchangeFrame(frame))
-            result.failedChunks.push_back(chunk);
-    }
-    result.ended = SendEndFrame(context.link);
+    Frame frame = ColourChunkFrame(command::kMusicFrame, chunk, &table);
+    if (!context.link.ExchangeFrame(frame))
+        result.failedChunks.push_back(chunk);
 }
 
 } // namespace kx

@@ -84,8 +84,9 @@ public:
 
     // --- the device worker ---
     // A newly finished picture on the lighting picture's keys, and to the keyboard when any key
-    // is lit. Nothing when no picture was finished since the last call. A picture finished
-    // while the begin frame is on its way replaces it in the frame (and on the keys).
+    // is lit. Nothing when no picture was finished since the last call and the keyboard has the
+    // last one whole. A picture finished while a frame is on its way goes on the keys at once
+    // and into the chunks of the frame still to be sent.
     void PaintMusicKeys();
     // Begin frame, the colour table in seven chunks of command 0xDD, end frame.
     TransferResult SendMusicFrame(const ColourTable& table);
@@ -99,12 +100,16 @@ private:
     void Loop();
     // The front picture on the keys and in the colour table; true when a key is lit.
     bool PaintFront();
-    // The colour table's chunks and the end frame, after the begin frame.
-    void SendMusicChunks(const ColourTable& table, TransferResult& result);
+    // One chunk of the colour table with command 0xDD.
+    void SendMusicChunk(const ColourTable& table, int chunk, TransferResult& result);
 
     std::mutex m_mapMutex;
     MusicKeyMap m_map;
     ColourTable m_table;
+    // Whether the front picture lights a key, and whether the keyboard got only its later
+    // chunks (it came while a frame was on its way). Device worker only.
+    bool m_frontLit = false;
+    bool m_keyboardBehind = false;
 
     std::unique_ptr<SampleSource> m_source;
     std::thread m_thread;
