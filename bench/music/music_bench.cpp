@@ -421,6 +421,38 @@ double VisualizerFrameUs(int frames)
     return (ThisThreadCpuNs() - start) / 1e3 / frames;
 }
 
+// What the waits alone cost on this machine, where a wake-up from a sleep is far from free: one
+// thread sleeps as the worker does for a frame (nine exchanges, each waiting 2 ms before its
+// write and 2 ms before its read) at the given frame rate, another the Visualizer's pause at the
+// given picture rate. Their CPU as a share of one core: the floor under the music mode's.
+double WaitFloorCpuPercent(double framesPerSecond, double picturesPerSecond, int seconds)
+{
+    std::atomic<bool> running{true};
+    std::atomic<double> cpuNs{0};
+    const auto sleepy = [&](auto pattern) {
+        return std::thread([&, pattern] {
+            const double before = ThisThreadCpuNs();
+            while (running.load())
+                pattern();
+            cpuNs.fetch_add(ThisThreadCpuNs() - before);
+        });
+    };
+    const auto framePeriod = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / framesPerSecond));
+    std::thread worker = sleepy([framePeriod] {
+        const Steady::time_point next = Steady::now() + framePeriod;
+        for (int wait = 0; wait < 2 * (kChunks + 2); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_until(next);
+    });
+    const auto picturePeriod = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / picturesPerSecond));
+    std::thread visualizer = sleepy([picturePeriod] { std::this_thread::sleep_for(picturePeriod); });
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    running = false;
+    worker.join();
+    visualizer.join();
+    return 100 * cpuNs.load() / 1e9 / seconds;
+}
+
 // Runs the music mode over a source for the measured time after a warm-up and prints its CPU
 // share, frame rates and allocations.
 void MeasureRun(const char* what, Rig& rig, std::unique_ptr<kx::SampleSource> source,
@@ -634,6 +666,11 @@ int main(int argc, char** argv)
     const double allowedFps = 1000 / floorMs;
     std::printf("allowed: a picture every %.1f ms, a transfer every %.1f ms (protocol floor %.0f ms): %.1f frames/s\n",
                 pictureMs, transferMs, kTransferFloorMs, allowedFps);
+    constexpr int kFloorSeconds = 5;
+    std::printf("the waits alone (%d sleeps of 2 ms per frame at %.1f frames/s, the %d ms pause %.1f times a second): "
+                "%.2f %% of one core on this machine\n",
+                2 * (kChunks + 2), allowedFps, kx::MusicLogic::kFramePauseMs, 1000 / pictureMs,
+                WaitFloorCpuPercent(allowedFps, 1000 / pictureMs, kFloorSeconds));
 
     {
         Rig rig;
