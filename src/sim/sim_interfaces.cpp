@@ -175,14 +175,18 @@ private:
                                                               : kFixedSize;
     }
     bool Live() const { return m_bootloader->Attached() && m_bootloader->Generation() == m_generation; }
-    // The OUT endpoint moves one report per interval: a write waits for the next free slot after
-    // lastAt (microseconds of device time).
+    // The OUT endpoint moves one report per interval, on the bus's frame clock: a write goes out
+    // in the frame under way, or the first free one after it, and is done when that frame ends
+    // (microseconds of device time). A host that writes again within the frame its answer came
+    // in loses nothing, as on a real bus: the frames do not drift with the host's timer.
     void SpendReport(std::int64_t& lastAt)
     {
         if (m_reportIntervalMs <= 0)
             return;
+        const std::int64_t interval = std::int64_t{m_reportIntervalMs} * 1000;
         const std::int64_t now = NowUs(m_clock);
-        const std::int64_t done = std::max(now, lastAt) + std::int64_t{m_reportIntervalMs} * 1000;
+        const std::int64_t frameStart = now - now % interval;
+        const std::int64_t done = std::max(frameStart, lastAt) + interval;
         lastAt = done;
         SpendUs(m_clock, done - now);
     }
