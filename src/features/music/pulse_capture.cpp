@@ -255,24 +255,26 @@ void PulseCapture::OnStreamState(pa_stream* stream, void* self)
     }
 }
 
-void PulseCapture::OnStreamRead(pa_stream*, std::size_t, void* self)
+void PulseCapture::OnStreamRead(pa_stream*, std::size_t readable, void* self)
 {
-    Self(self)->TakeFragment();
+    Self(self)->TakeFragments(readable);
 }
 
-void PulseCapture::TakeFragment()
+void PulseCapture::TakeFragments(std::size_t readable)
 {
     const void* data = nullptr;
     std::size_t bytes = 0;
-    // Peeked until nothing is left (every call into the library asks the kernel for the process
-    // id, so the readable size is not asked first).
-    while (m_stream != nullptr) {
+    // Peeked until what the server said is readable has been taken; no call is made to find
+    // that nothing is left (every call into the library asks the kernel for the process id).
+    std::size_t taken = 0;
+    while (m_stream != nullptr && taken < readable) {
         if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0)
             return;
         // A hole (no data) carries no sound; it is dropped like any fragment.
         if (data != nullptr)
             Store(static_cast<const float*>(data), bytes / sizeof(float));
         pa_stream_drop(m_stream);
+        taken += bytes;
     }
 }
 

@@ -68,7 +68,7 @@ private:
     void ResolveDefaultOutput();
     void OpenStream(const std::string& monitor);
     void CloseStream();
-    void TakeFragment();
+    void TakeFragments(std::size_t readable);
     void Store(const float* values, std::size_t count);
 
     static void OnContextState(pa_context* context, void* self);
