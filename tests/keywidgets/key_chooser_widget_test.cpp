@@ -5,7 +5,10 @@
 #include "gui/keyboard/key_value_list.h"
 #include "keywidgets/picture_fixture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kx {
@@ -95,6 +98,47 @@ TEST_F(KeyChooserTest, PressOnOneKeyAndReleaseOnAnotherPicksNothing)
                         m_chooser->KeyRectOnWidget(0x07).center().toPoint());
     EXPECT_FALSE(m_chooser->GetKeyChoice().has_value());
     EXPECT_TRUE(m_dialog.received.empty());
+}
+
+// A mouse event straight to the board over a key (QTest adds moves of its own between boards).
+void SendMouse(KeyFuncControl& board, QEvent::Type type, int keyCode, Qt::MouseButton button)
+{
+    const QPointF at = board.KeyRectOnWidget(keyCode).center();
+    QMouseEvent event(type, at, board.mapToGlobal(at), button,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    QApplication::sendEvent(&board, &event);
+}
+
+// The board keeps its keycaps as pictures: after every change of state the board shows what a
+// board drawn afresh in that state shows, never a keycap of its old state.
+TEST_F(KeyChooserTest, EveryStateShowsAsOnAFreshBoard)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void(KeyFuncControl&)> apply;
+    };
+    const Step steps[] = {
+        {"current key", [](KeyFuncControl& c) { c.SetCurrentKey(0x04); }},
+        {"a modifier on", [](KeyFuncControl& c) { c.SetModifiers(kChooserShift); }},
+        {"hover", [](KeyFuncControl& c) { SendMouse(c, QEvent::MouseMove, 0x07, Qt::NoButton); }},
+        {"pressed", [](KeyFuncControl& c) { SendMouse(c, QEvent::MouseButtonPress, 0x16, Qt::LeftButton); }},
+        {"another current key", [](KeyFuncControl& c) { c.SetCurrentKey(0x05); }},
+        {"modifier off", [](KeyFuncControl& c) { c.SetModifiers(0); }},
+    };
+    RecordingDialog freshDialog;
+    test::Render(*m_chooser); // the first state's keycaps are kept
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        steps[i].apply(*m_chooser);
+        auto* fresh = dynamic_cast<KeyFuncControl*>(
+            freshDialog.CreateControl(QStringLiteral("KeyFuncControl"), kChooserId + 1 + static_cast<int>(i),
+                                      QRect(0, 0, 900, 300)));
+        ASSERT_NE(fresh, nullptr);
+        for (std::size_t j = 0; j <= i; ++j)
+            steps[j].apply(*fresh);
+        EXPECT_EQ(test::Render(*m_chooser), test::Render(*fresh));
+    }
 }
 
 TEST(KeyValueList, ClickNotifiesTheItemsValueAndLabel)

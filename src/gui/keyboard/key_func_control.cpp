@@ -53,6 +53,22 @@ void PaintToggle(QPainter& painter, const QRectF& box, const QString& text, bool
     painter.restore();
 }
 
+// One keycap of the board in its state, with its legend.
+void PaintChooserKey(QPainter& painter, const KeySpriteLook& key)
+{
+    KeycapLook look;
+    look.cap = KeycapBaseColor();
+    look.legend = key.accentLegend ? theme::kAccent : KeycapLegendColor();
+    look.hovered = key.hovered;
+    look.selected = key.selected;
+    look.pressed = key.pressed;
+    const QRectF top = PaintKeycap(painter, key.rect, look);
+    const double pad = std::min(top.width(), top.height()) * 0.08;
+    const QRectF box = top.adjusted(pad, pad, -pad, -pad);
+    const FittedLegend legend = FitLegend(key.label, box.size(), top.height() * 0.36, 5);
+    PaintLegend(painter, box, legend, look.legend);
+}
+
 } // namespace
 
 KeyFuncControl::KeyFuncControl(int id, QWidget* parent)
@@ -188,23 +204,27 @@ void KeyFuncControl::paintEvent(QPaintEvent*)
     if (!geometry.IsValid())
         return;
     const double air = std::max(1.0, geometry.Scale() * 0.12);
+    // The board repaints whole (hover, a keyboard's arrival): its keycaps come from sprites.
+    const bool useSprites = KeySprites::Suits(painter);
     for (const ChooserKey& key : ChooserKeys()) {
         const QRectF rect = geometry.ToWidget(key.rect).adjusted(air, air, -air, -air);
-        KeycapLook look;
-        look.cap = KeycapBaseColor();
-        look.legend = KeycapLegendColor();
+        KeySpriteLook look{rect, ChooserLegend(key.keyCode)};
         look.hovered = key.keyCode == m_hoverKey;
         look.selected = key.keyCode == m_currentKey;
         look.pressed = key.keyCode == m_pressedKey;
-        const bool modifierOn = key.keyCode >= 0xE0 && key.keyCode <= 0xE7 &&
-                                (m_modifiers & (1 << ((key.keyCode - 0xE0) % 4))) != 0;
-        if (modifierOn)
-            look.legend = theme::kAccent;
-        const QRectF top = PaintKeycap(painter, rect, look);
-        const double pad = std::min(top.width(), top.height()) * 0.08;
-        const QRectF box = top.adjusted(pad, pad, -pad, -pad);
-        const FittedLegend legend = FitLegend(ChooserLegend(key.keyCode), box.size(), top.height() * 0.36, 5);
-        PaintLegend(painter, box, legend, look.legend);
+        look.accentLegend = key.keyCode >= 0xE0 && key.keyCode <= 0xE7 &&
+                            (m_modifiers & (1 << ((key.keyCode - 0xE0) % 4))) != 0;
+        look.pixelRatio = devicePixelRatioF();
+        if (!useSprites) {
+            PaintChooserKey(painter, look);
+            continue;
+        }
+        const QRect bounds = rect.toAlignedRect();
+        if (!m_keySprites.Holds(look))
+            m_keySprites.Add(bounds, look, [&look](QPainter& spritePainter, const QColor&) {
+                PaintChooserKey(spritePainter, look);
+            });
+        m_keySprites.Draw(painter, bounds, look, QColor());
     }
 }
 

@@ -1,6 +1,7 @@
 // "KeyFuncControl" / "KeyFuncControl2": the key chooser, a full-size ANSI board with modifier toggles.
 #pragma once
 
+#include "gui/keyboard/key_sprites.h"
 #include "gui/widgets/m_control.h"
 #include "keyboard/key_chooser.h"
 
@@ -56,6 +57,7 @@ private:
     int m_hoverKey = 0;
     int m_pressedKey = 0; // 0: none, -1: the disable button
     QPointF m_pressPoint;
+    KeySprites m_keySprites;
 };
 
 } // namespace kx

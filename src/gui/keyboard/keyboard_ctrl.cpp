@@ -19,8 +19,8 @@ namespace {
 // About 30 repaints a second while live values stream in.
 constexpr int kPollIntervalMs = 33;
 // When many keys change at once (the live colour mirror recolours every key each frame), they
-// are painted this many at a time, one paint per turn of the event loop: a lit key takes about
-// 0.02 ms from its sprite here (0.05 ms drawn shape by shape in the other displays) and a few
+// are painted this many at a time, one paint per turn of the event loop: a key takes about
+// 0.02 ms from its sprite here (0.05 ms drawn shape by shape in the live displays) and a few
 // times that on a slow machine, so the window keeps answering within a frame at 120 Hz however
 // large the keyboard.
 constexpr int kKeysPerPaint = 32;
@@ -176,7 +176,7 @@ void KeyboardCtrl::paintEvent(QPaintEvent* event)
     const bool whole = event->region().boundingRect() == rect();
     const QRegion region = whole ? QRegion() : event->region();
     QPainter painter(this);
-    PaintKeyboardPicture(painter, snapshot, area, m_dropIndex, region, &m_litKeys);
+    PaintKeyboardPicture(painter, snapshot, area, m_dropIndex, region, &m_keySprites);
     if (m_shownValid || whole)
         m_shownValid = TakePaintedKeys(m_shown, snapshot, area, region);
     // What this paint did not reach (more keys changed than one paint takes, or the system asked

@@ -3,7 +3,7 @@
 
 #include "gui/keyboard/key_drag.h"
 #include "gui/keyboard/keyboard_picture.h"
-#include "gui/keyboard/lit_key_sprites.h"
+#include "gui/keyboard/key_sprites.h"
 #include "gui/widgets/m_control.h"
 #include "keyboard/keyboard_model.h"
 
@@ -160,8 +160,8 @@ private:
     // What the screen shows now, to repaint only the keys that changed since.
     PictureSnapshot m_shown;
     bool m_shownValid = false;
-    // Lit keys of the lighting display, drawn once and recoloured per frame.
-    LitKeySprites m_litKeys;
+    // Keys of the lighting and key displays, drawn once; lit ones recoloured per frame.
+    KeySprites m_keySprites;
     bool m_banding = false;
     QPointF m_bandStart;
     QRectF m_band;

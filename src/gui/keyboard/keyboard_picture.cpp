@@ -3,7 +3,7 @@
 #include "gui/keyboard/keyboard_picture.h"
 
 #include "gui/keyboard/keycap_painter.h"
-#include "gui/keyboard/lit_key_sprites.h"
+#include "gui/keyboard/key_sprites.h"
 #include "gui/widgets/theme.h"
 
 #include <QPainter>
@@ -303,7 +303,7 @@ bool TakePaintedKeys(PictureSnapshot& shown, const PictureSnapshot& painted, con
 }
 
 void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, const QRectF& area,
-                          int dropIndex, const QRegion& dirty, LitKeySprites* sprites)
+                          int dropIndex, const QRegion& dirty, KeySprites* sprites)
 {
     const PictureGeometry geometry = PictureGeometryFor(snapshot, area);
     if (!geometry.IsValid())
@@ -312,8 +312,10 @@ void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, co
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     PaintCase(painter, geometry.DrawingArea(), snapshot.keyboardColor);
-    const bool useSprites =
-        sprites != nullptr && snapshot.mode == PictureMode::Lighting && LitKeySprites::Suits(painter);
+    // The lighting and key displays show nothing per key beyond the look; the others show live
+    // values that change too often to keep.
+    const bool spriteMode = snapshot.mode == PictureMode::Lighting || snapshot.mode == PictureMode::Keys;
+    const bool useSprites = sprites != nullptr && spriteMode && KeySprites::Suits(painter);
     for (std::size_t i = 0; i < snapshot.keys.size(); ++i) {
         const KeyView& key = snapshot.keys[i];
         const int index = static_cast<int>(i);
@@ -327,10 +329,11 @@ void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, co
             PaintKey(painter, key, rect, snapshot, hovered, dropTarget, light);
             continue;
         }
-        const KeySpriteLook look{rect,       key.item.label, snapshot.keyboardColor,
-                                 light.isValid(), hovered,   key.selected,
-                                 dropTarget, key.macroType == kKindDisabled,
-                                 painter.device()->devicePixelRatio()};
+        KeySpriteLook look{rect, key.item.label, key.macroType, snapshot.keyboardColor, light.isValid()};
+        look.hovered = hovered;
+        look.selected = key.selected;
+        look.dropTarget = dropTarget;
+        look.pixelRatio = painter.device()->devicePixelRatio();
         const QRect bounds = KeyPaintBounds(geometry, key.item.rect);
         if (!sprites->Holds(look)) {
             sprites->Add(bounds, look, [&](QPainter& spritePainter, const QColor& spriteLight) {

@@ -14,7 +14,7 @@ class QPainter;
 
 namespace kx {
 
-class LitKeySprites;
+class KeySprites;
 
 // Everything the picture paints, copied so the worker never waits on a paint.
 struct PictureSnapshot
@@ -42,10 +42,10 @@ QString AssignmentKindBadge(int macroType);
 QString ActuationText(int actuation, const PrecisionRecord& precision);
 
 // Paints the picture into area. dropIndex marks the key a dragged value is over (-1: none). Keys
-// wholly outside a non-empty dirty region are skipped. With sprites, the lighting display's
-// keys come from (and go into) that store instead of being drawn shape by shape.
+// wholly outside a non-empty dirty region are skipped. With sprites, the keys of the lighting and
+// key displays come from (and go into) that store instead of being drawn shape by shape.
 void PaintKeyboardPicture(QPainter& painter, const PictureSnapshot& snapshot, const QRectF& area,
-                          int dropIndex = -1, const QRegion& dirty = {}, LitKeySprites* sprites = nullptr);
+                          int dropIndex = -1, const QRegion& dirty = {}, KeySprites* sprites = nullptr);
 
 // What has to be repainted to go from one snapshot to the next: the keys whose look changed, or
 // the whole area when the drawing itself changed. With maxKeys, only the first that many changed

@@ -1,5 +1,5 @@
-// Lit keys drawn once per look and mixed per pixel for each new light colour.
-#include "gui/keyboard/lit_key_sprites.h"
+// Keys drawn once per look; lit ones mixed per pixel for each new light colour.
+#include "gui/keyboard/key_sprites.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -15,7 +15,7 @@ namespace {
 constexpr qsizetype kMaxSprites = 512;
 
 QImage PaintedSprite(const QRect& bounds, qreal pixelRatio, const QColor& light,
-                     const LitKeySprites::PaintKeyLit& paint)
+                     const KeySprites::PaintKeyLit& paint)
 {
     QImage image(bounds.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
@@ -60,11 +60,11 @@ inline std::uint32_t MulDiv255(std::uint32_t x, std::uint32_t y)
 size_t qHash(const KeySpriteLook& look, size_t seed)
 {
     return qHashMulti(seed, look.rect.x(), look.rect.y(), look.rect.width(), look.rect.height(), look.label,
-                      look.plate, look.lit, look.hovered, look.selected, look.dropTarget, look.disabled,
-                      look.pixelRatio);
+                      look.kind, look.plate, look.lit, look.hovered, look.selected, look.dropTarget,
+                      look.pressed, look.accentLegend, look.pixelRatio);
 }
 
-bool LitKeySprites::Suits(const QPainter& painter)
+bool KeySprites::Suits(const QPainter& painter)
 {
     const QPaintDevice* device = painter.device();
     if (device == nullptr || !painter.transform().isIdentity())
@@ -73,7 +73,7 @@ bool LitKeySprites::Suits(const QPainter& painter)
     return ratio == std::round(ratio);
 }
 
-void LitKeySprites::Add(const QRect& bounds, const KeySpriteLook& look, const PaintKeyLit& paint)
+void KeySprites::Add(const QRect& bounds, const KeySpriteLook& look, const PaintKeyLit& paint)
 {
     if (m_sprites.size() >= kMaxSprites)
         m_sprites.clear();
@@ -88,7 +88,7 @@ void LitKeySprites::Add(const QRect& bounds, const KeySpriteLook& look, const Pa
     m_sprites.insert(look, std::move(sprite));
 }
 
-void LitKeySprites::Draw(QPainter& painter, const QRect& bounds, const KeySpriteLook& look, const QColor& light)
+void KeySprites::Draw(QPainter& painter, const QRect& bounds, const KeySpriteLook& look, const QColor& light)
 {
     const auto found = m_sprites.constFind(look);
     if (found == m_sprites.cend() || bounds.isEmpty())
@@ -96,7 +96,7 @@ void LitKeySprites::Draw(QPainter& painter, const QRect& bounds, const KeySprite
     painter.drawImage(bounds.topLeft(), found->gain.isNull() ? found->dark : Mixed(*found, light));
 }
 
-const QImage& LitKeySprites::Mixed(const Sprite& sprite, const QColor& light)
+const QImage& KeySprites::Mixed(const Sprite& sprite, const QColor& light)
 {
     const int width = sprite.dark.width();
     const int height = sprite.dark.height();

@@ -1,10 +1,11 @@
-// Keys of the lighting display kept as finished pictures, so the live mirror recolours every key
-// of the keyboard many times a second without drawing their shapes again.
+// Keycaps kept as finished pictures, so a repaint of many keys (the live colour mirror recolours
+// every key many times a second; the pages, with the keyboard picture and the key chooser, come
+// back whole when a keyboard arrives) blits them instead of drawing their shapes again.
 //
 // A lit key's look mixes its light colour in at fixed shares everywhere (the glow around it, the
 // tinted cap, the legend), so each pixel is linear in the light: the key lit black plus the light
 // times (the key lit white minus the key lit black). The two are drawn once per key; any other
-// light is then a short sum per pixel.
+// light is then a short sum per pixel. An unlit key has one fixed picture.
 #pragma once
 
 #include <QColor>
@@ -25,12 +26,14 @@ struct KeySpriteLook
 {
     QRectF rect;            // the cap's rectangle on the widget
     QString label;
+    int kind = 0;            // the assignment kind (badge, disabled legend)
     std::uint32_t plate = 0; // the case colour the glow is mixed over
     bool lit = false;        // lit keys mix in their light; unlit ones have one fixed look
     bool hovered = false;
     bool selected = false;
     bool dropTarget = false;
-    bool disabled = false;
+    bool pressed = false;
+    bool accentLegend = false; // a modifier the key chooser has on
     qreal pixelRatio = 1;
 
     bool operator==(const KeySpriteLook& other) const = default;
@@ -38,7 +41,7 @@ struct KeySpriteLook
 
 size_t qHash(const KeySpriteLook& look, size_t seed = 0);
 
-class LitKeySprites
+class KeySprites
 {
 public:
     // Paints the key's look lit by a colour (an invalid colour: unlit) at its place on the painter.
