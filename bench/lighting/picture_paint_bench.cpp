@@ -1,7 +1,7 @@
 // One repaint of a whole keyboard picture in the lighting display, every key a new colour, as
 // the live mirror asks for on each frame of a wave: the window's longest stall while mirroring.
 #include "gui/keyboard/keyboard_picture.h"
-#include "gui/keyboard/lit_key_sprites.h"
+#include "gui/keyboard/key_sprites.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,8 +53,8 @@ void BM_RepaintEveryKeyLit(benchmark::State& state)
     PictureSnapshot snapshot = LitKeyboard();
     QImage target(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     const QRectF area(0, 0, kPictureWidth, kPictureHeight);
-    LitKeySprites sprites;
-    LitKeySprites* store = state.range(0) != 0 ? &sprites : nullptr;
+    KeySprites sprites;
+    KeySprites* store = state.range(0) != 0 ? &sprites : nullptr;
     int frame = 0;
     for (auto _ : state) {
         Recolour(snapshot, ++frame);
