@@ -13,6 +13,9 @@ namespace {
 constexpr char kUserAgent[] = "IIC2.0/PC 5.5.0000";
 constexpr long long kBlockSize = 10240;
 constexpr long kMaxRedirects = 5;
+// A download takes the network's data in pieces this large: a fast line fills them, and each is
+// one system call fewer to read and to write than curl's 16 KiB.
+constexpr long kDownloadBufferBytes = 256 * 1024;
 
 void GlobalInit()
 {
@@ -185,6 +188,7 @@ int HttpClient::DownloadToFile(const QString& url, const QString& path, const Do
     sink.file = &file;
     sink.limit = m_limits.downloadMaxBytes;
     if (!Prepare(easy, url, m_limits, m_cancelled) ||
+        curl_easy_setopt(easy.curl, CURLOPT_BUFFERSIZE, kDownloadBufferBytes) != CURLE_OK ||
         curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &CollectFile) != CURLE_OK ||
         curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink) != CURLE_OK)
         return kHttpCannotStart;
