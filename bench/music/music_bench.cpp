@@ -235,6 +235,14 @@ private:
 // A 750 Hz tone (64 samples a period at 48 kHz) in real time: what has "arrived" is what the
 // clock says has been played since the start. Either beating four times a second (a song's
 // stand-in), or silent until a step frame and loud until a stop frame.
+// Notes the thread that reads a source (or ticks), once: asking the kernel every time would
+// charge the bench's own system calls to the music mode.
+void NoteReader(std::atomic<long>& readerTid)
+{
+    if (readerTid.load(std::memory_order_relaxed) == 0)
+        readerTid = gettid();
+}
+
 class ClockedSource final : public kx::SampleSource
 {
 public:
@@ -246,14 +254,17 @@ public:
 
     std::size_t Read(float* values, std::size_t capacity) override
     {
-        readerTid = gettid();
+        NoteReader(readerTid);
         const std::int64_t due = (NowNs() - m_startNs) * kRate / 1000000000;
         std::size_t count = 0;
         while (m_next < due && count + 2 <= capacity) {
             float v = 0;
             if (m_beating) {
-                const double t = static_cast<double>(m_next) / kRate;
-                v = static_cast<float>(0.4 * (0.2 + 0.8 * (1 - std::fmod(t * 4, 1.0)))) * m_period[m_next % 64];
+                // Four beats a second, each falling from full to a fifth (the source's own work
+                // is the bench's, not the music mode's: no library call per sample).
+                constexpr std::int64_t kBeat = kRate / 4;
+                const float fall = static_cast<float>(m_next % kBeat) / static_cast<float>(kBeat);
+                v = 0.4F * (0.2F + 0.8F * (1 - fall)) * m_period[m_next % 64];
             } else if (m_next >= stepFrame.load(std::memory_order_relaxed) && m_next < stopFrame.load(std::memory_order_relaxed)) {
                 v = 0.5F * m_period[m_next % 64];
             }
@@ -287,7 +298,7 @@ public:
     explicit NotingSource(std::unique_ptr<kx::SampleSource> inner) : m_inner(std::move(inner)) {}
     std::size_t Read(float* values, std::size_t capacity) override
     {
-        readerTid = gettid();
+        NoteReader(readerTid);
         return m_inner->Read(values, capacity);
     }
     void KeepAlive() override { m_inner->KeepAlive(); }
@@ -314,7 +325,7 @@ public:
 protected:
     void Tick() override
     {
-        tid = gettid();
+        NoteReader(tid);
         m_music.PaintMusicKeys();
     }
 
