@@ -23,7 +23,9 @@
 #include "texts/language_texts.h"
 
 #include <QFile>
+#include <QImage>
 #include <QStandardItemModel>
+#include <algorithm>
 
 namespace kx {
 namespace {
@@ -182,6 +184,29 @@ TEST_F(LightingPageTest, EachModeShowsTheControlsOfItsParameters)
     auto* list = host->dialog.GetControlAs<MListBox>(kModeList);
     EXPECT_EQ(list->GetCount(), 22) << "every mode but off";
     EXPECT_EQ(list->GetText(2), GetText(663));
+}
+
+// Each direction button shows its picture (an arrow in the light stroke of the skin) beside its
+// indicator; a picture missing from the skin would leave a bare option button.
+TEST_F(LightingPageTest, EveryDirectionButtonShowsItsPicture)
+{
+    for (const int id : {kRight, kLeft, kTop, kBottom, kWithin, kOutside, kClockwise, kAnticlockwise}) {
+        SCOPED_TRACE(id);
+        auto* button = host->dialog.GetControlAs<CCheckButton>(id);
+        ASSERT_NE(button, nullptr);
+        QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        button->render(&image, {}, {}, QWidget::DrawChildren); // the button's own painting only
+        // The skin's near-white stroke; the indicator's accent (low red) and border are not.
+        int stroke = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                stroke += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 150 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(stroke, 20);
+    }
 }
 
 TEST_F(LightingPageTest, WasdPaintedRedWithADragReachesTheKeyboard)

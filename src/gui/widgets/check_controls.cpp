@@ -5,6 +5,7 @@
 #include "gui/widgets/theme.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QSignalBlocker>
 
 namespace kx {
@@ -125,9 +126,25 @@ void CCheckButton::paintEvent(QPaintEvent*)
     }
     }
 
+    QRect textRect = rect().adjusted(indicator + Manager::Scaled(10), 0, 0, 0);
+    if (!m_image.isEmpty()) {
+        const int imageSide = std::min(height(), Manager::Scaled(24));
+        const QPixmap image = Manager::SkinPixmap(m_image, QSize(imageSide, imageSide), devicePixelRatioF());
+        if (!image.isNull()) {
+            painter.setOpacity(enabled ? 1.0 : 0.4);
+            painter.drawPixmap(QPoint(textRect.left(), (height() - imageSide) / 2), image);
+            painter.setOpacity(1.0);
+            textRect.setLeft(textRect.left() + imageSide + Manager::Scaled(6));
+        }
+    }
     painter.setPen(TextColor());
-    const QRect textRect = rect().adjusted(indicator + Manager::Scaled(10), 0, 0, 0);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+}
+
+void CCheckButton::SetImage(const QString& skinName)
+{
+    m_image = skinName;
+    update();
 }
 
 } // namespace kx

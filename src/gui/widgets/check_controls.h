@@ -24,6 +24,8 @@ public:
     CCheckButton(int id, QWidget* parent, Look look = Look::Check);
 
     void SetTitle(const QString& title) override;
+    // A skin image shown beside the indicator, before any text (the lighting page's directions).
+    void SetImage(const QString& skinName);
     void SetCheck(bool checked);
     bool GetCheck() const { return isChecked(); }
     // Option buttons with the same group number inside one parent exclude each other.
@@ -39,6 +41,7 @@ protected:
 private:
     Look m_look;
     int m_group = 0;
+    QString m_image;
 };
 
 } // namespace kx

@@ -166,8 +166,10 @@ void LightingPage::CreateControls(MTabLayout& layout)
         m_speed->SetLevelCount(light_mode::kMaxSpeed);
     Create("MText", kDirectionLabel, kDirectionLabelRect, &layout);
     for (const DirectionButton& button : kDirectionButtons) {
-        if (auto* radio = dynamic_cast<CCheckButton*>(Create("CRadioButton", button.id, DirectionRect(button.place), &layout)))
+        if (auto* radio = dynamic_cast<CCheckButton*>(Create("CRadioButton", button.id, DirectionRect(button.place), &layout))) {
             radio->SetGroup(kDirectionGroup);
+            radio->SetImage(QString::fromLatin1(button.picture));
+        }
     }
     m_colourful = dynamic_cast<CCheckButton*>(Create("CCheckButton", kColourful, kColourfulRect, &layout));
 
