@@ -1,6 +1,8 @@
 // The PulseAudio capture of the default output's monitor.
 #include "features/music/pulse_capture.h"
 
+#include "features/music/pumped_pulse_loop.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -28,23 +30,17 @@ PulseCapture::~PulseCapture()
     CloseStream();
     DropContext();
     if (m_retry != nullptr) {
-        pa_mainloop_get_api(m_loop)->time_free(m_retry);
+        m_loop->Api()->time_free(m_retry);
         m_retry = nullptr;
     }
-    pa_mainloop_free(m_loop);
 }
 
-bool PulseCapture::Start()
+void PulseCapture::Start()
 {
     if (m_loop != nullptr)
-        return true;
-    m_loop = pa_mainloop_new();
-    if (m_loop == nullptr) {
-        m_status = CaptureStatus::NoSoundServer;
-        return false;
-    }
+        return;
+    m_loop = std::make_unique<PumpedPulseLoop>();
     Connect();
-    return true;
 }
 
 void PulseCapture::Pump()
@@ -55,9 +51,7 @@ void PulseCapture::Pump()
     // turn that dispatched something may have made more work due; the bound keeps a server that
     // floods the socket from holding the reader.
     constexpr int kMaxTurns = 64;
-    for (int turn = 0; turn < kMaxTurns; ++turn)
-        if (pa_mainloop_iterate(m_loop, 0, nullptr) <= 0)
-            break;
+    m_loop->Pump(kMaxTurns);
 }
 
 std::string PulseCapture::MonitorName() const
@@ -68,7 +62,7 @@ std::string PulseCapture::MonitorName() const
 
 void PulseCapture::Connect()
 {
-    m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Kelvaronix music lighting");
+    m_context = pa_context_new(m_loop->Api(), "Kelvaronix music lighting");
     if (m_context == nullptr) {
         RetryLater();
         return;
@@ -101,7 +95,7 @@ void PulseCapture::RetryLater()
     timeval when{};
     pa_gettimeofday(&when);
     pa_timeval_add(&when, static_cast<pa_usec_t>(kRetryMs) * PA_USEC_PER_MSEC);
-    pa_mainloop_api* api = pa_mainloop_get_api(m_loop);
+    pa_mainloop_api* api = m_loop->Api();
     m_retry = api->time_new(api, &when, &PulseCapture::OnRetry, this);
 }
 

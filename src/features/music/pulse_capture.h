@@ -3,16 +3,17 @@
 // capture follows a change of the default output, comes back when the server does, and asks for
 // 10 ms fragments. It listens only to an output's monitor, never to a microphone.
 //
-// The capture has no thread of its own: its PulseAudio main loop runs, without waiting, on the
-// reader's thread when a round of reads begins (and in KeepAlive). The visualizer reads once a
-// frame, so the fragments wait in the socket until then instead of waking a thread of their own
-// a hundred times a second; what a frame sees is the same.
+// The capture has no thread of its own: its main loop (a PumpedPulseLoop) runs, without waiting,
+// on the reader's thread when a round of reads begins (and in KeepAlive). The visualizer reads
+// once a frame, so the fragments wait in the socket until then instead of waking a thread of
+// their own a hundred times a second; what a frame sees is the same.
 #pragma once
 
 #include "features/music/sample_source.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,12 +22,13 @@ struct pa_context;
 struct pa_server_info;
 struct pa_sink_info;
 struct pa_stream;
-struct pa_mainloop;
 struct pa_time_event;
 struct pa_mainloop_api;
 struct timeval;
 
 namespace kx {
+
+class PumpedPulseLoop;
 
 class PulseCapture final : public SampleSource
 {
@@ -44,9 +46,9 @@ public:
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
 
-    // Makes the main loop and starts the first connection; false when no loop can be made. The
-    // connection proceeds as Read or KeepAlive run the loop.
-    bool Start();
+    // Makes the main loop and starts the first connection. The connection proceeds as Read or
+    // KeepAlive run the loop.
+    void Start();
 
     // Moves the values that arrived. The first call of a round (the one after a call that
     // returned nothing) first runs what the main loop has pending; a reader takes everything
@@ -80,7 +82,7 @@ private:
     static void OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
     std::string m_server;
-    pa_mainloop* m_loop = nullptr;
+    std::unique_ptr<PumpedPulseLoop> m_loop;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     pa_time_event* m_retry = nullptr;
