@@ -97,6 +97,7 @@ constexpr double kTransferFloorMs = (kChunks + 2) * kExchangeFloorMs;
 constexpr int kRate = 48000;
 constexpr int kWarmUpMs = 1500;
 constexpr int kMeasureSeconds = 10;
+constexpr int kMeasureWindows = 3;
 constexpr int kLatencyTrials = 40;
 
 double ThisThreadCpuNs()
@@ -104,6 +105,18 @@ double ThisThreadCpuNs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// What one reading of this thread's CPU clock costs (a system call, not a vDSO read): the
+// keyboard's timing leaves one such reading per answer outside what it measures. Measured hot,
+// so it is if anything too small.
+double ClockReadingNs()
+{
+    constexpr int kReadings = 20000;
+    const double start = ThisThreadCpuNs();
+    for (int i = 0; i < kReadings; ++i)
+        ThisThreadCpuNs();
+    return (ThisThreadCpuNs() - start) / kReadings;
 }
 
 std::int64_t NowNs()
@@ -151,8 +164,10 @@ struct Watch
     std::atomic<std::int64_t> armedNs{0};    // a step was played at this time (0: none)
     std::atomic<std::int64_t> firstLitNs{0}; // the first chunk with a lit key after it
     std::atomic<std::int64_t> frameEndNs{0}; // the end of that frame
-    // CPU the simulated keyboard spent answering, on the caller's thread (not the program's).
+    // CPU the simulated keyboard spent answering, on the caller's thread (not the program's),
+    // and how many answers were timed so (each timing costs a clock reading outside it).
     std::atomic<std::int64_t> keyboardCpuNs{0};
+    std::atomic<long> keyboardTimings{0};
 };
 
 // "Lit": the white foreground shows (red above 0); the blue background alone does not.
@@ -187,6 +202,7 @@ public:
         const double before = ThisThreadCpuNs();
         const int written = m_inner->Write(data, length);
         m_watch.keyboardCpuNs.fetch_add(static_cast<std::int64_t>(ThisThreadCpuNs() - before));
+        m_watch.keyboardTimings.fetch_add(1, std::memory_order_relaxed);
         t_keyboardSide = false;
         return written;
     }
@@ -196,6 +212,7 @@ public:
         const double before = ThisThreadCpuNs();
         const int got = m_inner->ReadTimeout(data, length, timeoutMs);
         m_watch.keyboardCpuNs.fetch_add(static_cast<std::int64_t>(ThisThreadCpuNs() - before));
+        m_watch.keyboardTimings.fetch_add(1, std::memory_order_relaxed);
         t_keyboardSide = false;
         if (m_pendingEnd && got > 0) {
             m_pendingEnd = false;
@@ -481,31 +498,43 @@ void MeasureRun(const char* what, Rig& rig, std::unique_ptr<kx::SampleSource> so
     auto threadsCpu = [&] {
         return std::array<double, 2>{ThreadCpuSeconds(visualizerTid), ThreadCpuSeconds(workerTid)};
     };
-    const std::array<double, 2> threadsBefore = threadsCpu();
-    const double cpuBefore = ProcessCpuSeconds();
-    const std::int64_t keyboardBefore = rig.watch.keyboardCpuNs.load();
+    const double readingNs = ClockReadingNs();
     const long chunksBefore = rig.watch.musicChunks.load();
     const std::uint64_t picturesBefore = run.music.visualizer.FramesDone();
-    const long allocationsBefore = g_allocations.load();
+    long allocations = 0; // while the bench sleeps, so only the music mode's
     const std::int64_t start = NowNs();
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+    // Several windows: this machine's cost of a wake-up drifts from one ten seconds to the next.
+    std::vector<double> musicShares;
+    std::printf("%s:\n", what);
+    for (int window = 0; window < kMeasureWindows; ++window) {
+        const std::array<double, 2> threadsBefore = threadsCpu();
+        const double cpuBefore = ProcessCpuSeconds();
+        const std::int64_t keyboardBefore = rig.watch.keyboardCpuNs.load();
+        const long timingsBefore = rig.watch.keyboardTimings.load();
+        const std::int64_t windowStart = NowNs();
+        const long allocationsBefore = g_allocations.load();
+        std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+        allocations += g_allocations.load() - allocationsBefore;
+        const double seconds = static_cast<double>(NowNs() - windowStart) / 1e9;
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        const double keyboard = static_cast<double>(rig.watch.keyboardCpuNs.load() - keyboardBefore) / 1e9;
+        // Each timed answer leaves one clock reading outside its own figure: the bench's work.
+        const double watching = static_cast<double>(rig.watch.keyboardTimings.load() - timingsBefore) * readingNs / 1e9;
+        const std::array<double, 2> threadsAfter = threadsCpu();
+        const double music = 100 * (cpu - keyboard - watching) / seconds;
+        musicShares.push_back(music);
+        std::printf("  CPU, share of one core: the music mode %.2f %% = the process %.2f %% less the simulated keyboard's "
+                    "answers %.2f %% and the bench's timing of them %.2f %%\n"
+                    "    visualizer thread %.2f %% (the capture's reads included), worker thread %.2f %% (keyboard's "
+                    "answers included)\n",
+                    music, 100 * cpu / seconds, 100 * keyboard / seconds, 100 * watching / seconds,
+                    100 * (threadsAfter[0] - threadsBefore[0]) / seconds, 100 * (threadsAfter[1] - threadsBefore[1]) / seconds);
+    }
     const double seconds = static_cast<double>(NowNs() - start) / 1e9;
-    const long allocations = g_allocations.load() - allocationsBefore;
-    const double cpu = ProcessCpuSeconds() - cpuBefore;
-    const double keyboard = static_cast<double>(rig.watch.keyboardCpuNs.load() - keyboardBefore) / 1e9;
-    const std::array<double, 2> threadsAfter = threadsCpu();
-    std::array<double, 2> threads{};
-    for (std::size_t t = 0; t < threads.size(); ++t)
-        threads[t] = 100 * (threadsAfter[t] - threadsBefore[t]) / seconds;
     const double frames = static_cast<double>(rig.watch.musicChunks.load() - chunksBefore) / kChunks;
     const auto pictures = static_cast<double>(run.music.visualizer.FramesDone() - picturesBefore);
-
-    std::printf("%s:\n", what);
-    std::printf("  CPU, share of one core: the music mode %.2f %% (goal < 2 %%) = the process %.2f %% less the simulated "
-                "keyboard's answers %.2f %%\n"
-                "    visualizer thread %.2f %% (the capture's reads included), worker thread %.2f %% (keyboard's answers "
-                "included)\n",
-                100 * (cpu - keyboard) / seconds, 100 * cpu / seconds, 100 * keyboard / seconds, threads[0], threads[1]);
+    std::printf("  the music mode, median of %d windows of %d s: %.2f %% of one core (goal < 2 %%)\n", kMeasureWindows,
+                kMeasureSeconds, Percentile(musicShares, 0.5));
     std::printf("  frames to the keyboard: %.1f /s, allowed %.1f /s, ratio %.3f (goal >= 0.9); pictures made %.1f /s\n",
                 frames / seconds, allowedFps, frames / seconds / allowedFps, pictures / seconds);
     std::printf("  allocations: %ld in %.0f frames (%.1f pictures), %.3f per frame (goal 0)\n", allocations, frames,
@@ -595,13 +624,14 @@ public:
         }
         if (!Pactl({QStringLiteral("set-default-sink"), QStringLiteral("bench_sink")}))
             return false;
-        // Thirty seconds of a 750 Hz tone beating four times a second.
+        // A minute of a 750 Hz tone beating four times a second: it plays on past the last window
+        // (its end changes the output's state, which the capture looks into).
         const QString file = root + QStringLiteral("/tone.raw");
         QFile raw(file);
         if (!raw.open(QIODevice::WriteOnly))
             return false;
         std::vector<float> values;
-        for (int n = 0; n < kRate * 30; ++n) {
+        for (int n = 0; n < kRate * 60; ++n) {
             const double t = static_cast<double>(n) / kRate;
             const auto v = static_cast<float>(0.4 * (0.2 + 0.8 * (1 - std::fmod(t * 4, 1.0))) * std::sin(2 * 3.14159265358979 * 750 * t));
             values.push_back(v);
