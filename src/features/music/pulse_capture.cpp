@@ -62,7 +62,16 @@ std::string PulseCapture::MonitorName() const
 
 void PulseCapture::Connect()
 {
-    m_context = pa_context_new(m_loop->Api(), "Kelvaronix music lighting");
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Kelvaronix music lighting");
+#ifdef PA_PROP_CONTEXT_FORCE_DISABLE_SHM
+    // The sound comes through the socket, not shared memory. A monitor's few hundred kilobytes a
+    // second cost little to copy, while every shared block must be handed back to the server,
+    // which wakes it (and switches this thread out) for every fragment.
+    pa_proplist_sets(properties, PA_PROP_CONTEXT_FORCE_DISABLE_SHM, "yes");
+#endif
+    m_context = pa_context_new_with_proplist(m_loop->Api(), nullptr, properties);
+    pa_proplist_free(properties);
     if (m_context == nullptr) {
         RetryLater();
         return;
