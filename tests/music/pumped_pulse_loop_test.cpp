@@ -186,6 +186,48 @@ TEST(PumpedPulseLoop, EventsLetGoOfInTheirOwnCallbacksAreDestroyedOnceAfterTheTu
         EXPECT_EQ(seen->destroyed, 1) << "and not destroyed a second time with the loop";
 }
 
+// The library lets go of its socket watch and makes a new one for most packets; the loop keeps
+// the old ones for reuse, and a reused one must carry nothing of its past.
+TEST(PumpedPulseLoop, AnEventMadeAfterAnotherWasLetGoOfStartsAfresh)
+{
+    PumpedPulseLoop loop;
+    pa_mainloop_api* api = loop.Api();
+    Pipe quiet;
+    Pipe ready;
+    ready.Put();
+    Seen first;
+    Seen second;
+    const auto count = [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* s) { SeenOf(s).calls++; };
+    const auto destroyed = [](pa_mainloop_api*, pa_io_event*, void* s) { SeenOf(s).destroyed++; };
+    for (int round = 0; round < 3; ++round) {
+        pa_io_event* old = api->io_new(api, ready.fds[0], PA_IO_EVENT_INPUT, count, &first);
+        api->io_set_destroy(old, destroyed);
+        api->io_free(old);
+        loop.Pump(1);
+        // Made again on another descriptor, with no destroy callback of its own.
+        pa_io_event* fresh = api->io_new(api, quiet.fds[0], PA_IO_EVENT_INPUT, count, &second);
+        loop.Pump(1);
+        api->io_free(fresh);
+        loop.Pump(1);
+    }
+    EXPECT_EQ(first.calls, 0) << "a watch let go of before the pump is never called";
+    EXPECT_EQ(first.destroyed, 3);
+    EXPECT_EQ(second.calls, 0) << "the fresh watch looks at its own, quiet, descriptor";
+    EXPECT_EQ(second.destroyed, 0) << "and has no destroy callback left from the old one";
+
+    Seen timerSeen;
+    const timeval past = FromNow(-1);
+    pa_time_event* timer = api->time_new(
+        api, &past, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* s) { SeenOf(s).calls++; }, &timerSeen);
+    api->time_free(timer);
+    loop.Pump(1);
+    pa_time_event* stopped = api->time_new(
+        api, nullptr, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* s) { SeenOf(s).calls++; }, &timerSeen);
+    loop.Pump(4);
+    EXPECT_EQ(timerSeen.calls, 0) << "a timer made without a time is stopped, whatever it was before";
+    api->time_free(stopped);
+}
+
 TEST(PumpedPulseLoop, WhatTheLibraryLeavesIsDestroyedWithTheLoop)
 {
     Pipe pipe;

@@ -6,7 +6,6 @@
 #include <sys/time.h>
 
 #include <algorithm>
-#include <iterator>
 
 // The library declares its event types and leaves their making to the loop.
 struct pa_io_event
@@ -67,6 +66,50 @@ PumpedPulseLoop& LoopOf(pa_mainloop_api* api)
     return *static_cast<PumpedPulseLoop*>(api->userdata);
 }
 
+// A spare event when there is one, else a new one, set to `initial` and put in use.
+template <class Event, class List>
+Event* PutInUse(List& list, const Event& initial)
+{
+    std::unique_ptr<Event> event;
+    if (list.spare.empty()) {
+        event = std::make_unique<Event>();
+    } else {
+        event = std::move(list.spare.back());
+        list.spare.pop_back();
+    }
+    *event = initial;
+    list.live.push_back(std::move(event));
+    return list.live.back().get();
+}
+
+// Moves the events let go of (every one, when `all`) out of use; the others keep their order.
+// True when any went.
+template <class List>
+bool TakeOutOfUse(List& list, bool all)
+{
+    std::size_t kept = 0;
+    for (auto& event : list.live) {
+        if (all || event->dead)
+            list.gone.push_back(std::move(event));
+        else
+            list.live[kept++].swap(event);
+    }
+    list.live.resize(kept);
+    return !list.gone.empty();
+}
+
+// Tells the owner of each event taken out of use, then keeps the event for reuse.
+template <class List>
+void Release(List& list, pa_mainloop_api* api)
+{
+    for (auto& event : list.gone) {
+        if (event->destroy != nullptr)
+            event->destroy(api, event.get(), event->userdata);
+        list.spare.push_back(std::move(event));
+    }
+    list.gone.clear();
+}
+
 } // namespace
 
 PumpedPulseLoop::PumpedPulseLoop()
@@ -104,7 +147,7 @@ int PumpedPulseLoop::Pump(int maxTurns)
         Sweep(false);
         // A turn that read nothing and left no deferred work ends the pump; what becomes due
         // later waits for the next one.
-        const bool deferredLeft = std::any_of(m_deferred.begin(), m_deferred.end(),
+        const bool deferredLeft = std::any_of(m_deferred.live.begin(), m_deferred.live.end(),
                                               [](const auto& d) { return d->enabled && !d->dead; });
         if (ready == 0 && !deferredLeft)
             break;
@@ -116,9 +159,9 @@ int PumpedPulseLoop::RunDeferred()
 {
     // Callbacks may add deferred work; that runs in the next turn.
     int ran = 0;
-    const std::size_t count = m_deferred.size();
+    const std::size_t count = m_deferred.live.size();
     for (std::size_t i = 0; i < count; ++i) {
-        pa_defer_event* deferred = m_deferred[i].get();
+        pa_defer_event* deferred = m_deferred.live[i].get();
         if (deferred->dead || !deferred->enabled)
             continue;
         deferred->callback(&m_api, deferred, deferred->userdata);
@@ -132,9 +175,9 @@ int PumpedPulseLoop::RunDueTimers()
     int ran = 0;
     timeval now{};
     bool haveNow = false;
-    const std::size_t count = m_timers.size();
+    const std::size_t count = m_timers.live.size();
     for (std::size_t i = 0; i < count; ++i) {
-        pa_time_event* timer = m_timers[i].get();
+        pa_time_event* timer = m_timers.live[i].get();
         if (timer->dead || !timer->enabled)
             continue;
         if (!haveNow) {
@@ -157,7 +200,7 @@ int PumpedPulseLoop::PollWatches()
     if (m_pollStale) {
         m_pollFds.clear();
         m_pollWatches.clear();
-        for (const auto& watch : m_watches) {
+        for (const auto& watch : m_watches.live) {
             if (watch->dead)
                 continue;
             m_pollFds.push_back(pollfd{watch->fd, PollEventsOf(watch->events), 0});
@@ -187,41 +230,23 @@ void PumpedPulseLoop::Sweep(bool all)
     if (!m_anyDead && !all)
         return;
     m_anyDead = false;
-    // Taken out of the lists first, so a destroy callback finds the lists whole.
-    std::vector<std::unique_ptr<pa_io_event>> watches;
-    std::vector<std::unique_ptr<pa_time_event>> timers;
-    std::vector<std::unique_ptr<pa_defer_event>> deferred;
-    auto takeDead = [all](auto& from, auto& into) {
-        const auto firstGone =
-            std::stable_partition(from.begin(), from.end(), [all](const auto& e) { return !all && !e->dead; });
-        std::move(firstGone, from.end(), std::back_inserter(into));
-        from.erase(firstGone, from.end());
-    };
-    takeDead(m_watches, watches);
-    takeDead(m_timers, timers);
-    takeDead(m_deferred, deferred);
-    if (!watches.empty())
+    // All are taken out of the lists before any owner is told, so a destroy callback finds the
+    // lists whole.
+    if (TakeOutOfUse(m_watches, all))
         m_pollStale = true;
-    for (auto& watch : watches)
-        if (watch->destroy != nullptr)
-            watch->destroy(&m_api, watch.get(), watch->userdata);
-    for (auto& timer : timers)
-        if (timer->destroy != nullptr)
-            timer->destroy(&m_api, timer.get(), timer->userdata);
-    for (auto& d : deferred)
-        if (d->destroy != nullptr)
-            d->destroy(&m_api, d.get(), d->userdata);
+    TakeOutOfUse(m_timers, all);
+    TakeOutOfUse(m_deferred, all);
+    Release(m_watches, &m_api);
+    Release(m_timers, &m_api);
+    Release(m_deferred, &m_api);
 }
 
 pa_io_event* PumpedPulseLoop::IoNew(pa_mainloop_api* api, int fd, pa_io_event_flags_t events,
                                     pa_io_event_cb_t callback, void* userdata)
 {
     PumpedPulseLoop& loop = LoopOf(api);
-    auto watch = std::make_unique<pa_io_event>();
-    *watch = pa_io_event{&loop, fd, events, callback, userdata, nullptr, false};
-    loop.m_watches.push_back(std::move(watch));
     loop.m_pollStale = true;
-    return loop.m_watches.back().get();
+    return PutInUse(loop.m_watches, pa_io_event{&loop, fd, events, callback, userdata, nullptr, false});
 }
 
 void PumpedPulseLoop::IoEnable(pa_io_event* watch, pa_io_event_flags_t events)
@@ -246,13 +271,9 @@ pa_time_event* PumpedPulseLoop::TimeNew(pa_mainloop_api* api, const struct timev
                                         void* userdata)
 {
     PumpedPulseLoop& loop = LoopOf(api);
-    auto timer = std::make_unique<pa_time_event>();
-    timer->loop = &loop;
-    timer->callback = callback;
-    timer->userdata = userdata;
-    loop.m_timers.push_back(std::move(timer));
-    TimeRestart(loop.m_timers.back().get(), when);
-    return loop.m_timers.back().get();
+    pa_time_event* timer = PutInUse(loop.m_timers, pa_time_event{&loop, false, {}, callback, userdata, nullptr, false});
+    TimeRestart(timer, when);
+    return timer;
 }
 
 void PumpedPulseLoop::TimeRestart(pa_time_event* timer, const struct timeval* when)
@@ -277,10 +298,7 @@ void PumpedPulseLoop::TimeSetDestroy(pa_time_event* timer, pa_time_event_destroy
 pa_defer_event* PumpedPulseLoop::DeferNew(pa_mainloop_api* api, pa_defer_event_cb_t callback, void* userdata)
 {
     PumpedPulseLoop& loop = LoopOf(api);
-    auto deferred = std::make_unique<pa_defer_event>();
-    *deferred = pa_defer_event{&loop, true, callback, userdata, nullptr, false};
-    loop.m_deferred.push_back(std::move(deferred));
-    return loop.m_deferred.back().get();
+    return PutInUse(loop.m_deferred, pa_defer_event{&loop, true, callback, userdata, nullptr, false});
 }
 
 void PumpedPulseLoop::DeferEnable(pa_defer_event* deferred, int enabled)

@@ -59,10 +59,21 @@ private:
     int PollWatches();
     void Sweep(bool all);
 
+    // The events of one kind: those in use, those let go of in this turn, and spare ones kept
+    // for reuse (the library lets go of its socket watch and makes a new one for most packets it
+    // reads, which would otherwise allocate every time).
+    template <class Event>
+    struct EventList
+    {
+        std::vector<std::unique_ptr<Event>> live;
+        std::vector<std::unique_ptr<Event>> gone;
+        std::vector<std::unique_ptr<Event>> spare;
+    };
+
     pa_mainloop_api m_api{};
-    std::vector<std::unique_ptr<pa_io_event>> m_watches;
-    std::vector<std::unique_ptr<pa_time_event>> m_timers;
-    std::vector<std::unique_ptr<pa_defer_event>> m_deferred;
+    EventList<pa_io_event> m_watches;
+    EventList<pa_time_event> m_timers;
+    EventList<pa_defer_event> m_deferred;
     std::vector<pollfd> m_pollFds; // one per live watch, in m_pollWatches' order
     std::vector<pa_io_event*> m_pollWatches;
     bool m_pollStale = true;
