@@ -45,6 +45,9 @@
 #include <thread>
 #include <vector>
 
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <pulse/timeval.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -592,12 +595,101 @@ void MeasureLatency(Rig& rig)
                 Percentile(frameEnd, 0.9), Percentile(frameEnd, 1.0));
 }
 
+// Latency through the sound server: a step played into the output is heard back through the
+// capture. The step plays at its write time plus the playback latency the server reports then;
+// from there to the first key that shows it. Unlike the injected source, this includes the
+// server's fragments.
+void MeasureCaptureLatency(Rig& rig, const std::string& address)
+{
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, 2};
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &format));
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    int error = 0;
+    pa_simple* player = pa_simple_new(address.c_str(), "kx music bench", PA_STREAM_PLAYBACK, "bench_sink", "step",
+                                      &format, nullptr, &buffer, &error);
+    if (player == nullptr) {
+        std::printf("latency through the sound server: skipped (%s)\n", pa_strerror(error));
+        return;
+    }
+    std::atomic<bool> playing{true};
+    std::atomic<bool> loud{false};
+    std::atomic<std::int64_t> stepPlaysNs{0};
+    std::thread writer([&] {
+        std::vector<float> block(2 * kRate * 5 / 1000); // 5 ms
+        double phase = 0;
+        bool wasLoud = false;
+        while (playing.load()) {
+            const bool nowLoud = loud.load();
+            for (std::size_t n = 0; n < block.size() / 2; ++n) {
+                const auto v = nowLoud ? static_cast<float>(0.5 * std::sin(phase)) : 0.0F;
+                phase += 2 * 3.14159265358979 * 750 / kRate;
+                block[2 * n] = block[2 * n + 1] = v;
+            }
+            if (nowLoud && !wasLoud) {
+                int latencyError = 0;
+                const pa_usec_t queued = pa_simple_get_latency(player, &latencyError);
+                stepPlaysNs = NowNs() + static_cast<std::int64_t>(queued) * 1000;
+            }
+            wasLoud = nowLoud;
+            int writeError = 0;
+            if (pa_simple_write(player, block.data(), block.size() * sizeof(float), &writeError) < 0)
+                break;
+        }
+    });
+
+    auto capture = std::make_unique<kx::PulseCapture>(address);
+    capture->Start();
+    MusicRun run(rig, std::move(capture));
+    run.music.visualizer.SetForegroundType(kx::music::effect::kWhite);
+    run.music.visualizer.SetBackgroundType(kx::music::effect::kBlue);
+    run.music.visualizer.SetBackgroundBrightness(20);
+    run.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
+
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> jitter(0, 60);
+    std::vector<double> firstKey;
+    int missed = 0;
+    for (int trial = 0; trial < kLatencyTrials; ++trial) {
+        const std::int64_t quietUntil = NowNs() + 5000000000LL;
+        while (AnyKeyLit(rig.watch.table) && NowNs() < quietUntil)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + jitter(random)));
+        rig.watch.firstLitNs = 0;
+        stepPlaysNs = 0;
+        rig.watch.armedNs = 1;
+        loud = true;
+        const std::int64_t deadline = NowNs() + 2000000000LL;
+        while (rig.watch.firstLitNs.load() == 0 && NowNs() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (rig.watch.firstLitNs.load() == 0 || stepPlaysNs.load() == 0)
+            ++missed;
+        else
+            firstKey.push_back(static_cast<double>(rig.watch.firstLitNs.load() - stepPlaysNs.load()) / 1e6);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        loud = false;
+        rig.watch.armedNs = 0;
+    }
+    playing = false;
+    writer.join();
+    pa_simple_free(player);
+    std::printf("latency through the sound server (%d ms fragments; %zu steps, %d never shown):\n",
+                kx::PulseCapture::kFragmentMs, firstKey.size(), missed);
+    std::printf("  first key showing it: median %.1f ms, 90th %.1f ms, max %.1f ms (goal < 50 ms)\n",
+                Percentile(firstKey, 0.5), Percentile(firstKey, 0.9), Percentile(firstKey, 1.0));
+}
+
 // A private pulseaudio with a null output, as the DESIGN recipe starts it, and pacat playing a
 // beating tone into it. Stopped by their process ids.
 class SoundServer
 {
 public:
-    bool Start()
+    // playTone: pacat plays the beating tone into the output (else the output stays silent).
+    bool Start(bool playTone = true)
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("pacat")).isEmpty() || !m_folder.isValid())
@@ -624,6 +716,8 @@ public:
         }
         if (!Pactl({QStringLiteral("set-default-sink"), QStringLiteral("bench_sink")}))
             return false;
+        if (!playTone)
+            return true;
         // A minute of a 750 Hz tone beating four times a second: it plays on past the last window
         // (its end changes the output's state, which the capture looks into).
         const QString file = root + QStringLiteral("/tone.raw");
@@ -735,6 +829,13 @@ int main(int argc, char** argv)
             Rig rig;
             MeasureRun("real capture (pulseaudio null output's monitor, pacat playing; server and pacat not counted)",
                        rig, std::move(noting), tid, allowedFps);
+        }
+    }
+    {
+        SoundServer server;
+        if (server.Start(false)) {
+            Rig rig;
+            MeasureCaptureLatency(rig, server.Address().toStdString());
         }
     }
     return 0;
