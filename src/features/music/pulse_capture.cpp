@@ -204,7 +204,8 @@ void PulseCapture::OpenStream(const std::string& monitor)
         return;
     pa_stream_set_state_callback(m_stream, &PulseCapture::OnStreamState, this);
     pa_stream_set_read_callback(m_stream, &PulseCapture::OnStreamRead, this);
-    // 10 ms fragments: quick enough for the picture, few enough wake-ups for the server.
+    // 20 ms fragments: a sound still reaches the keys in some 30 ms (the visualizer reads only
+    // once a frame anyway), while the server and this thread wake half as often as for 10 ms.
     pa_buffer_attr attributes{};
     attributes.maxlength = kAnyLength;
     attributes.tlength = kAnyLength;

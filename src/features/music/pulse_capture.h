@@ -1,7 +1,7 @@
 // Hearing what the PC plays on Linux: the monitor of the sound server's default output, captured
 // through PulseAudio's asynchronous API (which PipeWire serves too, through pipewire-pulse). The
 // capture follows a change of the default output, comes back when the server does, and asks for
-// 10 ms fragments. It listens only to an output's monitor, never to a microphone.
+// 20 ms fragments. It listens only to an output's monitor, never to a microphone.
 //
 // The capture has no thread of its own: its main loop (a PumpedPulseLoop) runs, without waiting,
 // on the reader's thread when a round of reads begins (and in KeepAlive). The visualizer reads
@@ -35,7 +35,7 @@ class PulseCapture final : public SampleSource
 public:
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
-    static constexpr int kFragmentMs = 10;
+    static constexpr int kFragmentMs = 20;
     static constexpr int kRetryMs = 1000;
     // What waits between two frames of the visualizer: a quarter of a second at most.
     static constexpr std::size_t kRingValues = kRate * kChannels / 4;
