@@ -544,30 +544,48 @@ void MeasureRun(const char* what, Rig& rig, std::unique_ptr<kx::SampleSource> so
                 pictures, frames > 0 ? static_cast<double>(allocations) / frames : 0.0);
 }
 
-void MeasureLatency(Rig& rig)
+// For the latency runs: a dim blue background keeps frames flowing (the keyboard is busy when
+// the sound comes); the white foreground shows the sound. Started and warmed up.
+void StartShowingSoundInWhite(MusicRun& run)
 {
-    auto owned = std::make_unique<ClockedSource>(false);
-    ClockedSource& source = *owned;
-    MusicRun run(rig, std::move(owned));
-    // A dim blue background keeps frames flowing (the keyboard is busy when the sound comes);
-    // the white foreground shows the sound.
     run.music.visualizer.SetForegroundType(kx::music::effect::kWhite);
     run.music.visualizer.SetBackgroundType(kx::music::effect::kBlue);
     run.music.visualizer.SetBackgroundBrightness(20);
     run.Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
+}
 
-    std::mt19937 random(18);
-    std::uniform_int_distribution<int> jitter(0, 60);
+// Before each step: silence until no key is lit on the keyboard any more, then a random pause,
+// so the step falls at any moment of the keyboard's frames.
+class StepPacer
+{
+public:
+    void WaitForQuiet(const Watch& watch)
+    {
+        const std::int64_t quietUntil = NowNs() + 5000000000LL;
+        while (AnyKeyLit(watch.table) && NowNs() < quietUntil)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + m_jitter(m_random)));
+    }
+
+private:
+    std::mt19937 m_random{18};
+    std::uniform_int_distribution<int> m_jitter{0, 60};
+};
+
+void MeasureLatency(Rig& rig)
+{
+    auto owned = std::make_unique<ClockedSource>(false);
+    ClockedSource& source = *owned;
+    MusicRun run(rig, std::move(owned));
+    StartShowingSoundInWhite(run);
+
+    StepPacer pacer;
     std::vector<double> firstKey;
     std::vector<double> frameEnd;
     int missed = 0;
     for (int trial = 0; trial < kLatencyTrials; ++trial) {
-        // Silence until no key is lit on the keyboard any more, then a step at a random moment.
-        const std::int64_t quietUntil = NowNs() + 5000000000LL;
-        while (AnyKeyLit(rig.watch.table) && NowNs() < quietUntil)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100 + jitter(random)));
+        pacer.WaitForQuiet(rig.watch);
         rig.watch.firstLitNs = 0;
         rig.watch.frameEndNs = 0;
         const std::int64_t step = source.FrameNow() + kRate / 1000; // 1 ms from now
@@ -644,21 +662,13 @@ void MeasureCaptureLatency(Rig& rig, const std::string& address)
     auto capture = std::make_unique<kx::PulseCapture>(address);
     capture->Start();
     MusicRun run(rig, std::move(capture));
-    run.music.visualizer.SetForegroundType(kx::music::effect::kWhite);
-    run.music.visualizer.SetBackgroundType(kx::music::effect::kBlue);
-    run.music.visualizer.SetBackgroundBrightness(20);
-    run.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
+    StartShowingSoundInWhite(run);
 
-    std::mt19937 random(18);
-    std::uniform_int_distribution<int> jitter(0, 60);
+    StepPacer pacer;
     std::vector<double> firstKey;
     int missed = 0;
     for (int trial = 0; trial < kLatencyTrials; ++trial) {
-        const std::int64_t quietUntil = NowNs() + 5000000000LL;
-        while (AnyKeyLit(rig.watch.table) && NowNs() < quietUntil)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100 + jitter(random)));
+        pacer.WaitForQuiet(rig.watch);
         rig.watch.firstLitNs = 0;
         stepPlaysNs = 0;
         rig.watch.armedNs = 1;
@@ -833,7 +843,9 @@ int main(int argc, char** argv)
     }
     {
         SoundServer server;
-        if (server.Start(false)) {
+        if (!server.Start(false)) {
+            std::printf("latency through the sound server: skipped, no pulseaudio could start\n");
+        } else {
             Rig rig;
             MeasureCaptureLatency(rig, server.Address().toStdString());
         }
