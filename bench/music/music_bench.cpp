@@ -164,7 +164,7 @@ struct Watch
 {
     std::atomic<long> musicChunks{0};
     std::array<std::uint8_t, 384> table{};
-    std::atomic<std::int64_t> armedNs{0};    // a step was played at this time (0: none)
+    std::atomic<std::int64_t> armedNs{0};    // a step was played at this time (0: none armed)
     std::atomic<std::int64_t> firstLitNs{0}; // the first chunk with a lit key after it
     std::atomic<std::int64_t> frameEndNs{0}; // the end of that frame
     // CPU the simulated keyboard spent answering, on the caller's thread (not the program's),
@@ -671,6 +671,7 @@ void MeasureCaptureLatency(Rig& rig, const std::string& address)
         pacer.WaitForQuiet(rig.watch);
         rig.watch.firstLitNs = 0;
         stepPlaysNs = 0;
+        // Armed only: when the step plays is the player's to tell (stepPlaysNs), not known here.
         rig.watch.armedNs = 1;
         loud = true;
         const std::int64_t deadline = NowNs() + 2000000000LL;
