@@ -8,6 +8,8 @@ bash scripts/install-deps.sh
 
 # Object files are cached by path relative to the checkout, so a second checkout reuses them.
 export CCACHE_BASEDIR=$PWD
+# Debug info would otherwise tie each object to its build folder.
+export CCACHE_NOHASHDIR=1
 
 build_dir=${KX_TEST_BUILD_DIR:-build-test}
 cmake -S . -B "$build_dir" -G Ninja \

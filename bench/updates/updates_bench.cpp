@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     const QByteArray zip = kx::test::MakeZip({{"firmware-107.bin", image}});
     server.Put("firmware-upgrade/vx20_ultra/version", "107");
     server.Put("firmware-upgrade/vx20_ultra/firmware-107.zip", zip);
-    server.Put("firmware-upgrade/vx20_ultra/firmware-107.zip.minisig", key.Sign(zip));
+    server.Put("firmware-upgrade/vx20_ultra/firmware-107.zip.minisig",
+               key.Sign(zip, "timestamp:0\tfile:firmware-107.zip\tkind:firmware model:vx20_ultra version:107"));
     qputenv("KX_UPDATE_SERVER", server.Url().toUtf8());
     qputenv("KX_UPDATE_KEY", key.PublicKeyLine().toUtf8());
 

@@ -124,9 +124,14 @@ int ProfileCommand(CliSession& session, const Options& o, Output& output, QTextS
         const int id = manager.NewProfileFilledBy(
             name, [&](int profile) { return WriteProfileContent(session.Db(), profile, content, &result); });
         if (id <= 0)
-            return Failed(err, QStringLiteral("The settings did not take the profile of %1.").arg(args[0]));
+            return Failed(err, QStringLiteral("Cannot import %1: %2.")
+                                   .arg(args[0], ProfileFileErrorText(ImportRefusal(result), &CliText).trimmed()));
         if (result.droppedKeys > 0)
             err << result.droppedKeys << " keys of the file are not on this keyboard and were left out.\n";
+        if (result.keysWithoutTarget > 0)
+            err << result.keysWithoutTarget
+                << " keys of the file play a macro or hold an advanced key that the file does not carry; they keep"
+                   " their defaults.\n";
         return SendQueued(session, err);
     }
     return Usage(err, QStringLiteral("profile takes list, switch, new, rename, delete, export or import."));

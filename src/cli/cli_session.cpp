@@ -5,9 +5,12 @@
 #include "device/device_entry.h"
 #include "features/profiles/profile_names.h"
 #include "features/worker/worker_features.h"
+#include "texts/ini_file.h"
+#include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace kx {
 
@@ -31,11 +34,27 @@ void QueuedUiDispatcher::Flush()
     }
 }
 
+namespace {
+
+// The folder the session's shipped files come from; the texts are read from it.
+QString g_textFolder;
+
+} // namespace
+
 QString CliText(int textId)
 {
     if (textId == text_id::kProfileNamePrefix)
         return QStringLiteral("Profile");
-    return {};
+    // The tool speaks English whatever language the window shows: the window's English texts,
+    // from the shipped files the session uses.
+    static QHash<QString, IniFile> files;
+    auto it = files.find(g_textFolder);
+    if (it == files.end()) {
+        IniFile file;
+        IniFile::Load(QStringLiteral("%1/language/%2.lan").arg(g_textFolder, QString::number(kLanguageEnglish)), file);
+        it = files.insert(g_textFolder, file);
+    }
+    return it->Value(QStringLiteral("KB.DIALOG"), QString::number(textId));
 }
 
 CliSession::CliSession(Clock& clock, HidTransport* transport, const QString& programFolder,
@@ -62,6 +81,7 @@ CliSession::CliSession(Clock& clock, HidTransport* transport, const QString& pro
                                             [this] { return m_keyProfiles.state.pageProfile.load(); }}}),
       m_features(m_link, clock, m_dispatcher, m_views)
 {
+    g_textFolder = programFolder;
     m_layouts.SetModels(LayoutModelsOfModelTable());
     for (KeyboardModel* picture : {&m_keyPicture, &m_performancePicture, &m_lightingPicture})
         m_layouts.AddKeyboard(picture);

@@ -93,9 +93,13 @@ constexpr ScanCodeKey kKeys[] = {
     {81, "KEY_KP3", 0x5B, 0x63, "Num 3"},
     {82, "KEY_KP0", 0x62, 0x60, "Num 0"},
     {83, "KEY_KPDOT", 0x63, 0x6E, "Num Del"},
-    // KEY_102ND (86) is left out: its virtual key 226 is the stored value of left Alt.
+    // The ISO key between left Shift and Z. Its virtual key (226) is the stored value of left Alt,
+    // so a macro cannot hold it: it has none here, and only the key test shows it.
+    {86, "KEY_102ND", 0x64, 0, "\\"},
     {87, "KEY_F11", 0x44, 0x7A, "F11"},
     {88, "KEY_F12", 0x45, 0x7B, "F12"},
+    // The JIS Ro key: Windows gives it virtual key 226 as well, so no macro holds it either.
+    {89, "KEY_RO", 0x87, 0, "Ro"},
     {92, "KEY_HENKAN", 0x8A, 0x8A, "\u5909\u63DB"},
     {93, "KEY_KATAKANAHIRAGANA", 0x88, 0x88, "\u304B\u306A"},
     {94, "KEY_MUHENKAN", 0x8B, 0x8B, "\u7121\u5909\u63DB"},
@@ -119,6 +123,8 @@ constexpr ScanCodeKey kKeys[] = {
     {114, "KEY_VOLUMEDOWN", 0xEA, 0xAE, "Vol Down", true},
     {115, "KEY_VOLUMEUP", 0xE9, 0xAF, "Vol Up", true},
     {119, "KEY_PAUSE", 0x48, 0x13, "Pause"},
+    {122, "KEY_HANGEUL", 0x90, 0x15, "\uD55C\uC601"},
+    {123, "KEY_HANJA", 0x91, 0x19, "\u6F22\u5B57"},
     {124, "KEY_YEN", 0x89, 0x89, "\uFFE5"},
     {125, "KEY_LEFTMETA", 0xE3, 0x5B, "Windows"},
     {126, "KEY_RIGHTMETA", 0xE7, 0x5C, "RWindows"},

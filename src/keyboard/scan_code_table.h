@@ -16,7 +16,8 @@ struct ScanCodeKey
     int eventCode = 0;           // KEY_* value of <linux/input-event-codes.h>
     const char* eventName = "";  // its KEY_* name
     int usage = 0;               // keyboard-page usage, or consumer-page usage for media keys
-    int virtualKey = 0;          // Windows virtual-key code (numpad keys by position)
+    int virtualKey = 0;          // Windows virtual-key code (numpad keys by position); 0 for a key
+                                 // whose code a macro cannot tell from another's
     const char* label = "";      // the key's name in event lists
     bool consumer = false;       // usage is on the consumer page
 };

@@ -70,6 +70,8 @@ constexpr VirtualKeyUsage kSingles[] = {
     {110, 99},  // keypad decimal
     {226, 100}, // OEM 102: non-US backslash
     {93, 101},  // Apps
+    {0x15, 144}, // Hangul / English (LANG1)
+    {0x19, 145}, // Hanja (LANG2)
     {162, 224}, // left Ctrl
     {160, 225}, // left Shift
     {164, 226}, // left Alt

@@ -145,7 +145,7 @@ QString KeyboardDB::SetAsideName(const QString& path, const QDateTime& when)
         path + QStringLiteral(".damaged-") + when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QString name = base;
     for (int counter = 2; NameTaken(name); ++counter)
-        name = QStringLiteral("%1-%2").arg(base).arg(counter);
+        name = QStringLiteral("%1-%2").arg(base, QString::number(counter));
     return name;
 }
 

@@ -69,8 +69,9 @@ inline constexpr int kProfileFileNotAColour = 2815;
 inline constexpr int kProfileFileUnknownMacro = 2816;
 inline constexpr int kProfileFileUnknownAdvancedKey = 2817;
 inline constexpr int kProfileFileStoreRefused = 2818;
+inline constexpr int kProfileKeysWithoutTarget = 2819; // "%1" profile name, "%2" key count
 inline constexpr int kProfileTextFirst = 2800;
-inline constexpr int kProfileTextCount = 19;
+inline constexpr int kProfileTextCount = 20;
 
 // Page tabs of the main window, in tab order.
 inline constexpr int kTabCustomKeys = 51;

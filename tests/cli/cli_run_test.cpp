@@ -214,6 +214,8 @@ TEST_F(CliRunTest, ExportedProfilesAndMacrosImportAgain)
                             QStringLiteral("import"), m_folder.WriteFile(QStringLiteral("bad.xml"), "<nope/>")});
     EXPECT_EQ(broken.code, cli_exit::kFailed);
     EXPECT_EQ(broken.err.count(QLatin1Char('\n')), 1) << broken.err.toStdString();
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("not a profile file"))) << "the reason is told: "
+                                                                          << broken.err.toStdString();
 }
 
 TEST_F(CliRunTest, PerformanceAndOptionsAreStoredInMillimetresAndNumbers)

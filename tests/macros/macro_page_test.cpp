@@ -7,6 +7,7 @@
 #include "features/macros/macros_logic.h"
 #include "gui/dialogs/key_test_dlg.h"
 #include "gui/dialogs/keyboard_test_ctrl.h"
+#include "keyboard/scan_code_table.h"
 #include "gui/widgets/check_controls.h"
 #include "gui/widgets/list_controls.h"
 #include "gui/widgets/m_dialog.h"
@@ -23,8 +24,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 namespace kx {
@@ -40,6 +43,18 @@ constexpr quint32 kH = 43;
 constexpr quint32 kE = 26;
 constexpr quint32 kL = 46;
 constexpr quint32 kO = 32;
+
+// Hands the controls' notifications to the page, as the main window routes them.
+class RoutingDialog final : public MDialog
+{
+public:
+    void OnMessage(int id, int code, int value, const QString& text) override
+    {
+        if (route)
+            route(id, code, value, text);
+    }
+    std::function<void(int, int, int, const QString&)> route;
+};
 
 class RecordingHost final : public PageHost
 {
@@ -66,7 +81,7 @@ public:
     void OnUpdateCheckButton(int, int) override {}
     void ApplyTexts() override {}
 
-    MDialog dialog;
+    RoutingDialog dialog;
     std::vector<Task> tasks;
     std::vector<QString> messages;
     int waits = 0;
@@ -234,6 +249,60 @@ TEST_F(MacroPageTest, InsertCapturesAKeyAndMouseButtonsAndSaves)
     EXPECT_EQ(db.CountMacroEvents(page->SelectedMacroId()), 4) << "inserting saves";
 }
 
+// Real clicks on the shown, active window: our buttons and lists take no focus, so the key field
+// keeps it; any press elsewhere must end taking a key, or the page stays in that mode.
+TEST_F(MacroPageTest, APressElsewhereEndsTakingAKey)
+{
+    host.dialog.route = [this](int id, int code, int value, const QString& text) {
+        page->OnMessage(id, code, value, text);
+    };
+    host.dialog.resize(1552, 800);
+    host.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.dialog));
+    auto* keyField = host.dialog.GetControlAs<MEdit>(kKeyField);
+    auto* list = host.dialog.GetControlAs<MListBox>(kMacroList);
+    auto* events = host.dialog.GetControlAs<CRecordList>(kEventList);
+    const auto click = [&](int id) {
+        QTest::mouseClick(dynamic_cast<QWidget*>(host.dialog.GetControl(id)), Qt::LeftButton);
+    };
+    const auto takeAKey = [&] {
+        QTest::mouseClick(keyField, Qt::LeftButton);
+        ASSERT_EQ(page->State(), MacroPage::KeyState::Capturing);
+        SendKey(keyField, kE, true, 5);
+        SendKey(keyField, kE, false, 9);
+        ASSERT_EQ(keyField->GetTitle(), QStringLiteral("E"));
+    };
+
+    // The key field, then Start recording: it records.
+    takeAKey();
+    click(kStartRecording);
+    ASSERT_EQ(page->State(), MacroPage::KeyState::Recording);
+    SendKey(&host.dialog, kH, true, 100);
+    SendKey(&host.dialog, kH, false, 150);
+    click(kStopRecording);
+    ASSERT_EQ(page->State(), MacroPage::KeyState::Idle);
+    const int first = list->GetItemData(0);
+    ASSERT_EQ(db.CountMacroEvents(first), 2);
+
+    // The key field, then the second macro, then Save: the second macro is shown and keeps its
+    // events; the first macro's are not written into it.
+    const int second = list->GetItemData(1);
+    ASSERT_EQ(db.CountMacroEvents(second), 0);
+    takeAKey();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(page->State(), MacroPage::KeyState::Idle);
+    ASSERT_EQ(page->SelectedMacroId(), second);
+    EXPECT_EQ(events->GetCount(), 0) << "the picked macro is shown";
+    click(kSave);
+    EXPECT_EQ(db.CountMacroEvents(second), 0);
+    EXPECT_EQ(db.CountMacroEvents(first), 2);
+
+    // A click into the field takes a key again.
+    takeAKey();
+    click(kClearEvents);
+    EXPECT_EQ(page->State(), MacroPage::KeyState::Idle);
+}
+
 TEST_F(MacroPageTest, ExportDeleteImportBringsTheMacroBack)
 {
     Click(kStartRecording);
@@ -310,6 +379,34 @@ TEST(KeyTestDlgTest, ShiftAltTabLightUpAndNothingElse)
     EXPECT_EQ(dialog.Picture()->StateOf(40), KeyTestState::Untested);
     dialog.hide();
     EXPECT_FALSE(dialog.GrabbingKeyboard());
+}
+
+// Every key of the key test's picture lights up when its key is pressed: the scan code that a
+// Linux keyboard gives for it reaches the item. The one exception is the ISO "#" key (K42),
+// which Linux reports as the backslash key, as the keyboard's usage tables make them one key.
+TEST(KeyTestDlgTest, EveryKeyOfThePictureLightsUpWhenPressed)
+{
+    SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
+    SetCurrentLanguage(kLanguageEnglish);
+    KeyTestDlg dialog;
+    dialog.ShowModeless();
+    ASSERT_NE(dialog.Picture(), nullptr);
+    const std::vector<KeyTestItem> items = dialog.Picture()->Items();
+    ASSERT_FALSE(items.empty());
+    for (const KeyTestItem& item : items) {
+        if (item.code == 50)
+            continue;
+        quint32 scanCode = 0;
+        for (const ScanCodeKey& key : ScanCodeKeys()) {
+            if (KeyTestKeyOfScanCode(key.eventCode + kXkbKeycodeOffset).code == item.code)
+                scanCode = key.eventCode + kXkbKeycodeOffset;
+        }
+        ASSERT_NE(scanCode, 0u) << "no key lights item " << item.code << " (" << item.label.toStdString() << ")";
+        dialog.Picture()->ResetKeyState();
+        dialog.TakeKeyEvent(QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, scanCode, 0, 0));
+        EXPECT_EQ(dialog.Picture()->StateOf(item.code), KeyTestState::Held) << item.label.toStdString();
+    }
+    dialog.hide();
 }
 
 } // namespace

@@ -199,6 +199,9 @@ TEST(MacroRules, PasteNamesTakeTheFirstFreeNumber)
 {
     EXPECT_EQ(PasteName(QStringLiteral("M 1"), {QStringLiteral("M 1"), QStringLiteral("M 1 - 1")}),
               QStringLiteral("M 1 - 2"));
+    // A name holding a place marker keeps it as it is.
+    EXPECT_EQ(PasteName(QStringLiteral("50%1 off"), {}), QStringLiteral("50%1 off - 1"));
+    EXPECT_EQ(NumberedName(QStringLiteral("%1%2"), 3), QStringLiteral("%1%2 3"));
 }
 
 } // namespace

@@ -47,8 +47,10 @@ TEST(ScanCodeTable, UsagesAgreeWithTheVirtualKeyTableAndNoStoredValueRepeats)
 {
     QSet<int> stored;
     for (const ScanCodeKey& key : ScanCodeKeys()) {
-        EXPECT_EQ(VirtualKeyToUsage(key.virtualKey), key.usage) << key.eventName;
         EXPECT_FALSE(QString::fromUtf8(key.label).isEmpty()) << key.eventName;
+        if (key.virtualKey == 0)
+            continue; // a key the key test shows but no macro can hold
+        EXPECT_EQ(VirtualKeyToUsage(key.virtualKey), key.usage) << key.eventName;
         const bool modifier = !key.consumer && key.usage >= 0xE0 && key.usage <= 0xE7;
         const int value = modifier ? key.usage : key.virtualKey;
         EXPECT_FALSE(stored.contains(value)) << key.eventName;

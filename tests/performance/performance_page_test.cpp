@@ -193,6 +193,16 @@ TEST_F(PerformancePageTest, EditsWithoutASelectedKeyAreRefused)
     EXPECT_EQ(Row(kKeyW).keyActuation, 75);
 }
 
+TEST_F(PerformancePageTest, BothSelectAllButtonsAreThereAndSelectEveryKey)
+{
+    for (int id : {kSelectAll, kSelectAllSecond}) {
+        ASSERT_NE(host.dialog.GetControlAs<MButton>(id), nullptr) << id;
+        Select({});
+        Release(id, 0);
+        EXPECT_EQ(picture.GetCheckItemCount(), picture.KeyCount()) << id;
+    }
+}
+
 TEST_F(PerformancePageTest, SeparateSensitivitiesContinuousModeAndPresets)
 {
     Select({kKeyW});

@@ -438,7 +438,8 @@ TEST_F(ProfileFileTest, AnImportThatFailsHalfWayLeavesNothing)
     EXPECT_GT(target.Import(ExpectedFile()), 0);
 }
 
-// One bad file per row: what is changed in the good file, and what the message must name.
+// One bad file per row: what is changed in the good file, and what the message must name. Only
+// what is not a profile file, or a number outside its field, is refused.
 struct BadFile
 {
     const char* what;
@@ -488,38 +489,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"another xml file", "", "<?xml version=\"1.0\"?>\r\n<macro><item/></macro>",
                 ProfileFileProblem::NotProfileFile, "", ""},
         BadFile{"no info element", "", "<profile><data/></profile>", ProfileFileProblem::MissingElement, "info", ""},
-        BadFile{"no name", "<info name=", "<info nome=", ProfileFileProblem::MissingAttribute, "info", "name"},
-        BadFile{"no key section", "key_info>", "key_infx>", ProfileFileProblem::MissingElement, "key_info", ""},
-        BadFile{"no light section", "light_mode>", "light_modx>", ProfileFileProblem::MissingElement, "light_mode", ""},
-        BadFile{"no colour section", "<key_light>\r\n<item key_name=\"A\" key_code=\"4\" key_rgb=\"#FF0000\"/>\r\n<item key_name=\"B\" key_code=\"5\" key_rgb=\"#00FF00\"/>\r\n<item key_name=\"D\" key_code=\"7\" key_rgb=\"#123456\"/>\r\n</key_light>\r\n", "",
-                ProfileFileProblem::MissingElement, "key_light", ""},
-        BadFile{"missing attribute", " key_actuation=\"150\"", "", ProfileFileProblem::MissingAttribute,
-                "item 1 in perf_info", "key_actuation"},
-        BadFile{"not a number", "key_actuation=\"150\"", "key_actuation=\"1.5mm\"", ProfileFileProblem::NotANumber,
-                "item 1 in perf_info", "key_actuation"},
-        BadFile{"empty number", "brightness=\"4\"", "brightness=\"\"", ProfileFileProblem::NotANumber,
-                "item 1 in light_mode", "brightness"},
         BadFile{"number too large", "fn_layer=\"1\" key_code=\"4\"", "fn_layer=\"1\" key_code=\"999999999999999999999\"",
-                ProfileFileProblem::NotANumber, "item 6 in key_info", "key_code"},
+                ProfileFileProblem::OutOfRange, "item 6 in key_info", "key_code"},
         BadFile{"out of range", "fn_layer=\"1\" key_code=\"4\"", "fn_layer=\"1\" key_code=\"70000\"",
                 ProfileFileProblem::OutOfRange, "item 6 in key_info", "key_code"},
         BadFile{"negative", "times=\"3\"", "times=\"-3\"", ProfileFileProblem::OutOfRange, "macro_item 2 in macro_info",
                 "times"},
         BadFile{"not an advanced kind", "macro_type=\"14\" key1_value", "macro_type=\"3\" key1_value",
-                ProfileFileProblem::OutOfRange, "adv_item 1 in adv_keys", "macro_type"},
-        BadFile{"bad key item", "state=\"240\"", "state=\"x\"", ProfileFileProblem::NotANumber,
-                "dks_item 2 in dks_keys of adv_item 1 in adv_keys", "state"},
-        BadFile{"bad macro event", "value=\"65\" delay_time=\"0\"", "value=\"65\" delay_time=\"soon\"",
-                ProfileFileProblem::NotANumber, "item 2 in record_item of macro_item 2 in macro_info", "delay_time"},
-        BadFile{"not a colour", "#123456", "red", ProfileFileProblem::NotAColour, "item 3 in key_light", "key_rgb"},
-        BadFile{"colour with a bad digit", "#123456", "#12345G", ProfileFileProblem::NotAColour, "item 3 in key_light",
-                "key_rgb"},
-        BadFile{"a key plays a macro the file lacks", "macro_type=\"3\" macro_value=\"2\"",
-                "macro_type=\"3\" macro_value=\"9\"", ProfileFileProblem::UnknownMacro, "item 7 in key_info",
-                "macro_value"},
-        BadFile{"a key holds an advanced key the file lacks", "macro_type=\"14\" macro_value=\"1\"",
-                "macro_type=\"14\" macro_value=\"5\"", ProfileFileProblem::UnknownAdvancedKey, "item 3 in key_info",
-                "macro_value"}),
+                ProfileFileProblem::OutOfRange, "adv_item 1 in adv_keys", "macro_type"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -527,6 +504,154 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// Files that lack what they do not use are imported: a missing section is skipped, a missing
+// attribute or one that is not a number counts as 0 (within the field's range), a colour that
+// cannot be read is black, and a key whose macro or advanced key the file does not carry keeps
+// its default.
+struct LenientFile
+{
+    const char* what;
+    std::string from; // text in the good file, every place it occurs, replaced by to
+    std::string to;
+    int fnLayer; // a key row to check afterwards
+    int keyCode;
+    int macroType; // where the key keeps its default: 2 (itself) on layer 0, 0 (nothing) on an Fn layer
+    int keysWithoutTarget;
+};
+
+class LenientProfileFileTest : public ProfileFileTest, public ::testing::WithParamInterface<LenientFile>
+{
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The good file with every section but key_info taken out.
+std::string KeyMapOnly()
+{
+    std::string text;
+    bool keep = true;
+    for (const char* line : kExpectedLines) {
+        const std::string l = line;
+        const bool opens = l == "<adv_keys>" || l == "<macro_info>" || l == "<perf_info>" || l == "<light_mode>" ||
+                           l == "<key_light>";
+        if (opens)
+            keep = false;
+        if (keep)
+            text += l + "\r\n";
+        if (l == "</adv_keys>" || l == "</macro_info>" || l == "</perf_info>" || l == "</light_mode>" ||
+            l == "</key_light>")
+            keep = true;
+    }
+    return text;
+}
+
+TEST_P(LenientProfileFileTest, IsImportedAsTheFileSays)
+{
+    const LenientFile& c = GetParam();
+    const std::string good = ExpectedFile().toStdString();
+    const std::string text = c.from == "key map" ? KeyMapOnly() : Replaced(good, c.from, c.to);
+    ASSERT_NE(text, good) << c.from;
+    ImportTarget target(m_targetFolder.Path());
+    ProfileImportResult result;
+    ProfileFileError error;
+    const int p = target.Import(QByteArray::fromStdString(text), &result, &error);
+    ASSERT_GT(p, 0) << ProfileFileErrorText(error, [](int) { return QStringLiteral("%1|%2|%3"); }).toStdString();
+    EXPECT_EQ(result.keysWithoutTarget, c.keysWithoutTarget);
+    KeyAssignmentRecord key;
+    ASSERT_TRUE(target.db.GetKeyAssignment(p, c.fnLayer, c.keyCode, key));
+    EXPECT_EQ(key.macroType, c.macroType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LenientProfileFileTest,
+    ::testing::Values(
+        LenientFile{"no name", "<info name=", "<info nome=", 0, kA, 2, 0},
+        LenientFile{"a key map alone", "key map", "", 0, kA, 2, 4},
+        LenientFile{"no light section", "light_mode>", "light_modx>", 0, kB, 2, 0},
+        LenientFile{"missing attribute", " key_actuation=\"150\"", "", 0, kA, 2, 0},
+        LenientFile{"not a number", "key_actuation=\"150\"", "key_actuation=\"1.5mm\"", 0, kA, 2, 0},
+        LenientFile{"empty number", "brightness=\"4\"", "brightness=\"\"", 0, kA, 2, 0},
+        LenientFile{"bad key item", "state=\"240\"", "state=\"x\"", 0, kS, 14, 0},
+        LenientFile{"not a colour", "#123456", "red", 0, kA, 2, 0},
+        LenientFile{"a key plays a macro the file lacks", "macro_type=\"3\" macro_value=\"2\"",
+                    "macro_type=\"3\" macro_value=\"9\"", 1, kD, 0, 1},
+        LenientFile{"a key holds an advanced key the file lacks", "macro_type=\"14\" macro_value=\"1\"",
+                    "macro_type=\"14\" macro_value=\"5\"", 0, kS, 2, 1}),
+    [](const ::testing::TestParamInfo<LenientFile>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(ProfileFileTest, WhatCannotBeReadCountsAsZeroOrBlack)
+{
+    std::string text = ExpectedFile().toStdString();
+    text = Replaced(text, "key_actuation=\"150\"", "key_actuation=\"1.5mm\"");
+    text = Replaced(text, "#123456", "red");
+    text = Replaced(text, "macro_type=\"14\" key1_value", "macro_type=\"?\" key1_value");
+    ProfileFileContent content;
+    ASSERT_TRUE(ReadProfileBytes(QByteArray::fromStdString(text), content, nullptr));
+    EXPECT_EQ(content.performance[0].keyActuation, 0);
+    EXPECT_EQ(content.colours[2].keyRgb, 0);
+    EXPECT_EQ(content.advancedKeys[0].record.macroType, 14) << "0 brought into the advanced kinds' range";
+}
+
+// Merged macros must fit the keyboard's macro table (32 macros, 880 events) beside those there
+// already, or the import is refused with by how much, and nothing is stored.
+TEST_F(ProfileFileTest, AnImportWhoseMacrosDoNotFitTheTableIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        int macrosHere;
+        int eventsHere; // on the first macro here
+        bool fits;
+        int macrosOver;
+        int eventsOver;
+    };
+    const Case cases[] = {
+        {"room for both", 30, 0, true, 0, 0},
+        {"one macro too many", 31, 0, false, 1, 0},
+        {"the identical macro is reused", 31, 0, true, 0, 0}, // see below: "M 1" exists
+        {"two events too many", 10, 880, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder;
+        ImportTarget target(folder.Path());
+        for (int i = 0; i < c.macrosHere; ++i)
+            target.db.NewMacro(i == 0 && std::string(c.what).find("identical") != std::string::npos
+                                   ? QStringLiteral("M 1")
+                                   : QStringLiteral("Here %1").arg(i));
+        std::vector<MacroEventRecord> events(c.eventsHere);
+        for (int i = 0; i < c.eventsHere; ++i)
+            events[i] = {0, 1, 2 + i % 2, i, QStringLiteral("A"), 65, 5};
+        if (!events.empty())
+            target.db.AddMacroEvents(events);
+        ProfileImportResult result;
+        const int p = target.Import(ExpectedFile(), &result);
+        EXPECT_EQ(p > 0, c.fits) << c.what;
+        EXPECT_EQ(result.macrosOver, c.macrosOver) << c.what;
+        EXPECT_EQ(result.eventsOver, c.eventsOver) << c.what;
+        std::vector<MacroRecord> macros;
+        target.db.ListMacros(macros);
+        if (!c.fits) {
+            EXPECT_EQ(static_cast<int>(macros.size()), c.macrosHere) << c.what << ": nothing stored";
+            std::vector<ProfileRecord> profiles;
+            EXPECT_EQ(target.db.ListProfiles(profiles), 0) << c.what;
+            const QString message =
+                ProfileFileErrorText(ImportRefusal(result), [](int) { return QStringLiteral("%1/%2/%3"); });
+            EXPECT_FALSE(message.isEmpty()) << c.what;
+        }
+    }
+}
 
 TEST_F(ProfileFileTest, FilesOverTheSizeLimitOrUnreadableAreRefusedBeforeReading)
 {

@@ -232,5 +232,33 @@ TEST(ControlNotifications, ProgressAndLevelsStayInTheirRange)
     EXPECT_EQ(level->GetLevel(), 4);
 }
 
+// A click picks a step; the highest lit step clicked goes out, so every level from 0 to the
+// count is reachable, and a stored 0 shows no step lit.
+TEST(ControlNotifications, LevelClicksReachEveryLevelFromZero)
+{
+    struct Case
+    {
+        int count;
+        int before;
+        int clickedStep; // 1-based
+        int after;
+    };
+    const Case cases[] = {
+        {4, 3, 1, 1}, {4, 1, 1, 0}, {4, 0, 1, 1}, {4, 4, 4, 3}, {4, 2, 4, 4},
+        {5, 3, 3, 2}, {5, 1, 1, 0}, {5, 0, 5, 5}, {5, 5, 5, 4}, {5, 2, 3, 3},
+    };
+    for (const Case& c : cases) {
+        RecordingDialog dialog;
+        auto* level = dynamic_cast<MLevelCtrl*>(dialog.CreateControl(QStringLiteral("MLevelCtrl"), 61, QRect()));
+        level->resize(50 * c.count, 20);
+        level->SetLevelCount(c.count);
+        level->SetLevel(c.before);
+        QTest::mouseClick(level, Qt::LeftButton, {}, QPoint(50 * (c.clickedStep - 1) + 25, 10));
+        EXPECT_EQ(level->GetLevel(), c.after) << c.count << " steps at " << c.before << ", step " << c.clickedStep;
+        ASSERT_FALSE(dialog.received.empty());
+        EXPECT_EQ(dialog.received.back().value, c.after);
+    }
+}
+
 } // namespace
 } // namespace kx

@@ -41,7 +41,10 @@ int main(int argc, char** argv)
             {{QStringLiteral("firmware-%1.bin").arg(version).toUtf8(), kx::test::MakeFirmwareImage(model.release, 65536)}});
         const QString package = root.filePath(folder + QStringLiteral("firmware-%1.zip").arg(version));
         ok = ok && Write(root.filePath(folder + QStringLiteral("version")), version.toUtf8()) && Write(package, zip) &&
-             Write(package + QStringLiteral(".minisig"), key.Sign(zip, "timestamp:0\tfile:firmware test package"));
+             Write(package + QStringLiteral(".minisig"),
+                   key.Sign(zip, QStringLiteral("timestamp:0\tfile:firmware-%1.zip\tkind:firmware model:%2 version:%1")
+                                     .arg(version, QString::fromLatin1(model.key))
+                                     .toUtf8()));
     }
     std::printf("%s\n", key.PublicKeyLine().toLatin1().constData());
     return ok ? 0 : 1;

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,11 +110,25 @@ struct UpdaterFixture : ::testing::Test
         views.updater = updater.get();
     }
 
+    // The trusted comment a release signs a package with: what the package is, from its path.
+    static QByteArray CommentFor(const std::string& path)
+    {
+        const QString p = QString::fromStdString(path);
+        QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^firmware-upgrade/([^/]+)/firmware-(.+)\\.zip$")).match(p);
+        if (m.hasMatch())
+            return QStringLiteral("timestamp:0\tfile:x\tkind:firmware model:%1 version:%2")
+                .arg(m.captured(1), m.captured(2))
+                .toUtf8();
+        m = QRegularExpression(QStringLiteral("^software-upgrade/Kelvaronix-Driver-(.+)-linux-amd64\\.deb$")).match(p);
+        return QStringLiteral("timestamp:0\tfile:x\tkind:program version:%1").arg(m.captured(1)).toUtf8();
+    }
+
     void Serve(const std::string& path, const QByteArray& body, bool sign = true)
     {
         server.Put(path, body);
         if (sign)
-            server.Put(path + ".minisig", key.Sign(body));
+            server.Put(path + ".minisig", key.Sign(body, CommentFor(path)));
     }
 
     void ServeFirmware(const QString& version, const QByteArray& zip, const std::string& model = "vx20_ultra")
@@ -168,6 +184,7 @@ TEST_F(UpdaterFixture, ForgedOrUnsafePackagesAreNeverFlashed)
     const test::TestSigningKey stranger = test::TestSigningKey::Generate();
     const QByteArray slip = MakeZip({{"firmware-106.bin", image}, {"../../../evil", "x"}});
     const std::string package = "firmware-upgrade/vx20_ultra/firmware-106.zip";
+    const QByteArray comment = CommentFor(package);
     struct Case
     {
         const char* what;
@@ -177,11 +194,18 @@ TEST_F(UpdaterFixture, ForgedOrUnsafePackagesAreNeverFlashed)
     };
     const Case cases[] = {
         {"no signature", good, {}, "no signature"},
-        {"tampered package", tampered, key.Sign(good), "bad signature"},
-        {"another key", good, stranger.Sign(good), "signed with another key"},
-        {"zip slip, signed", slip, key.Sign(slip), "unsafe name"},
+        {"tampered package", tampered, key.Sign(good, comment), "bad signature"},
+        {"another key", good, stranger.Sign(good, comment), "signed with another key"},
+        {"zip slip, signed", slip, key.Sign(slip, comment), "unsafe name"},
         {"wrong entry, signed", MakeZip({{"firmware-105.bin", image}}),
-         key.Sign(MakeZip({{"firmware-105.bin", image}})), "expected file missing"},
+         key.Sign(MakeZip({{"firmware-105.bin", image}}), comment), "expected file missing"},
+        // Signed by us, but as another package: an older firmware or another model's.
+        {"signed as another model's", good, key.Sign(good, "kind:firmware model:vx28 version:106"),
+         "signed for another package"},
+        {"signed as an older version", good, key.Sign(good, "kind:firmware model:vx20_ultra version:105"),
+         "signed for another package"},
+        {"signed as the program", good, key.Sign(good, "kind:program version:106"), "signed for another package"},
+        {"signed with no identity", good, key.Sign(good), "signed for another package"},
     };
     for (const Case& c : cases) {
         views.refused.clear();
@@ -200,6 +224,64 @@ TEST_F(UpdaterFixture, ForgedOrUnsafePackagesAreNeverFlashed)
         EXPECT_EQ(views.refused[0].second, QString::fromLatin1(c.why)) << c.what;
         EXPECT_TRUE(TempFiles().isEmpty()) << c.what << ": " << TempFiles().join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("../evil")))) << c.what;
+    }
+}
+
+// A download that fails or is refused ends the update: an image left from an earlier attempt is
+// not flashed in its place, and the progress window closes.
+TEST_F(UpdaterFixture, ARefusedOrFailedDownloadFlashesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool servePackage;
+        bool forged;
+    };
+    const Case cases[] = {{"refused package", true, true}, {"no package on the server", false, false}};
+    for (const Case& c : cases) {
+        views = RecordedViews{};
+        server.Put("firmware-upgrade/vx20_ultra/version", "106");
+        const std::string package = "firmware-upgrade/vx20_ultra/firmware-106.zip";
+        if (c.servePackage) {
+            Serve(package, FirmwareZip(QStringLiteral("106")));
+            if (c.forged)
+                server.Put(package, FirmwareZip(QStringLiteral("106")) + "!");
+        } else {
+            server.Remove(package);
+            server.Remove(package + ".minisig");
+        }
+        // What an earlier attempt left: a whole image of the same version.
+        QDir().mkpath(UpdateTempFolder(folder.path()));
+        QFile kept(QDir(UpdateTempFolder(folder.path())).filePath(QStringLiteral("firmware-106.bin")));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write(image);
+        kept.close();
+
+        updater->CheckFirmwareVersion();
+        updater->UpdateFirmware();
+        EXPECT_EQ(keyboard->ReleaseNumber(), 0x105) << c.what;
+        EXPECT_TRUE(transport.IsPlugged(keyboard)) << c.what << ": the keyboard was not restarted";
+        EXPECT_TRUE(views.flashProgress.empty()) << c.what;
+        EXPECT_EQ(views.dialogsClosed, 1) << c.what;
+        EXPECT_EQ(views.timerMs, 0) << c.what;
+        EXPECT_EQ(views.refused.size(), c.forged ? 1u : 0u) << c.what;
+
+        // The recoveries do the same.
+        updater->AcceptBootloaderPrompt(1);
+        updater->RecoverFirmwareHid();
+        EXPECT_TRUE(views.flashProgress.empty()) << c.what;
+    }
+}
+
+// The "install it yourself" command is one word for the shell, whatever the path holds.
+TEST(ShellQuotedTest, TheShellGivesBackExactlyTheText)
+{
+    for (const QString& text : {QStringLiteral("/tmp/a b/p.deb"), QStringLiteral("it's.deb"),
+                                QStringLiteral("$(reboot)`x`"), QStringLiteral("''"), QStringLiteral("a\\b;c&d|e\"f\"")}) {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + ShellQuoted(text)});
+        ASSERT_TRUE(shell.waitForFinished(5000));
+        EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), text);
     }
 }
 
@@ -285,7 +367,16 @@ TEST_F(UpdaterFixture, ProgramUpdateHandsTheVerifiedPackageToTheInstaller)
     EXPECT_EQ(views.byHandPath, installed[1]);
     EXPECT_TRUE(views.byHandCommand.contains(QStringLiteral("apt-get install")));
 
+    // A package signed as another version never reaches the installer.
+    server.Put("software-upgrade/Kelvaronix-Driver-1.1.0-linux-amd64.deb.minisig",
+               key.Sign(deb, "kind:program version:1.0.9"));
+    installed.clear();
+    updater->InstallSoftwareUpdate();
+    EXPECT_TRUE(installed.isEmpty());
+    EXPECT_EQ(views.refused.back().second, QStringLiteral("signed for another package"));
+
     // A forged package never reaches the installer and is deleted.
+    Serve("software-upgrade/Kelvaronix-Driver-1.1.0-linux-amd64.deb", deb);
     server.Put("software-upgrade/Kelvaronix-Driver-1.1.0-linux-amd64.deb", deb + "trojan");
     installed.clear();
     updater->InstallSoftwareUpdate();
@@ -304,6 +395,19 @@ TEST_F(UpdaterFixture, UnreadableVersionFilesFollowTheirRules)
     updater->CheckFirmwareVersion();
     EXPECT_EQ(updater->LatestFirmwareVersion(), QStringLiteral("100"));
     EXPECT_EQ(views.prompts, (std::vector<std::pair<int, int>>{{update_prompt::kFirmwareChecked, 0}}));
+
+    // A version becomes part of an address and a file name: anything but letters, digits, '.',
+    // '_' and '-' is refused before it gets there.
+    for (const char* text : {"1.1/../../x", "1.1?x=1", "1 1", "1.1%2f"}) {
+        views.prompts.clear();
+        server.Put("software-upgrade/version", text);
+        updater->CheckSoftwareVersion();
+        EXPECT_TRUE(views.prompts.empty()) << text;
+        EXPECT_TRUE(updater->LatestSoftwareVersion().isEmpty()) << text;
+        server.Put("firmware-upgrade/vx20_ultra/version", text);
+        updater->CheckFirmwareVersion();
+        EXPECT_EQ(updater->LatestFirmwareVersion(), QStringLiteral("100")) << text;
+    }
 }
 
 } // namespace

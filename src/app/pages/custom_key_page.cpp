@@ -30,6 +30,7 @@ void CustomKeyPage::InitUI(MTabLayout& layout)
     hooks.showWaitDialog = [this] { Host().ShowWaitDialog(); };
     hooks.pictureModel = m_logic.picture;
     hooks.db = m_logic.db;
+    hooks.profileFiles.imported = m_logic.macrosImported;
     m_panel = std::make_unique<CustomKeyPanel>(dialog, layout, *m_logic.core, std::move(hooks));
     m_panel->UISize();
     if (m_logic.views != nullptr)

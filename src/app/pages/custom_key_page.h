@@ -3,6 +3,7 @@
 
 #include "app/pages/shell_page.h"
 
+#include <functional>
 #include <memory>
 
 namespace kx {
@@ -22,6 +23,8 @@ struct CustomKeyLogic
     KeyboardModel* picture = nullptr;
     // The settings database, for the profile-file buttons.
     KeyboardDB* db = nullptr;
+    // After a profile was imported here: the macro page shows the file's macros too.
+    std::function<void()> macrosImported;
 };
 
 class CustomKeyPage : public ShellPage

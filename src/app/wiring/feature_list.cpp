@@ -7,6 +7,7 @@
 #include "app/pages/custom_key_page.h"
 #include "app/pages/lighting/lighting_page.h"
 #include "app/pages/macro/macro_page.h"
+#include "app/pages/macro/macro_page_views.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"
 #include "features/lighting/lighting_logic.h"
@@ -24,7 +25,12 @@ namespace {
 
 PageFactory CustomKeyPageOver(FeatureLogic& logic)
 {
-    const CustomKeyLogic keys{&logic.keyProfiles, &logic.keyPageViews, &logic.keyPicture, &KeyboardDB::Instance()};
+    MacroPageViews* macroViews = logic.macroViews;
+    const CustomKeyLogic keys{&logic.keyProfiles, &logic.keyPageViews, &logic.keyPicture, &KeyboardDB::Instance(),
+                              [macroViews] {
+                                  if (macroViews != nullptr)
+                                      macroViews->ReloadPage();
+                              }};
     return [keys](PageHost& host) { return std::make_unique<CustomKeyPage>(host, keys); };
 }
 

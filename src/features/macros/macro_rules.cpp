@@ -140,7 +140,7 @@ QString TableTooFullMessage(const MacroTableRoom& room)
 
 QString NumberedName(const QString& prefix, int number)
 {
-    return QStringLiteral("%1 %2").arg(prefix).arg(number);
+    return QStringLiteral("%1 %2").arg(prefix, QString::number(number));
 }
 
 QString PasteName(const QString& copiedName, const std::vector<QString>& listedNames)

@@ -52,13 +52,9 @@ enum class ProfileFileProblem
     NotXml,           // not a well-formed XML document
     NotProfileFile,   // no "profile" element at the top
     MissingElement,   // element
-    MissingAttribute, // element, attribute
-    NotANumber,       // element, attribute, value
     OutOfRange,       // element, attribute, value, low, high
-    NotAColour,       // element, attribute, value
-    UnknownMacro,     // element (the key), value (the macro id)
-    UnknownAdvancedKey, // element (the key), value (the advanced key's id)
     StoreRefused,     // the database did not take the new profile
+    MacroTableFull,   // low: macros over the keyboard's table, high: events over
     CannotSave,       // value: why the file could not be written
 };
 
@@ -88,9 +84,10 @@ bool SaveProfileFile(const QString& path, const QByteArray& bytes, ProfileFileEr
 
 // --- Import -----------------------------------------------------------------------------------
 
-// Reads and checks a file: size, XML, the elements and every attribute the import uses, numbers
-// and their ranges, colours, and that every key names only macros and advanced keys the file
-// carries. False with the first problem found.
+// Reads and checks a file: size, XML, the "profile" and "info" elements, and the range of every
+// number the import uses. Sections the file lacks are left empty; a missing attribute or one that
+// is not a number counts as 0 brought into its field's range, a colour that cannot be read as
+// black. False with the first problem found.
 bool ReadProfileFile(const QString& path, ProfileFileContent& content, ProfileFileError* error);
 bool ReadProfileBytes(const QByteArray& bytes, ProfileFileContent& content, ProfileFileError* error);
 
@@ -99,15 +96,27 @@ struct ProfileImportResult
 {
     // Distinct key codes of the file this keyboard has no key for; their rows were left out.
     int droppedKeys = 0;
+    // Keys of the file that play a macro or hold an advanced key the file does not carry: they
+    // keep their defaults.
+    int keysWithoutTarget = 0;
+    // When the file's new macros would not fit the keyboard's macro table (32 macros, 880
+    // events): by how much. Nothing was written then.
+    int macrosOver = 0;
+    int eventsOver = 0;
 };
 
 // Writes the content into profile, which has its default rows already: advanced keys with their
 // items (new ids), macros (each one reused when an identical macro exists, else added as a new
 // macro), the key assignments re-pointed at the new advanced-key and macro ids, performance rows,
 // the light modes the profile has, and the key colours. Keys this keyboard has no row for are left
-// out and counted. Meant to run inside KeyboardDB::RunTransaction; false when a write failed.
+// out and counted. The macros the file adds must fit the keyboard's table with those there
+// already, or nothing is written. Meant to run inside KeyboardDB::RunTransaction; false when a
+// write failed or the macros do not fit.
 bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& content,
                          ProfileImportResult* result);
+
+// Why an import that WriteProfileContent refused failed: the macro table's room, or the store.
+ProfileFileError ImportRefusal(const ProfileImportResult& result);
 
 // The message for a problem, built from the language texts (lookup gives the text of an id).
 QString ProfileFileErrorText(const ProfileFileError& error, const std::function<QString(int)>& lookup);

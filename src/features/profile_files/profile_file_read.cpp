@@ -5,9 +5,11 @@
 #include "xml/xml_document.h"
 
 #include <QFile>
-#include <QSet>
-
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace kx {
 
@@ -18,7 +20,6 @@ constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 constexpr qint64 kByteMax = 0xFF;
 constexpr qint64 kWordMax = 0xFFFF;
 
-constexpr int kPlaysMacro = 3;
 constexpr int kFirstAdvancedKind = 14;
 constexpr int kLastAdvancedKind = 19;
 
@@ -39,18 +40,21 @@ public:
         return m_doc.GetAttribute(QLatin1String(name));
     }
 
+    // A missing attribute or one that is not a number counts as 0 (brought into the field's range),
+    // as files shared by hand often lack what they do not use; a number outside the range is a
+    // damaged file and refused.
     int Number(const char* name, qint64 low, qint64 high)
     {
-        if (!Present(name))
+        if (m_error)
             return 0;
-        const QString text = m_doc.GetAttribute(QLatin1String(name));
+        const QString text = m_names.contains(QLatin1String(name)) ? m_doc.GetAttribute(QLatin1String(name)) : QString();
         bool ok = false;
         const qint64 value = text.toLongLong(&ok, 10);
-        if (!ok) {
-            Fail(ProfileFileProblem::NotANumber, name, text);
-            return 0;
-        }
-        if (value < low || value > high) {
+        // Digits too many for any field are a number out of range, not "no number".
+        static const QRegularExpression kDigits(QStringLiteral("^[+-]?[0-9]+$"));
+        if (!ok && !kDigits.match(text).hasMatch())
+            return static_cast<int>(std::clamp<qint64>(0, low, high));
+        if (!ok || value < low || value > high) {
             Fail(ProfileFileProblem::OutOfRange, name, text);
             m_error.low = low;
             m_error.high = high;
@@ -59,7 +63,8 @@ public:
         return static_cast<int>(value);
     }
 
-    // "#" and two to six hexadecimal digits (the colour parser's forms), as a packed colour.
+    // "#" and two to six hexadecimal digits (the colour parser's forms), as a packed colour;
+    // anything else is black.
     int Colour(const char* name)
     {
         if (!Present(name))
@@ -71,26 +76,14 @@ public:
             const char16_t c = text[i].unicode();
             hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         }
-        if (!hex) {
-            Fail(ProfileFileProblem::NotAColour, name, text);
-            return 0;
-        }
-        return static_cast<int>(ParseKeyRgb(text));
+        return hex ? static_cast<int>(ParseKeyRgb(text)) : 0;
     }
 
     bool Ok() const { return !m_error; }
     const QString& Place() const { return m_place; }
 
 private:
-    bool Present(const char* name)
-    {
-        if (m_error)
-            return false;
-        if (m_names.contains(QLatin1String(name)))
-            return true;
-        Fail(ProfileFileProblem::MissingAttribute, name, {});
-        return false;
-    }
+    bool Present(const char* name) const { return !m_error && m_names.contains(QLatin1String(name)); }
 
     void Fail(ProfileFileProblem problem, const char* attribute, const QString& value)
     {
@@ -109,7 +102,7 @@ private:
 
 QString PlaceOf(const QString& element, int number, const char* section)
 {
-    return QStringLiteral("%1 %2 in %3").arg(element).arg(number).arg(QLatin1String(section));
+    return QStringLiteral("%1 %2 in %3").arg(element, QString::number(number), QLatin1String(section));
 }
 
 // Calls read for each child element named child of the current element, entering and leaving it.
@@ -268,34 +261,6 @@ bool ReadColours(XmlDocument& doc, ProfileFileContent& content, ProfileFileError
     return !error;
 }
 
-// Every key that plays a macro or holds an advanced key must name one the file carries: the ids
-// mean nothing in another database.
-bool CheckReferences(const ProfileFileContent& content, ProfileFileError& error)
-{
-    QSet<int> macros;
-    for (const auto& macro : content.macros)
-        macros.insert(macro.fileId);
-    QSet<int> advancedKeys;
-    for (const auto& key : content.advancedKeys)
-        advancedKeys.insert(key.fileId);
-    int number = 0;
-    for (const KeyAssignmentRecord& key : content.keys) {
-        ++number;
-        const bool playsMacro = key.macroType == kPlaysMacro;
-        const bool holdsAdvanced = key.macroType >= kFirstAdvancedKind && key.macroType <= kLastAdvancedKind;
-        if ((playsMacro && !macros.contains(key.macroValue)) ||
-            (holdsAdvanced && !advancedKeys.contains(key.macroValue))) {
-            error = {};
-            error.problem = playsMacro ? ProfileFileProblem::UnknownMacro : ProfileFileProblem::UnknownAdvancedKey;
-            error.element = PlaceOf(QStringLiteral("item"), number, "key_info");
-            error.attribute = QStringLiteral("macro_value");
-            error.value = QString::number(key.macroValue);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Fail(ProfileFileError* error, ProfileFileProblem problem, const QString& element = {})
 {
     if (error != nullptr) {
@@ -319,7 +284,12 @@ bool ReadProfileFile(const QString& path, ProfileFileContent& content, ProfileFi
     const QByteArray bytes = file.read(kMaxProfileFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return Fail(error, ProfileFileProblem::Unreadable);
-    return ReadProfileBytes(bytes, content, error);
+    if (!ReadProfileBytes(bytes, content, error))
+        return false;
+    // A file that names no profile gives it the file's own name.
+    if (content.name.trimmed().isEmpty())
+        content.name = QFileInfo(path).completeBaseName();
+    return true;
 }
 
 bool ReadProfileBytes(const QByteArray& bytes, ProfileFileContent& content, ProfileFileError* error)
@@ -346,40 +316,27 @@ bool ReadProfileBytes(const QByteArray& bytes, ProfileFileContent& content, Prof
         return false;
     }
 
-    // The sections in the order they are written; only the advanced keys may be left out. Each is
-    // looked for from the start of "info", so their order does not matter when reading.
-    struct Section
-    {
-        const char* name;
-        bool required;
-        bool (*read)(XmlDocument&, ProfileFileContent&, ProfileFileError&);
+    // The sections in the order they are written; any may be left out (a file of key
+    // assignments alone is a key map). Each is looked for from the start of "info", so their
+    // order does not matter when reading.
+    using ReadSection = bool (*)(XmlDocument&, ProfileFileContent&, ProfileFileError&);
+    static constexpr std::pair<const char*, ReadSection> kSections[] = {
+        {"adv_keys", ReadAdvancedKeys}, {"macro_info", ReadMacros},     {"key_info", ReadKeys},
+        {"perf_info", ReadPerformance}, {"light_mode", ReadLighting},   {"key_light", ReadColours},
     };
-    static constexpr Section kSections[] = {
-        {"adv_keys", false, ReadAdvancedKeys}, {"macro_info", true, ReadMacros},
-        {"key_info", true, ReadKeys},          {"perf_info", true, ReadPerformance},
-        {"light_mode", true, ReadLighting},    {"key_light", true, ReadColours},
-    };
-    for (const Section& section : kSections) {
+    for (const auto& [name, read] : kSections) {
         doc.Rewind();
         doc.FindElement(QStringLiteral("profile"));
         doc.EnterElement();
         doc.FindElement(QStringLiteral("info"));
         doc.EnterElement();
-        if (!doc.FindElement(QLatin1String(section.name))) {
-            if (section.required)
-                return Fail(error, ProfileFileProblem::MissingElement, QLatin1String(section.name));
+        if (!doc.FindElement(QLatin1String(name)))
             continue;
-        }
-        if (!section.read(doc, content, found)) {
+        if (!read(doc, content, found)) {
             if (error != nullptr)
                 *error = found;
             return false;
         }
-    }
-    if (!CheckReferences(content, found)) {
-        if (error != nullptr)
-            *error = found;
-        return false;
     }
     if (error != nullptr)
         *error = {};

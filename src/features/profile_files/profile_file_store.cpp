@@ -1,10 +1,13 @@
 // Writing a profile file's content into a new profile.
 #include "features/profile_files/profile_file.h"
 
+#include "protocol/macro_table_codec.h"
 #include "store/keyboard_db.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace kx {
 
@@ -36,27 +39,67 @@ QString MacroLabel(int macroId, int eventCount)
     return eventCount > 0 ? QStringLiteral("M%1\n(%2)").arg(macroId).arg(eventCount) : QStringLiteral("M%1").arg(macroId);
 }
 
+// The file macro that an existing one (name, settings and events) matches, or -1.
+struct ExistingMacros
+{
+    std::vector<MacroRecord> records;
+    std::vector<std::vector<MacroEventRecord>> events;
+
+    int Matching(const ProfileFileContent::Macro& macro) const
+    {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const MacroRecord& here = records[i];
+            if (here.name == macro.record.name && here.playTimes == macro.record.playTimes &&
+                here.delayType == macro.record.delayType && here.delayTime == macro.record.delayTime &&
+                SameEvents(events[i], macro.events))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+ExistingMacros ListExisting(KeyboardDB& db)
+{
+    ExistingMacros existing;
+    db.ListMacros(existing.records);
+    existing.events.resize(existing.records.size());
+    for (std::size_t i = 0; i < existing.records.size(); ++i)
+        db.ListMacroEvents(existing.records[i].macroId, existing.events[i]);
+    return existing;
+}
+
+// Do the macros the file would add (as MergeMacros adds them) fit the keyboard's table beside
+// the macros there already? Counted before anything is written.
+bool MacrosFit(ExistingMacros after, const ProfileFileContent& content, ProfileImportResult& result)
+{
+    QSet<int> seen;
+    for (const ProfileFileContent::Macro& macro : content.macros) {
+        if (seen.contains(macro.fileId))
+            continue;
+        seen.insert(macro.fileId);
+        if (after.Matching(macro) < 0) {
+            after.records.push_back(macro.record);
+            after.events.push_back(macro.events);
+        }
+    }
+    int events = 0;
+    for (const auto& list : after.events)
+        events += static_cast<int>(list.size());
+    result.macrosOver = std::max(0, static_cast<int>(after.records.size()) - macro_table::kSlots);
+    result.eventsOver = std::max(0, events - macro_table::kMaxEvents);
+    return result.macrosOver == 0 && result.eventsOver == 0;
+}
+
 // The macros of the file as macros of this database: an identical macro (name, settings and
 // events) is taken as it is, any other is added. Returns file id -> (id here, number of events).
-bool MergeMacros(KeyboardDB& db, const ProfileFileContent& content, QHash<int, std::pair<int, int>>& ids)
+bool MergeMacros(KeyboardDB& db, ExistingMacros existing, const ProfileFileContent& content,
+                 QHash<int, std::pair<int, int>>& ids)
 {
-    std::vector<MacroRecord> existing;
-    db.ListMacros(existing);
-    std::vector<std::vector<MacroEventRecord>> existingEvents(existing.size());
-    for (std::size_t i = 0; i < existing.size(); ++i)
-        db.ListMacroEvents(existing[i].macroId, existingEvents[i]);
-
     for (const ProfileFileContent::Macro& macro : content.macros) {
         if (ids.contains(macro.fileId))
             continue; // a repeated id: its first macro counts
-        int id = 0;
-        for (std::size_t i = 0; i < existing.size() && id == 0; ++i) {
-            const MacroRecord& here = existing[i];
-            if (here.name == macro.record.name && here.playTimes == macro.record.playTimes &&
-                here.delayType == macro.record.delayType && here.delayTime == macro.record.delayTime &&
-                SameEvents(existingEvents[i], macro.events))
-                id = here.macroId;
-        }
+        const int match = existing.Matching(macro);
+        int id = match >= 0 ? existing.records[match].macroId : 0;
         if (id == 0) {
             MacroRecord record = macro.record;
             record.linkCount = 0;
@@ -72,8 +115,8 @@ bool MergeMacros(KeyboardDB& db, const ProfileFileContent& content, QHash<int, s
                 return false;
             // A later file macro identical to this one takes it too.
             record.macroId = id;
-            existing.push_back(record);
-            existingEvents.push_back(events);
+            existing.records.push_back(record);
+            existing.events.push_back(events);
         }
         ids.insert(macro.fileId, {id, static_cast<int>(macro.events.size())});
     }
@@ -98,9 +141,16 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
         keyCodes.insert(row.keyCode);
     }
     QSet<int> dropped;
+    ProfileImportResult counts;
 
+    ExistingMacros existing = ListExisting(db);
+    if (!MacrosFit(existing, content, counts)) {
+        if (result != nullptr)
+            *result = counts;
+        return false;
+    }
     QHash<int, std::pair<int, int>> macroIds;
-    if (!MergeMacros(db, content, macroIds))
+    if (!MergeMacros(db, std::move(existing), content, macroIds))
         return false;
 
     // The key an advanced key sits on is not in the file; the keys holding it tell it again.
@@ -140,11 +190,20 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
             continue;
         }
         key.profile = profile;
+        // A key map shared without its macros or advanced keys: such keys keep their defaults.
         if (key.macroType == kPlaysMacro) {
+            if (!macroIds.contains(key.macroValue)) {
+                ++counts.keysWithoutTarget;
+                continue;
+            }
             const auto [id, events] = macroIds.value(key.macroValue);
             key.macroValue = id;
             key.macroDesc = MacroLabel(id, events);
         } else if (key.macroType >= kFirstAdvancedKind && key.macroType <= kLastAdvancedKind) {
+            if (!advancedIds.contains(key.macroValue)) {
+                ++counts.keysWithoutTarget;
+                continue;
+            }
             key.macroValue = advancedIds.value(key.macroValue);
         }
         keys.push_back(std::move(key));
@@ -192,8 +251,9 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
     if (!colours.empty())
         db.AddUserLightColours(colours);
 
+    counts.droppedKeys = static_cast<int>(dropped.size());
     if (result != nullptr)
-        result->droppedKeys = static_cast<int>(dropped.size());
+        *result = counts;
     return true;
 }
 

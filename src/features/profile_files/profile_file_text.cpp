@@ -1,7 +1,10 @@
 // The messages of profile files.
 #include "features/profile_files/profile_file.h"
 
+#include "protocol/macro_table_codec.h"
 #include "texts/text_ids.h"
+
+#include <QStringList>
 
 namespace kx {
 
@@ -22,25 +25,39 @@ QString ProfileFileErrorText(const ProfileFileError& error, const std::function<
         return text(text_id::kProfileFileNotProfile);
     case ProfileFileProblem::MissingElement:
         return text(text_id::kProfileFileMissingElement).arg(error.element);
-    case ProfileFileProblem::MissingAttribute:
-        return text(text_id::kProfileFileMissingAttribute).arg(error.element, error.attribute);
-    case ProfileFileProblem::NotANumber:
-        return text(text_id::kProfileFileNotANumber).arg(error.element, error.attribute, error.value);
     case ProfileFileProblem::OutOfRange:
         return text(text_id::kProfileFileOutOfRange)
             .arg(error.element, error.attribute, error.value, QString::number(error.low), QString::number(error.high));
-    case ProfileFileProblem::NotAColour:
-        return text(text_id::kProfileFileNotAColour).arg(error.element, error.attribute, error.value);
-    case ProfileFileProblem::UnknownMacro:
-        return text(text_id::kProfileFileUnknownMacro).arg(error.element, error.value);
-    case ProfileFileProblem::UnknownAdvancedKey:
-        return text(text_id::kProfileFileUnknownAdvancedKey).arg(error.element, error.value);
     case ProfileFileProblem::StoreRefused:
         return text(text_id::kProfileFileStoreRefused);
+    case ProfileFileProblem::MacroTableFull: {
+        QStringList parts;
+        if (error.low > 0)
+            parts << text(text_id::kMacroTooManyMacros).arg(error.low).arg(macro_table::kSlots);
+        if (error.high > 0)
+            parts << text(text_id::kMacroTooManyEvents)
+                         .arg(error.high)
+                         .arg(error.high * static_cast<qint64>(macro_table::kEventSize))
+                         .arg(macro_table::kMaxEvents);
+        return parts.join(QLatin1Char('\n'));
+    }
     case ProfileFileProblem::CannotSave:
         return error.value;
     }
     return {};
+}
+
+ProfileFileError ImportRefusal(const ProfileImportResult& result)
+{
+    ProfileFileError error;
+    if (result.macrosOver > 0 || result.eventsOver > 0) {
+        error.problem = ProfileFileProblem::MacroTableFull;
+        error.low = result.macrosOver;
+        error.high = result.eventsOver;
+    } else {
+        error.problem = ProfileFileProblem::StoreRefused;
+    }
+    return error;
 }
 
 } // namespace kx

@@ -33,7 +33,7 @@ QString ProfileDisplayName(const QString& storedName, const QString& profileWord
 
 QString NumberedProfileName(const QString& profileWord, int number)
 {
-    return QStringLiteral("%1 %2").arg(profileWord).arg(number);
+    return QStringLiteral("%1 %2").arg(profileWord, QString::number(number));
 }
 
 QString NewProfileName(const QString& profileWord, const std::vector<QString>& shownNames)

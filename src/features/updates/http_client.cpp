@@ -53,9 +53,11 @@ bool Prepare(EasyHandle& easy, const QString& url, const HttpLimits& limits, std
     easy.headers = curl_slist_append(easy.headers, "Accept: */*");
     easy.headers = curl_slist_append(easy.headers, "Cache-Control: no-cache");
     easy.headers = curl_slist_append(easy.headers, "Pragma: no-cache");
+    // A secure address never continues over plain http: its redirects stay on https.
+    const bool secure = url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
     return curl_easy_setopt(c, CURLOPT_URL, address.constData()) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https") == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&

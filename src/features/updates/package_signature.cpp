@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cstring>
 #include <sodium.h>
@@ -151,10 +153,28 @@ const char* SignatureCheckName(SignatureCheck check)
         return "bad signature";
     case SignatureCheck::BadTrustedComment:
         return "trusted comment changed";
+    case SignatureCheck::OtherPackage:
+        return "signed for another package";
     case SignatureCheck::FileUnreadable:
         return "file unreadable";
     }
     return "unknown";
+}
+
+bool CommentNamesPackage(const QString& trustedComment, const PackageIdentity& package)
+{
+    QHash<QString, QString> fields;
+    for (const QString& field : trustedComment.split(QRegularExpression(QStringLiteral("[ \t]+")), Qt::SkipEmptyParts)) {
+        const qsizetype colon = field.indexOf(QLatin1Char(':'));
+        if (colon > 0 && !fields.contains(field.left(colon)))
+            fields.insert(field.left(colon), field.mid(colon + 1));
+    }
+    const auto names = [&](const char* field, const QString& expected) {
+        const auto it = fields.constFind(QLatin1String(field));
+        return it != fields.cend() && *it == expected;
+    };
+    return names("kind", package.kind) && names("version", package.version) &&
+           (package.model.isEmpty() || names("model", package.model));
 }
 
 } // namespace kx

@@ -21,6 +21,7 @@ enum class SignatureCheck
     BadSignature,      // the file is not the one that was signed
     BadTrustedComment, // the trusted comment was changed
     FileUnreadable,
+    OtherPackage,      // a good signature, but its trusted comment names another package
 };
 
 struct MinisignPublicKey
@@ -38,5 +39,18 @@ SignatureCheck VerifyPackage(const QString& file, const QString& signatureFile, 
                              QString* trustedComment = nullptr);
 
 const char* SignatureCheckName(SignatureCheck check);
+
+// What a package is, as its signer states it in the signed (trusted) comment with the fields
+// "kind:<program|firmware>", "model:<model key>" (firmware only) and "version:<version>",
+// separated by spaces or tabs among any others (minisign's own "timestamp:" and "file:"). A good
+// signature alone would let any signed package stand in for any other: an old firmware, or one
+// for another model.
+struct PackageIdentity
+{
+    QString kind; // "program" or "firmware"
+    QString model;
+    QString version;
+};
+bool CommentNamesPackage(const QString& trustedComment, const PackageIdentity& package);
 
 } // namespace kx

@@ -73,6 +73,15 @@ private:
 
 } // namespace
 
+QString ShellQuoted(const QString& text)
+{
+    // Single quotes keep everything as it is but a single quote, which ends the quoting, is
+    // escaped and reopens it.
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 bool LaunchPkexecInstaller(const QString& packagePath)
 {
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
@@ -189,7 +198,7 @@ void Updater::ShowFirmwareVersion()
 
 // ---- Downloads ----
 
-QString Updater::DownloadVerified(const QString& url, const QString& packageName)
+QString Updater::DownloadVerified(const QString& url, const QString& packageName, const PackageIdentity& identity)
 {
     const QDir temp(TempFolder());
     QDir().mkpath(temp.path());
@@ -204,8 +213,11 @@ QString Updater::DownloadVerified(const QString& url, const QString& packageName
         return {};
     }
     const bool signatureArrived = m_http.DownloadToFile(SignatureName(url), signature) == kHttpComplete;
-    const SignatureCheck check = signatureArrived ? VerifyPackage(package, signature, m_context.settings.publicKey)
-                                                  : SignatureCheck::NoSignature;
+    QString comment;
+    SignatureCheck check = signatureArrived ? VerifyPackage(package, signature, m_context.settings.publicKey, &comment)
+                                            : SignatureCheck::NoSignature;
+    if (check == SignatureCheck::Good && !CommentNamesPackage(comment, identity))
+        check = SignatureCheck::OtherPackage;
     QFile::remove(signature);
     if (check != SignatureCheck::Good) {
         QFile::remove(package);
@@ -215,22 +227,23 @@ QString Updater::DownloadVerified(const QString& url, const QString& packageName
     return package;
 }
 
-QString Updater::DownloadFirmware(const QString& version, const QString& modelKey, bool replaceOldImage)
+QString Updater::DownloadFirmware(const QString& version, const QString& modelKey)
 {
     const QString packageName = FirmwarePackageName(version);
     const QString url = FirmwarePackageUrl(FirmwareBase(m_context.settings.serverUrl), modelKey, packageName);
     const QString image = QDir(TempFolder()).filePath(FirmwareImageName(version));
-    if (replaceOldImage)
-        QFile::remove(image);
-    const QString package = DownloadVerified(url, packageName);
-    if (!package.isEmpty()) {
-        const ExtractResult extracted =
-            ExtractExpectedEntry(package, TempFolder(), FirmwareImageName(version), kFirmwareImageMax);
-        QFile::remove(package);
-        if (extracted != ExtractResult::Extracted) {
-            m_context.views.PackageRefused(packageName, QString::fromLatin1(ExtractResultName(extracted)));
-            return {};
-        }
+    // Only what this download brought is flashed: an image left from an earlier attempt may be
+    // one whose package would now be refused.
+    QFile::remove(image);
+    const QString package = DownloadVerified(url, packageName, {QStringLiteral("firmware"), modelKey, version});
+    if (package.isEmpty())
+        return {};
+    const ExtractResult extracted =
+        ExtractExpectedEntry(package, TempFolder(), FirmwareImageName(version), kFirmwareImageMax);
+    QFile::remove(package);
+    if (extracted != ExtractResult::Extracted) {
+        m_context.views.PackageRefused(packageName, QString::fromLatin1(ExtractResultName(extracted)));
+        return {};
     }
     return QFile::exists(image) ? image : QString();
 }
@@ -242,14 +255,14 @@ void Updater::InstallSoftwareUpdate()
         return;
     const QString packageName = LinuxSoftwarePackageName(version);
     const QString url = SoftwarePackageUrl(SoftwareBase(m_context.settings.serverUrl), packageName);
-    const QString package = DownloadVerified(url, packageName);
+    const QString package = DownloadVerified(url, packageName, {QStringLiteral("program"), QString(), version});
     if (package.isEmpty())
         return;
     if (m_context.launchInstaller && m_context.launchInstaller(package)) {
         m_context.views.ExitForInstaller();
         return;
     }
-    m_context.views.InstallByHand(package, QStringLiteral("sudo apt-get install '%1'").arg(package));
+    m_context.views.InstallByHand(package, QStringLiteral("sudo apt-get install ") + ShellQuoted(package));
 }
 
 // ---- Flashing ----
@@ -289,7 +302,7 @@ void Updater::UpdateFirmware()
     const FlashingScope flashing(m_flashing);
     m_context.views.StartProgressTimer(kProgressTimerMs);
     const int modelId = m_context.currentModel ? m_context.currentModel() : 0;
-    const QString image = DownloadFirmware(LatestFirmwareVersion(), ModelKey(), true);
+    const QString image = DownloadFirmware(LatestFirmwareVersion(), ModelKey());
     if (!image.isEmpty()) {
         m_pending = true;
         const std::optional<ModelBootloader> ids = BootloaderOfModel(modelId);
@@ -317,7 +330,7 @@ void Updater::RecoverFirmwareCh375()
     m_context.views.StartProgressTimer(kProgressTimerMs);
     const QString modelKey = ModelKey();
     const QString version = FetchFirmwareVersion(modelKey, kFallbackCh375Version);
-    const QString image = DownloadFirmware(version, modelKey, false);
+    const QString image = DownloadFirmware(version, modelKey);
     if (!image.isEmpty()) {
         if (m_context.ch375.Present())
             FlashCh375(m_context.ch375, image, ProgressSink(),
@@ -335,10 +348,10 @@ void Updater::RecoverFirmwareHid()
     const BootloaderId id = BootloaderIdentity();
     const QString modelKey = ModelKeyOfBootloader(id);
     const QString version = FetchFirmwareVersion(modelKey, kFallbackFirmwareVersion);
-    const QString image = DownloadFirmware(version, modelKey, false);
-    if (!image.isEmpty() && FlashHid(m_context.link, id, image, ProgressSink())) {
-        m_pending = false;
-        // The image is kept for a second attempt only when the flash failed.
+    const QString image = DownloadFirmware(version, modelKey);
+    if (!image.isEmpty()) {
+        if (FlashHid(m_context.link, id, image, ProgressSink()))
+            m_pending = false;
         QFile::remove(image);
     }
     ProgressCloseDown(kHidRecoveryPauseMs);

@@ -5,6 +5,7 @@
 
 #include "features/updates/firmware_flash.h"
 #include "features/updates/http_client.h"
+#include "features/updates/package_signature.h"
 
 #include <QString>
 #include <atomic>
@@ -29,6 +30,8 @@ struct UpdateSettings
 
 // Starts the system installer on a verified package; false when it cannot (no pkexec).
 using InstallerLauncher = std::function<bool(const QString& packagePath)>;
+// The text as one word for a POSIX shell, whatever it holds.
+QString ShellQuoted(const QString& text);
 // pkexec apt-get install <package>, detached.
 bool LaunchPkexecInstaller(const QString& packagePath);
 
@@ -83,11 +86,13 @@ public:
 private:
     QString TempFolder() const;
     QString ModelKey() const;
-    // Downloads a package and its signature into the temp folder and checks them; the package's
-    // path, or empty after telling the user why it was refused.
-    QString DownloadVerified(const QString& url, const QString& packageName);
-    // The first half of the firmware tasks: the image's path, or empty.
-    QString DownloadFirmware(const QString& version, const QString& modelKey, bool replaceOldImage);
+    // Downloads a package and its signature into the temp folder and checks them, the signature
+    // naming this very package; the package's path, or empty after telling the user why it was
+    // refused.
+    QString DownloadVerified(const QString& url, const QString& packageName, const PackageIdentity& identity);
+    // The first half of the firmware tasks: the image of this download's package, or empty when
+    // the download failed or was refused (an image left from an earlier attempt is never used).
+    QString DownloadFirmware(const QString& version, const QString& modelKey);
     QString FetchFirmwareVersion(const QString& modelKey, const QString& fallback);
     void ProgressCloseDown(int pauseMs);
     FlashProgress ProgressSink();

@@ -1,7 +1,10 @@
 // Comparing update versions.
 #include "features/updates/version_compare.h"
 
+
 #include <QStringList>
+
+#include <algorithm>
 
 namespace kx {
 
@@ -43,7 +46,15 @@ int CompareVersions(const QString& current, const QString& latest)
 
 bool AcceptableVersionText(const QString& text, int maxLength)
 {
-    return !text.isEmpty() && text.size() <= maxLength;
+    // The text becomes part of an address and of file names: letters, digits, '.', '_' and '-'
+    // only, so it can neither leave its folder nor change the address.
+    if (text.isEmpty() || text.size() > maxLength)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'.' ||
+               u == u'_' || u == u'-';
+    });
 }
 
 QString FirmwareNumberText(int releaseNumber)

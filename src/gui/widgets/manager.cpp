@@ -77,7 +77,9 @@ QPixmap Manager::SkinPixmap(const QString& name, const QSize& size, qreal device
         return {};
     // Controls paint often; each image is drawn once per size and pixel ratio.
     const QString key =
-        QStringLiteral("kx:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
+        QStringLiteral("kx:%1:%2x%3@%4")
+            .arg(path, QString::number(size.width()), QString::number(size.height()),
+                 QString::number(devicePixelRatio));
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;

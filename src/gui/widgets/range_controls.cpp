@@ -104,7 +104,10 @@ void MLevelCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || width() <= 0)
         return;
-    const int level = std::clamp(static_cast<int>(event->position().x() * m_count / width()) + 1, 1, m_count);
+    const int cell = std::clamp(static_cast<int>(event->position().x() * m_count / width()) + 1, 1, m_count);
+    // The highest lit step, clicked, goes out: so level 0 (speed 0, a black background) can be
+    // picked too.
+    const int level = cell == m_level ? cell - 1 : cell;
     SetLevel(level);
     Notify(kNotifyActivated, level);
 }

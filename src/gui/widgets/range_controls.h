@@ -43,7 +43,8 @@ private:
     int m_value = 0;
 };
 
-// A row of steps (levels 0..count); a click picks a level and notifies code 2 with it.
+// A row of steps (levels 0..count); a click picks the clicked step's level, or one less when that
+// step is the highest lit one, and notifies code 2 with it.
 class MLevelCtrl : public QWidget, public MControl
 {
     Q_OBJECT

@@ -121,21 +121,28 @@ int ProfileFileButtons::Import()
     const QString shownPath = QDir::toNativeSeparators(path);
     ProfileFileContent content;
     ProfileFileError error;
+    const auto reason = [](const ProfileFileError& why) {
+        return ProfileFileErrorText(why, [](int textId) { return GetText(textId); });
+    };
     if (!ReadProfileFile(path, content, &error)) {
-        Tell(GetText(text_id::kProfileCannotImport).arg(shownPath, ProfileFileErrorText(error, [](int textId) { return GetText(textId); })), title);
+        Tell(GetText(text_id::kProfileCannotImport).arg(shownPath, reason(error)), title);
         return 0;
     }
     ProfileImportResult result;
     const int id = m_core.manager.NewProfileFilledBy(
         content.name, [&](int profile) { return WriteProfileContent(m_db, profile, content, &result); });
     if (id <= 0) {
-        error = {};
-        error.problem = ProfileFileProblem::StoreRefused;
-        Tell(GetText(text_id::kProfileCannotImport).arg(shownPath, ProfileFileErrorText(error, [](int textId) { return GetText(textId); })), title);
+        Tell(GetText(text_id::kProfileCannotImport).arg(shownPath, reason(ImportRefusal(result))), title);
         return 0;
     }
     if (result.droppedKeys > 0)
         Tell(GetText(text_id::kProfileKeysDropped).arg(content.name, QString::number(result.droppedKeys)), title);
+    if (result.keysWithoutTarget > 0)
+        Tell(GetText(text_id::kProfileKeysWithoutTarget).arg(content.name, QString::number(result.keysWithoutTarget)),
+             title);
+    // The file's macros are in the list now, wherever the import was made.
+    if (m_hooks.imported)
+        m_hooks.imported();
     return id;
 }
 

@@ -24,6 +24,8 @@ struct ProfileFileHooks
     std::function<QString()> chooseOpenFile;
     // A message box; unset: the program's message box over the window.
     std::function<int(const QString& message, const QString& title, int style)> messageBox;
+    // After a profile came from a file (its macros joined the model's list).
+    std::function<void()> imported;
 };
 
 class ProfileFileButtons

@@ -415,8 +415,11 @@ void MacroPage::OnMessage(int id, int code, int value, const QString&)
     }
     switch (id) {
     case kMacroList:
-        if (m_state == KeyState::Idle)
+        // A macro picked is always the one shown (and saved): taking a key for the field ends.
+        if (m_state != KeyState::Recording) {
+            EndCapture();
             ShowMacro(value);
+        }
         break;
     case kNew:
         OnMenuCommand(kMenuNew);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QWidget;
 
 namespace kx {
 
@@ -63,6 +64,8 @@ public:
     int SelectedMacroId() const;
     // A key event the page's filter caught (or a test hands it); true when it was taken.
     bool TakeKeyEvent(const QKeyEvent& event);
+    // A mouse press the page's filter saw while it holds the keyboard.
+    void PressedWhileGrabbing(const QWidget& target);
     // The delay of a row, as editing its cell does.
     void EditDelay(int row, const QString& text);
 

@@ -35,6 +35,12 @@ protected:
         case QEvent::KeyRelease:
             m_page.TakeKeyEvent(*static_cast<QKeyEvent*>(event));
             return true;
+        case QEvent::MouseButtonPress:
+            // Our buttons and lists take no focus, so the key field would keep it: a press
+            // anywhere else is what ends taking a key.
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                m_page.PressedWhileGrabbing(*widget);
+            return false;
         default:
             return QObject::eventFilter(watched, event);
         }
@@ -120,6 +126,18 @@ void MacroPage::EndCapture()
         return;
     GrabKeys(false);
     m_state = KeyState::Idle;
+    // A later click into the field must start taking a key again.
+    if (m_keyField != nullptr && m_keyField->hasFocus())
+        m_keyField->clearFocus();
+}
+
+void MacroPage::PressedWhileGrabbing(const QWidget& target)
+{
+    if (m_state != KeyState::Capturing || m_keyField == nullptr)
+        return;
+    if (&target == m_keyField || m_keyField->isAncestorOf(&target))
+        return;
+    EndCapture();
 }
 
 void MacroPage::GrabKeys(bool on)

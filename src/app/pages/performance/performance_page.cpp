@@ -54,6 +54,8 @@ constexpr QRect kDeadZoneRect(340, kControls + 168, 300, 30);
 constexpr QRect kBottomRect(340, kControls + 206, 300, 30);
 constexpr QRect kRapidTriggerRect(700, kControls, 400, 30);
 constexpr QRect kRapidTriggerAreaRect(700, kControls + 38, 852, 230);
+// The second select-all, beside the rapid-trigger settings it most often precedes.
+constexpr QRect kSelectAllSecondRect(kPageWidth - 150, kControls, 150, 30);
 // Inside the rapid-trigger area.
 constexpr QRect kSeparateRect(0, 0, 400, 30);
 constexpr QRect kContinuousRect(420, 0, 400, 30);
@@ -127,6 +129,7 @@ void PerformancePage::CreateControls(MTabLayout& layout)
     Create("MButton", kSelectAll, kSelectAllRect, &layout);
     Create("MButton", kClearSelection, kClearRect, &layout);
     Create("MButton", kInvertSelection, kInvertRect, &layout);
+    Create("MButton", kSelectAllSecond, kSelectAllSecondRect, &layout);
     m_notice = dynamic_cast<MText*>(Create("MText", kNotice, kNoticeRect, &layout));
 
     Create("MText", kActuationLabel, kActuationLabelRect, &layout);
@@ -164,6 +167,7 @@ void PerformancePage::ApplyTexts()
     MDialog& dialog = Host().Dialog();
     const std::pair<int, int> titles[] = {
         {kSelectAll, text_id::kSelectAllKeys},
+        {kSelectAllSecond, text_id::kSelectAllKeys},
         {kClearSelection, text_id::kClearKeySelection},
         {kInvertSelection, text_id::kInvertKeySelection},
         {kResetPerformance, text_id::kPerfResetPerformance},
@@ -397,8 +401,8 @@ void PerformancePage::EndCalibration()
 
 void PerformancePage::SetControlsEnabled(bool enabled)
 {
-    for (int id : {kPresetBox, kSelectAll, kClearSelection, kInvertSelection, kResetPerformance, kGauge, kLiveTravel,
-                   kSwitchTypeBox, kResetSwitchType, kQuickActuation, kDeadZone, kBottomRapidTrigger, kRapidTrigger,
+    for (int id : {kPresetBox, kSelectAll, kSelectAllSecond, kClearSelection, kInvertSelection, kResetPerformance,
+                   kGauge, kLiveTravel, kSwitchTypeBox, kResetSwitchType, kQuickActuation, kDeadZone, kBottomRapidTrigger, kRapidTrigger,
                    kRapidTriggerArea}) {
         if (MControl* control = Host().Dialog().GetControl(id))
             control->SetEnabled(enabled);
