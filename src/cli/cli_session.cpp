@@ -186,11 +186,15 @@ TaskResult CliSession::PrepareKeyboard()
 {
     if (!m_hasKeyboard)
         return TaskResult::Dropped();
+    // Read once per run: a read earlier in this run (the whole keyboard, for a new settings
+    // file) taught the key positions already.
+    if (m_keyboardRead)
+        return TaskResult::Done();
     std::vector<ProfileRecord> profiles;
     if (m_db.ListProfiles(profiles) <= 0)
         return ReadEverything();
     // Profile 0 has no rows: the live tables are read, and nothing of them is kept.
-    m_keyProfiles.keys.ReadKeyTables(0);
+    m_keyboardRead = m_keyProfiles.keys.ReadKeyTables(0) > 0;
     m_dispatcher.Flush();
     return TaskResult::Done();
 }
@@ -200,6 +204,7 @@ TaskResult CliSession::ReadEverything()
     if (!m_hasKeyboard)
         return TaskResult::Dropped();
     TaskResult result = m_features.RunKeyboardTask(Task(DeviceTask::FullSync));
+    m_keyboardRead = result.IsDone();
     m_dispatcher.Flush();
     // What the read queued (the stored preset applied again) goes to the keyboard too.
     TaskResult queued = RunQueuedTasks();

@@ -123,6 +123,7 @@ private:
     LayoutLoader m_layouts;
     ModelRecord m_model;
     bool m_hasKeyboard = false;
+    bool m_keyboardRead = false; // the key positions were learned in this run
     std::deque<Task> m_queued;
     KeyProfileCore m_keyProfiles;
     AdvancedKeyDevice m_advancedKeys;

@@ -80,6 +80,18 @@ TEST_F(CliRunTest, CapsLockBecomesCtrlOnTheKeyboardAndReadsBackAsTyped)
     EXPECT_EQ(Cli("--model vx28 key get CapsLock").out, QStringLiteral("Ctrl\n"));
 }
 
+// A first "key set" reads the whole keyboard into a new settings file, then writes the standard
+// layer from the factory table that read brought: that table is asked for once.
+TEST_F(CliRunTest, TheFactoryStandardLayerIsReadOncePerRun)
+{
+    m_simulator.Keyboard(0)->ClearReceivedFrames();
+    ASSERT_EQ(Cli("--simulate vx28 key set --layer 0 CapsLock Ctrl").code, cli_exit::kOk);
+    int firstChunkReads = 0;
+    for (const sim::HostFrame& frame : m_simulator.Keyboard(0)->ReceivedFrames())
+        firstChunkReads += frame[2] == 0x07 && frame[6] == 0 && frame[7] == 0 ? 1 : 0;
+    EXPECT_EQ(firstChunkReads, 1);
+}
+
 TEST_F(CliRunTest, CommandsPrintWhatTheSettingsHold)
 {
     ASSERT_EQ(Cli("--simulate vx28 read").code, cli_exit::kOk);

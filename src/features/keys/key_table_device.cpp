@@ -61,7 +61,7 @@ int KeyTableDevice::ReadKeyTables(int profile)
     SendBeginFrame(m_link);
     m_positions.Clear();
     m_layer0Defaults = {};
-    ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults);
+    m_layer0Read = ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults).failedChunks.empty();
     m_positions.Build(m_layer0Defaults.Bytes().data(), m_layer0Defaults.Bytes().size());
 
     if (m_positions.KeyCount() > kKeysForImport) {
@@ -202,8 +202,9 @@ TransferResult KeyTableDevice::WriteLayer(int profile, int layer, KeyEncodeConte
 {
     TransferResult result;
     result.begun = SendBeginFrame(m_link);
-    if (m_layer0Defaults.EntryAt(0) == KeyAction{})
-        ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults);
+    // Read once per keyboard: the table a full read just filled is not asked for again.
+    if (!m_layer0Read)
+        m_layer0Read = ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults).failedChunks.empty();
 
     // The standard layer starts from the factory table; the Fn layers from nothing.
     KeyLayerTable table;

@@ -70,6 +70,7 @@ public:
     {
         m_positions.Clear();
         m_layer0Defaults = {};
+        m_layer0Read = false;
     }
 
 private:
@@ -94,6 +95,8 @@ private:
     AdvancedKeyTableSender m_sendAdvancedKeyTables;
     // The standard layer's factory table, the start of every write of that layer.
     KeyLayerTable m_layer0Defaults;
+    // Whether m_layer0Defaults holds the keyboard's table (a read in which every chunk came).
+    bool m_layer0Read = false;
     KeyPositionMap m_positions;
 };
 
