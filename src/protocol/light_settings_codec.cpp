@@ -33,6 +33,23 @@ void PutLightBytes(Frame& frame, const LightSettings& light)
     frame[kBlue] = static_cast<std::uint8_t>((light.colour >> 16) & 0xFF);
 }
 
+LightSettings LightSettingsOfReply(const Frame& readReply)
+{
+    // A write frame is the reply moved up by one byte; the light bytes sit one lower in the reply.
+    const auto at = [&](std::size_t writeByte) { return readReply[writeByte - 1]; };
+    LightSettings light;
+    light.mode = at(settings_block::kLightMode);
+    light.brightness = at(settings_block::kBrightness);
+    light.speed = light_mode::kMaxSpeed - std::min<int>(at(settings_block::kSpeed), light_mode::kMaxSpeed);
+    light.direction = at(settings_block::kDirection);
+    light.colourful = at(settings_block::kColourful);
+    light.colourIndex = at(settings_block::kColourIndex);
+    light.colour = static_cast<std::uint32_t>(at(settings_block::kRed)) |
+                   (static_cast<std::uint32_t>(at(settings_block::kGreen)) << 8) |
+                   (static_cast<std::uint32_t>(at(settings_block::kBlue)) << 16);
+    return light;
+}
+
 Frame LightSettingsWriteFrame(const Frame& readReply, const LightSettings& light)
 {
     Frame frame = SettingsBlockWriteBase(readReply);

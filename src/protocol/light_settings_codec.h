@@ -44,6 +44,8 @@ struct LightSettings
     std::uint32_t colour = 0; // packed; bits above 23 are ignored
 };
 
+// The light settings a settings-block read reply carries (the speed as the page shows it).
+LightSettings LightSettingsOfReply(const Frame& readReply);
 // Puts the light bytes into a write frame.
 void PutLightBytes(Frame& writeFrame, const LightSettings& light);
 // The write frame for the light settings built from the settings-block read reply.

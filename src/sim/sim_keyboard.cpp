@@ -51,6 +51,12 @@ void SimKeyboard::SwitchLayer(int layer, int bank)
         Deliver(*report, NowUs(m_clock));
 }
 
+void SimKeyboard::ResetToFactory()
+{
+    std::lock_guard lock(m_mutex);
+    m_firmware.FactoryReset();
+}
+
 void SimKeyboard::InjectFault(SimFault fault, int frames, int after)
 {
     std::lock_guard lock(m_mutex);

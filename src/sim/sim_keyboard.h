@@ -56,6 +56,8 @@ public:
     // Switches layer 0 .. 7 (and the performance bank 0 .. 3, -1 keeps it); a layer report
     // follows when anything changed.
     void SwitchLayer(int layer, int bank = -1);
+    // Everything back to the factory state, as the factory-reset command does, without a frame.
+    void ResetToFactory();
     // The next `frames` frames (after skipping `after` frames) show the fault; frames < 0
     // means until ClearFaults.
     void InjectFault(SimFault fault, int frames = 1, int after = 0);

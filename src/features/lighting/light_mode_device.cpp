@@ -6,6 +6,7 @@
 #include "device/device_link.h"
 #include "features/lighting/light_rows.h"
 #include "protocol/light_settings_codec.h"
+#include "store/default_config.h"
 #include "store/keyboard_db.h"
 
 namespace kx {
@@ -33,6 +34,38 @@ TaskResult LightModeDevice::SendLightMode(int profile)
         return TaskResult::Failed(QStringLiteral("light mode"));
     if (!begun || !ended)
         return TaskResult::Failed(QStringLiteral("light mode: transfer not bracketed"));
+    return TaskResult::Done();
+}
+
+TaskResult LightModeDevice::ReadLightMode(int profile)
+{
+    if (profile <= 0)
+        return TaskResult::Done();
+    const bool begun = SendBeginFrame(m_link);
+    Frame frame = SettingsBlockReadRequest();
+    const bool read = m_link.QueryFrame(frame);
+    const bool ended = SendEndFrame(m_link);
+    if (!read)
+        return TaskResult::Failed(QStringLiteral("light mode: the settings were not read"));
+    if (!begun || !ended)
+        return TaskResult::Failed(QStringLiteral("light mode: transfer not bracketed"));
+    const LightSettings shown = LightSettingsOfReply(frame);
+    if (shown.mode == light_mode::kOff) {
+        m_db.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QStringLiteral("0"));
+        return TaskResult::Done();
+    }
+    LightRecord row;
+    if (!m_db.GetLight(profile, shown.mode, row))
+        return TaskResult::Done();
+    row.brightness = shown.brightness;
+    row.speed = shown.speed;
+    row.direction = shown.direction;
+    row.colorful = shown.colourful;
+    row.colorindex = shown.colourIndex;
+    row.colorValue = static_cast<int>(shown.colour);
+    m_db.UpdateLight(shown.mode, row);
+    m_db.SetActiveLightMode(profile, shown.mode);
+    m_db.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QStringLiteral("1"));
     return TaskResult::Done();
 }
 

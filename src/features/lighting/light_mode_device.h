@@ -21,6 +21,10 @@ public:
     // mode's row. Nothing is written when the settings block was not read: the device options
     // in the same block would be overwritten with request bytes.
     TaskResult SendLightMode(int profile);
+    // What the keyboard shows now (it may have been changed on the keyboard itself, or on another
+    // computer) becomes the profile's: its mode is made the active one, with its parameters, or
+    // the profile's lighting is switched off. A mode the profile has no row for changes nothing.
+    TaskResult ReadLightMode(int profile);
 
 private:
     DeviceLink& m_link;

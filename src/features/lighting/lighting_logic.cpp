@@ -30,8 +30,10 @@ public:
             const int profile = logic.context.pageProfile();
             logic.InsertDefaultRows(profile);
             const TaskResult read = logic.ReadKeyColours(profile);
+            // The light mode the keyboard shows is the profile's too, as its keys and colours are.
+            const TaskResult mode = logic.mode.ReadLightMode(profile);
             logic.context.views.ReloadPage();
-            return read;
+            return read.IsDone() ? mode : read;
         });
 
         registrar.ApplyStep(apply_step::kReloadLightingPage, [&logic](int) {

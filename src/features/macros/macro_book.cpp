@@ -26,10 +26,12 @@ std::vector<MacroRecord> MacroBook::LoadList()
 {
     std::vector<MacroRecord> macros;
     if (m_db.ListMacros(macros) <= 0) {
+        std::set<int> made;
         for (int n = 1; n <= macro_limits::kDefaultMacros; ++n)
-            m_db.NewMacro(NumberedName(kDefaultPrefix, n));
+            made.insert(m_db.NewMacro(NumberedName(kDefaultPrefix, n)));
         macros.clear();
         m_db.ListMacros(macros);
+        MacrosAppeared(made);
     }
     return macros;
 }
@@ -54,8 +56,10 @@ MacroChange MacroBook::Create(const QString& prefix, int listed)
     if (!room.Fits())
         return {0, false, TableTooFullMessage(room)};
     const int id = m_db.NewMacro(NumberedName(prefix, listed + 1));
-    if (id > 0)
+    if (id > 0) {
         UpdateLabels(id);
+        MacrosAppeared({id});
+    }
     return {id, id > 0, {}};
 }
 
@@ -82,6 +86,7 @@ MacroChange MacroBook::Paste(int copiedId, const std::vector<QString>& listedNam
     for (MacroEventRecord& row : rows)
         row.macroId = id;
     m_db.AddMacroEvents(rows);
+    MacrosAppeared({id});
     return {id, true, {}};
 }
 
@@ -212,6 +217,7 @@ MacroChange MacroBook::AddFromFile(const MacroFileRead& read)
         m_db.DeleteMacro(id);
         return {};
     }
+    MacrosAppeared({id});
     return {id, true, {}};
 }
 
@@ -241,6 +247,28 @@ void MacroBook::UpdateLabels(int macroId)
         m_db.UpdateKeyAssignments(changed);
     if (m_hooks.refreshKeyPage)
         m_hooks.refreshKeyPage();
+}
+
+void MacroBook::MacrosAppeared(const std::set<int>& ids)
+{
+    // A new macro takes the last place in the table, so no other macro moves; but a key may
+    // already name its id (the key page lists ids 1 .. 10 whether they exist or not), and such a
+    // key's entry was left empty while the macro did not exist: its layers go again.
+    const int profile = m_hooks.pageProfile ? m_hooks.pageProfile() : 0;
+    if (profile <= 0 || !m_hooks.queueTask)
+        return;
+    std::vector<KeyAssignmentRecord> rows;
+    m_db.ListProfileKeyAssignments(profile, rows);
+    std::set<int> layers;
+    for (const KeyAssignmentRecord& row : rows) {
+        if (row.macroType == assignment_kind::kMacro && ids.count(row.macroValue) > 0 && row.fnLayer < kFactoryLayerBase)
+            layers.insert(row.fnLayer);
+    }
+    if (layers.empty())
+        return;
+    QueueMacroTable();
+    for (int layer : layers)
+        m_hooks.queueTask(Task(DeviceTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
 }
 
 void MacroBook::QueueMacroTable()

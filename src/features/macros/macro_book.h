@@ -9,6 +9,7 @@
 #include "store/records.h"
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace kx {
@@ -79,6 +80,8 @@ public:
 
 private:
     MacroChange AddFromFile(const MacroFileRead& read);
+    // New macros with these ids are in the store: keys that named them go to the keyboard.
+    void MacrosAppeared(const std::set<int>& ids);
     void QueueMacroTable();
 
     KeyboardDB& m_db;

@@ -1,0 +1,226 @@
+// The whole-session test's program and its reference.
+#include "sessions/session_rig.h"
+
+#include "device/model_table.h"
+#include "features/performance/perf_page_rules.h"
+#include "features/worker/worker_features.h"
+#include "sim/sim_layout_file.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace kx {
+
+namespace {
+
+// Layouts are read from the shipped files once per model for the whole run.
+const SimKeyLayout& KeyboardLayout(int modelId)
+{
+    static std::map<int, SimKeyLayout> layouts;
+    auto it = layouts.find(modelId);
+    if (it == layouts.end())
+        it = layouts.emplace(modelId, LoadSimKeyLayout(QStringLiteral(KX_SOURCE_DATA_DIR), modelId)).first;
+    return it->second;
+}
+
+} // namespace
+
+SessionRig::SessionRig(const QString& dataFolder, int modelId)
+    : m_dataFolder(dataFolder), m_modelId(modelId), m_layouts(QStringLiteral(KX_SOURCE_DATA_DIR)),
+      keyProfiles(KeyProfileContext{db, m_link, clock, dispatcher, m_views, m_views,
+                                    [this](Task task) { m_tasks.QueueTask(std::move(task)); }, &CliText,
+                                    KeyItemsOfPicture(keyPicture)}),
+      performance(PerformanceContext{db, m_link, clock, keyProfiles.keys.Positions(), m_views,
+                                     [this] { return keyProfiles.state.pageProfile.load(); },
+                                     [this](int layer) { keyProfiles.editor.SelectLayer(layer); },
+                                     [this] { keyProfiles.editor.RefreshPage(); },
+                                     [this] { return performancePicture.KeyCodes(); }}),
+      lighting(LightingContext{db, m_link, clock, keyProfiles.keys.Positions(), lightingPicture, m_views,
+                               [this] { return keyProfiles.state.pageProfile.load(); },
+                               [this] { return m_layouts.State().rgbKeyboard; },
+                               [this] { return m_layouts.State().brightnessMax; },
+                               QStringLiteral(KX_SOURCE_DATA_DIR "/profile/default_light.xml")}),
+      macros(MacrosContext{db, m_link, m_views,
+                           MacroBookHooks{[this](Task task) { m_tasks.QueueTask(std::move(task)); },
+                                          [this] { keyProfiles.editor.RefreshPage(); },
+                                          [this] { return keyProfiles.state.pageProfile.load(); }}}),
+      assigner(AdvancedKeyAssignerContext{
+          db, advancedKeys.Flags(), [this](Task task) { m_tasks.QueueTask(std::move(task)); },
+          // As the advanced-key page: a pair key's values go on the performance picture, whose
+          // rows then go to the keyboard.
+          [this](const PairKeyPerformance& values) {
+              performancePicture.SetKeyPerfInfo(values.keyCode, values.mode, values.actuation, values.press,
+                                                values.release, 0);
+          },
+          [this] {
+              const int profile = keyProfiles.state.pageProfile.load();
+              if (SyncRowsFromPicture(db, profile, performancePicture))
+                  m_tasks.QueueTask(Task(DeviceTask::SendKeyPerformance,
+                                         TaskArgs{profile, 0, 0, performance.state.currentBank.load()}));
+          },
+          [] {}})
+{
+    m_layouts.SetModels(LayoutModelsOfModelTable());
+    for (KeyboardModel* picture : {&keyPicture, &advancedPicture, &performancePicture, &lightingPicture})
+        m_layouts.AddKeyboard(picture);
+    LayoutHooks layoutHooks;
+    layoutHooks.openModelDatabase = [this](const LayoutModel& model) {
+        db.SetModelId(model.modelId);
+        QDir().mkpath(m_dataFolder + QStringLiteral("/db"));
+        db.OpenModelDatabase(m_dataFolder, model.displayName);
+    };
+    layoutHooks.clearKeyPositionMaps = [this] { keyProfiles.keys.ClearPositions(); };
+    m_layouts.SetHooks(std::move(layoutHooks));
+    DiscoveryHooks discoveryHooks;
+    discoveryHooks.loadLayout = [this](const ModelRecord& model) { m_layouts.LoadLayout(model.modelId); };
+    m_discovery.SetHooks(std::move(discoveryHooks));
+
+    keyProfiles.editor.SetPictures(&keyPicture, {&advancedPicture});
+    keyProfiles.keys.SetAdvancedKeyTableSender(advancedKeys.Sender());
+    ProfileRowHooks rowHooks;
+    rowHooks.insertPerformanceRows = [this](int profile) { performance.InsertDefaultRows(profile); };
+    rowHooks.insertLightRows = [this](int profile) { lighting.InsertDefaultRows(profile); };
+    keyProfiles.manager.SetRowHooks(rowHooks);
+    keyProfiles.loader.SetRowHooks(rowHooks);
+    for (std::unique_ptr<Feature>& feature :
+         WorkerFeatures(WorkerFeatureLogic{keyProfiles, performance, &lighting, &macros}))
+        m_features.Add(std::move(feature));
+    m_features.Install(m_worker);
+
+    // Hot-plug news reaches discovery through the UI thread, as the udev monitor's does.
+    m_transport.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
+        const DeviceChange change =
+            event == SimHotplugEvent::Arrival ? DeviceChange::Arrival : DeviceChange::RemovalComplete;
+        dispatcher.Post([this, change, name] {
+            m_discovery.OnDeviceChange({change, QString::fromStdString(name), name});
+        });
+    });
+    m_discovery.BuildModelTable();
+    m_keyboard = m_transport.AddKeyboard(modelId, KeyboardLayout(modelId));
+    m_tasks.QueueTask(DeviceTask::Startup);
+    Drain();
+    Plug();
+}
+
+SessionRig::~SessionRig()
+{
+    dispatcher.Flush();
+    db.CloseDatabase();
+}
+
+void SessionRig::Drain(int idleTicks)
+{
+    // A session that never rests is a fault of its own; the bound keeps the test from hanging.
+    for (int round = 0; round < 10000; ++round) {
+        while (!m_tasks.IsEmpty())
+            m_worker.RunTick();
+        dispatcher.Flush();
+        if (m_tasks.IsEmpty())
+            break;
+    }
+    for (int i = 0; i < idleTicks; ++i) {
+        m_worker.RunTick();
+        dispatcher.Flush();
+        while (!m_tasks.IsEmpty()) {
+            m_worker.RunTick();
+            dispatcher.Flush();
+        }
+    }
+}
+
+void SessionRig::Unplug()
+{
+    m_transport.Unplug(m_keyboard);
+    Drain();
+}
+
+void SessionRig::Plug()
+{
+    m_keyboard->UnplugAfterFrames(-1);
+    m_transport.Plug(m_keyboard);
+    Drain();
+}
+
+void SessionRig::UnplugAfterFrames(int frames)
+{
+    m_keyboard->UnplugAfterFrames(frames);
+}
+
+bool SessionRig::Plugged() const
+{
+    return m_transport.IsPlugged(m_keyboard);
+}
+
+void SessionRig::SwitchOnKeyboard(int layer, int bank)
+{
+    m_keyboard->SwitchLayer(layer, bank);
+    Drain();
+}
+
+bool SessionRig::ShouldHold(KeyboardState& state, std::string& why)
+{
+    if (!m_reference)
+        m_reference = std::make_unique<ReferenceProgram>(*this);
+    return m_reference->State(state, why);
+}
+
+int SessionRig::KeyboardBank() const
+{
+    return m_keyboard->Inspect([](const SimFirmware& firmware) { return firmware.Bank(); });
+}
+
+QString SessionRig::ModelKey() const
+{
+    const ModelRecord* model = FindModel(m_modelId);
+    return model != nullptr ? model->modelKey : QString();
+}
+
+ReferenceProgram::ReferenceProgram(SessionRig& rig) : m_rig(rig)
+{
+}
+
+ReferenceProgram::~ReferenceProgram() = default;
+
+bool ReferenceProgram::State(KeyboardState& state, std::string& why)
+{
+    // The reference keyboard, fresh from the factory for every check.
+    if (!m_keyboard) {
+        m_keyboard = m_transport.AddKeyboard(m_rig.ModelId(), KeyboardLayout(m_rig.ModelId()));
+        m_transport.Plug(m_keyboard);
+    } else {
+        m_keyboard->ResetToFactory();
+    }
+    QString errors;
+    QTextStream err(&errors);
+    if (!m_session) {
+        m_session = std::make_unique<CliSession>(m_clock, &m_transport, QStringLiteral(KX_SOURCE_DATA_DIR),
+                                                 m_rig.DataFolder());
+        if (!m_session->Open(m_rig.ModelKey(), err)) {
+            err.flush();
+            why = "the reference could not open the settings: " + errors.toStdString();
+            m_session.reset();
+            return false;
+        }
+    }
+    if (!m_session->LoadProfiles()) {
+        why = "the reference found no profiles";
+        return false;
+    }
+    m_session->PrepareKeyboard();
+    m_session->QueueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = m_session->Db().GetActiveProfile()}));
+    m_session->QueueTask(Task(DeviceTask::SendDeviceOptions));
+    const TaskResult applied = m_session->RunQueuedTasks();
+    if (!applied.IsDone()) {
+        why = "the reference keyboard did not take the profile: " + applied.why.toStdString();
+        return false;
+    }
+    state = ReadKeyboardState(*m_keyboard, 0);
+    return true;
+}
+
+bool ReferenceState(SessionRig& rig, KeyboardState& state, std::string& why)
+{
+    return ReferenceProgram(rig).State(state, why);
+}
+
+} // namespace kx

@@ -1,0 +1,150 @@
+// The whole program below its widgets against one simulated keyboard, on a manual clock: the real
+// worker (ticked here), discovery and hot-plug, the settings database, and every feature's logic
+// wired as the window wires it. Operations go through the same entry points the pages use.
+#pragma once
+
+#include "cli/cli_session.h"
+#include "device/device_discovery.h"
+#include "device/device_link.h"
+#include "device/device_state.h"
+#include "device/device_worker.h"
+#include "device/manual_clock.h"
+#include "device/task_queue.h"
+#include "device/device_fakes.h"
+#include "features/advanced/advanced_key_assigner.h"
+#include "features/advanced/advanced_key_device.h"
+#include "features/core/feature_set.h"
+#include "features/lighting/lighting_logic.h"
+#include "features/macros/macros_logic.h"
+#include "features/performance/performance_logic.h"
+#include "features/profiles/key_profile_core.h"
+#include "keyboard/keyboard_model.h"
+#include "keyboard/layout_loader.h"
+#include "sessions/keyboard_state.h"
+#include "sim/sim_transport.h"
+#include "store/keyboard_db.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+
+namespace kx {
+
+// The window's device views, saying nothing: a long session keeps no record of them.
+class QuietDeviceViews final : public DeviceViews
+{
+public:
+    void FillModelSelector(const std::vector<QString>&, const std::vector<int>&, int) override {}
+    void SelectModel(int) override {}
+    void SetKeyboardName(const QString&) override {}
+    void SetModelName(const QString&) override {}
+    void SetStatusText(int) override {}
+    void ShowHomeView() override {}
+    void CloseToolWindows() override {}
+    void CloseWaitDialog() override {}
+    void CloseProgressDialog() override {}
+    void StartProgressTimer(int) override {}
+    void StopProgressTimer() override {}
+    void EnableMainWindow(bool) override {}
+    void ShowAccessDenied() override {}
+    void OnBootloaderFound(int, int) override {}
+};
+
+class ReferenceProgram;
+
+class SessionRig
+{
+public:
+    // A fresh data folder and a keyboard of the model, plugged in and read.
+    SessionRig(const QString& dataFolder, int modelId);
+    ~SessionRig();
+    SessionRig(const SessionRig&) = delete;
+    SessionRig& operator=(const SessionRig&) = delete;
+
+    // The worker runs its queue dry, the UI thread takes what it was handed, until both rest;
+    // then the worker does `idleTicks` ticks of idle work (the live-report poll).
+    void Drain(int idleTicks = 2);
+
+    // The keyboard side.
+    void Unplug();
+    void Plug();
+    // The keyboard leaves after taking `frames` more frames of whatever runs next.
+    void UnplugAfterFrames(int frames);
+    bool Plugged() const;
+    SimKeyboard& Keyboard() { return *m_keyboard; }
+    // The keyboard's own Fn switch: its layer and performance bank.
+    void SwitchOnKeyboard(int layer, int bank);
+    // The bank the keyboard has active.
+    int KeyboardBank() const;
+
+    int ModelId() const { return m_modelId; }
+    QString ModelKey() const;
+    const QString& DataFolder() const { return m_dataFolder; }
+    int ActiveProfile() { return db.GetActiveProfile(); }
+    int PageProfile() const { return keyProfiles.state.pageProfile.load(); }
+
+    ManualClock clock;
+    test::QueuedDispatcher dispatcher;
+    KeyboardDB db;
+
+private:
+    QString m_dataFolder;
+    int m_modelId;
+    SimTransport m_transport{clock, SimTiming{.reportIntervalMs = 0}};
+    std::shared_ptr<SimKeyboard> m_keyboard;
+    QuietDeviceViews m_deviceViews;
+    test::FakeDeviceTypeStore m_deviceType;
+    DeviceState m_state;
+    TaskQueue m_tasks;
+    DeviceLink m_link{m_transport, clock};
+    DeviceDiscovery m_discovery{m_link, m_deviceType, m_deviceViews, dispatcher, m_tasks, m_state};
+    DeviceWorker m_worker{m_tasks, m_state, m_link, m_discovery, m_deviceViews, dispatcher, clock};
+    NoViews m_views;
+    LayoutLoader m_layouts;
+
+public:
+    KeyboardModel keyPicture;
+    KeyboardModel advancedPicture;
+    KeyboardModel performancePicture;
+    KeyboardModel lightingPicture;
+    KeyProfileCore keyProfiles;
+    AdvancedKeyDevice advancedKeys{m_link, db};
+    PerformanceLogic performance;
+    LightingLogic lighting;
+    MacrosLogic macros;
+    AdvancedKeyAssigner assigner;
+
+    void QueueTask(Task task) { m_tasks.QueueTask(std::move(task)); }
+    // What the keyboard must hold now (see ReferenceProgram).
+    bool ShouldHold(KeyboardState& state, std::string& why);
+    DeviceState& State() { return m_state; }
+
+private:
+    FeatureSet m_features{m_link, clock, dispatcher, m_views};
+    std::unique_ptr<ReferenceProgram> m_reference;
+};
+
+// What the reference program (the command-line tool's session: a composition of its own) puts on
+// a keyboard fresh from the factory by applying the rig's active profile and its device options:
+// the state the rig's keyboard must hold, its performance entries those of bank 0. False with why
+// when it could not be made.
+bool ReferenceState(SessionRig& rig, KeyboardState& state, std::string& why);
+
+// The reference program kept between checks: one command-line session over the rig's settings
+// file, given a keyboard fresh from the factory for every check.
+class ReferenceProgram
+{
+public:
+    explicit ReferenceProgram(SessionRig& rig);
+    ~ReferenceProgram();
+    bool State(KeyboardState& state, std::string& why);
+
+private:
+    SessionRig& m_rig;
+    ManualClock m_clock;
+    SimTransport m_transport{m_clock, SimTiming{.reportIntervalMs = 0}};
+    std::shared_ptr<SimKeyboard> m_keyboard;
+    std::unique_ptr<CliSession> m_session;
+};
+
+} // namespace kx

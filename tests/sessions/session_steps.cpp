@@ -1,0 +1,302 @@
+// The whole-session test's operations.
+#include "sessions/session_steps.h"
+
+#include "features/advanced/advanced_key_draft.h"
+#include "features/advanced/advanced_key_list.h"
+#include "features/keys/key_presets.h"
+#include "features/keys/key_value_lists.h"
+#include "features/performance/perf_page_rules.h"
+#include "features/profile_files/profile_file.h"
+#include "keyboard/key_chooser.h"
+#include "protocol/key_action.h"
+#include "sessions/session_rig.h"
+
+#include <QStringList>
+#include <sstream>
+
+namespace kx {
+
+namespace {
+
+constexpr int kLayers = 8;
+constexpr int kBanks = 4;
+// Keys whose actions a step gives: letters, digits, modifiers and a few more.
+constexpr int kChoiceKeys[] = {0x04, 0x05, 0x06, 0x07, 0x08, 0x14, 0x1A, 0x1E, 0x1F, 0x28,
+                               0x2C, 0x39, 0x3A, 0x4F, 0xE0, 0xE1, 0xE2, 0xE3};
+constexpr int kModifierBits[] = {0, 0, 0, 0x01, 0x02, 0x05};
+constexpr int kPresets[] = {key_preset::kDefault, key_preset::kMacModifiers, key_preset::kDvorak,
+                            key_preset::kColemak, key_preset::kWorkman};
+
+const std::vector<std::string> kKinds = {
+    "remap",   "media",   "mouse",      "macrokey",      "reset",      "resetall",    "preset",
+    "dks",     "mt",      "tgl",        "rs",            "socd",       "oks",         "advedit",
+    "advdel",  "macronew", "macrosave", "macrodel",      "perf",       "bank",        "profilenew",
+    "profileswitch", "profiledel", "profilerename", "profilecopy", "replug", "unplugmid",
+};
+
+// How often each kind is drawn (same order).
+const std::vector<int> kWeights = {8, 2, 2, 3, 3, 1, 1, 4, 3, 3, 3, 3, 2, 2, 3, 2, 2, 2, 5, 4, 1, 2, 1, 1, 1, 2, 2};
+
+int Pick(std::mt19937& random, int count)
+{
+    return count <= 0 ? 0 : std::uniform_int_distribution<int>(0, count - 1)(random);
+}
+
+template <typename T, std::size_t N> int PickOf(std::mt19937& random, const T (&values)[N])
+{
+    return static_cast<int>(values[Pick(random, static_cast<int>(N))]);
+}
+
+std::vector<int> LayoutKeys(SessionRig& rig)
+{
+    return rig.keyPicture.KeyCodes();
+}
+
+int KeyAt(SessionRig& rig, int index)
+{
+    const std::vector<int> keys = LayoutKeys(rig);
+    return keys.empty() ? 0 : keys[static_cast<std::size_t>(index) % keys.size()];
+}
+
+void OnLayer(SessionRig& rig, int layer)
+{
+    rig.keyProfiles.editor.SelectLayer(layer);
+    rig.dispatcher.Flush();
+}
+
+void ChooseValue(SessionRig& rig, int layer, int key, KeyCategory category, int index)
+{
+    OnLayer(rig, layer);
+    const std::vector<KeyValueItem> items = rig.keyProfiles.editor.ValueList(category);
+    if (!items.empty())
+        rig.keyProfiles.editor.AssignFromValueList(key, category, items[static_cast<std::size_t>(index) % items.size()]);
+}
+
+// The advanced-key editor's OK, as the advanced-key page gives it.
+void AcceptDraft(SessionRig& rig, int layer, const AdvancedKeyDraft& draft, int editId)
+{
+    if (CheckDraft(draft) != DraftProblem::None)
+        return;
+    const int profile = rig.PageProfile();
+    const int id = StoreDraft(rig.db, draft, profile, layer, editId);
+    if (id > 0)
+        rig.assigner.Assign(profile, layer, draft.keyCode, id);
+}
+
+void AdvancedKey(SessionRig& rig, int kind, const std::vector<int>& v)
+{
+    const int layer = v[0];
+    AdvancedKeyDraft draft;
+    draft.macroType = kind;
+    draft.keyCode = v[1];
+    switch (kind) {
+    case assignment_kind::kDks:
+        draft.actions[0] = {v[2], QString(), DksTriggerBit(0, DksEdge::Down) | DksTriggerBit(3, DksEdge::Up)};
+        draft.actions[1] = {v[3], QString(), DksTriggerBit(1, DksEdge::Down)};
+        break;
+    case assignment_kind::kMt:
+        draft.firstKey = v[2];
+        draft.secondKey = v[3];
+        break;
+    case assignment_kind::kTgl:
+        draft.firstKey = v[2];
+        break;
+    default:
+        draft.pairFirst = v[1];
+        draft.pairSecond = v[2];
+        draft.mode = v[3];
+        break;
+    }
+    AcceptDraft(rig, layer, draft, 0);
+}
+
+std::vector<AdvancedListItem> AdvancedKeysOf(SessionRig& rig, int layer)
+{
+    return LayerAdvancedKeys(rig.db, rig.PageProfile(), layer, [](int) { return QString(); });
+}
+
+std::vector<MacroRecord> Macros(SessionRig& rig)
+{
+    return rig.macros.book.LoadList();
+}
+
+} // namespace
+
+const std::vector<std::string>& StepKinds()
+{
+    return kKinds;
+}
+
+SessionStep DrawStep(std::mt19937& random, SessionRig& rig)
+{
+    std::discrete_distribution<int> kinds(kWeights.begin(), kWeights.end());
+    const std::string kind = kKinds[static_cast<std::size_t>(kinds(random))];
+    const int keyCount = static_cast<int>(LayoutKeys(rig).size());
+    const auto layer = [&] { return Pick(random, kLayers); };
+    const auto key = [&] { return KeyAt(rig, Pick(random, keyCount)); };
+    SessionStep step{kind, {}};
+    if (kind == "remap")
+        step.values = {layer(), key(), PickOf(random, kChoiceKeys), PickOf(random, kModifierBits)};
+    else if (kind == "media" || kind == "mouse" || kind == "macrokey")
+        step.values = {layer(), key(), Pick(random, 16)};
+    else if (kind == "reset")
+        step.values = {layer(), key()};
+    else if (kind == "resetall")
+        step.values = {layer()};
+    else if (kind == "preset")
+        step.values = {PickOf(random, kPresets)};
+    else if (kind == "dks" || kind == "mt" || kind == "tgl")
+        step.values = {layer(), key(), PickOf(random, kChoiceKeys), PickOf(random, kChoiceKeys)};
+    else if (kind == "rs" || kind == "socd" || kind == "oks")
+        step.values = {layer(), key(), key(), Pick(random, 3)};
+    else if (kind == "advedit")
+        step.values = {layer(), Pick(random, 8), 1 + Pick(random, 100)};
+    else if (kind == "advdel")
+        step.values = {layer(), Pick(random, 8)};
+    else if (kind == "macrosave")
+        step.values = {Pick(random, 8), 1 + Pick(random, 6)};
+    else if (kind == "macrodel" || kind == "profileswitch")
+        step.values = {Pick(random, 8)};
+    else if (kind == "perf")
+        step.values = {key(), 10 + Pick(random, 190), Pick(random, 60), Pick(random, 60)};
+    else if (kind == "bank")
+        step.values = {layer(), Pick(random, kBanks)};
+    else if (kind == "unplugmid")
+        step.values = {1 + Pick(random, 120)};
+    return step;
+}
+
+std::string StepText(const SessionStep& step)
+{
+    std::string text = step.kind;
+    for (int value : step.values)
+        text += " " + std::to_string(value);
+    return text;
+}
+
+bool ParseStep(const std::string& line, SessionStep& step)
+{
+    std::istringstream words(line);
+    step = {};
+    if (!(words >> step.kind) || step.kind.empty() || step.kind[0] == '#')
+        return false;
+    if (std::find(kKinds.begin(), kKinds.end(), step.kind) == kKinds.end())
+        return false;
+    int value = 0;
+    while (words >> value)
+        step.values.push_back(value);
+    return true;
+}
+
+void RunStep(SessionRig& rig, const SessionStep& step)
+{
+    const std::string& k = step.kind;
+    std::vector<int> v = step.values;
+    v.resize(4, 0);
+    auto& editor = rig.keyProfiles.editor;
+    const int profile = rig.PageProfile();
+    if (k == "remap") {
+        OnLayer(rig, v[0]);
+        editor.AssignFromChooser(v[1], ComposeKeyChoice(v[2], v[3]));
+    } else if (k == "media") {
+        ChooseValue(rig, v[0], v[1], KeyCategory::Media, v[2]);
+    } else if (k == "mouse") {
+        ChooseValue(rig, v[0], v[1], KeyCategory::Mouse, v[2]);
+    } else if (k == "macrokey") {
+        ChooseValue(rig, v[0], v[1], KeyCategory::Macros, v[2]);
+    } else if (k == "reset") {
+        OnLayer(rig, v[0]);
+        editor.ResetKey(v[1]);
+    } else if (k == "resetall") {
+        OnLayer(rig, v[0]);
+        editor.ResetAllKeys();
+    } else if (k == "preset") {
+        editor.ChoosePreset(v[0]);
+    } else if (k == "dks") {
+        AdvancedKey(rig, assignment_kind::kDks, v);
+    } else if (k == "mt") {
+        AdvancedKey(rig, assignment_kind::kMt, v);
+    } else if (k == "tgl") {
+        AdvancedKey(rig, assignment_kind::kTgl, v);
+    } else if (k == "rs") {
+        AdvancedKey(rig, assignment_kind::kRs, v);
+    } else if (k == "socd") {
+        AdvancedKey(rig, assignment_kind::kSocd, v);
+    } else if (k == "oks") {
+        AdvancedKey(rig, assignment_kind::kOks, v);
+    } else if (k == "advedit" || k == "advdel") {
+        const std::vector<AdvancedListItem> items = AdvancedKeysOf(rig, v[0]);
+        if (!items.empty()) {
+            const AdvancedListItem& item = items[static_cast<std::size_t>(v[1]) % items.size()];
+            if (k == "advdel") {
+                rig.assigner.Delete(profile, v[0], item.macroId);
+            } else {
+                AdvancedKeyDraft draft;
+                if (LoadDraft(rig.db, item.macroId, draft)) {
+                    draft.sensitivity = v[2];
+                    draft.holdSteps = v[2];
+                    draft.points[1] = std::min(draft.points[2], 15 + v[2] % 10);
+                    AcceptDraft(rig, v[0], draft, item.macroId);
+                }
+            }
+        }
+    } else if (k == "macronew") {
+        rig.macros.book.Create(QStringLiteral("M"), static_cast<int>(Macros(rig).size()));
+    } else if (k == "macrosave" || k == "macrodel") {
+        const std::vector<MacroRecord> macros = Macros(rig);
+        if (!macros.empty()) {
+            const int id = macros[static_cast<std::size_t>(v[0]) % macros.size()].macroId;
+            if (k == "macrodel") {
+                rig.macros.book.Delete(id);
+            } else {
+                std::vector<MacroEventRecord> rows;
+                for (int i = 0; i < v[1]; ++i) {
+                    const int value = 0x41 + (v[0] + i) % 26;
+                    rows.push_back({0, id, 2, 2 * i, QString(QChar(value)), value, 20});
+                    rows.push_back({0, id, 3, 2 * i + 1, QString(QChar(value)), value, 10});
+                }
+                rig.macros.book.Save(id, rows, MacroPlaySettings{});
+            }
+        }
+    } else if (k == "perf") {
+        // As the performance page: the stored rows on its picture, the key's values changed,
+        // every row copied back, the table sent to the bank the keyboard last reported.
+        LoadRowsIntoPicture(rig.db, profile, rig.performancePicture);
+        rig.performancePicture.SetKeyPerfInfo(v[0], v[2] > 0 ? 1 : 0, v[1], std::max(1, v[2]), std::max(1, v[3]), 0);
+        if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
+            rig.QueueTask(Task(DeviceTask::SendKeyPerformance,
+                               TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
+    } else if (k == "bank") {
+        rig.SwitchOnKeyboard(v[0], v[1]);
+    } else if (k == "profilenew") {
+        rig.keyProfiles.manager.NewProfile();
+    } else if (k == "profileswitch") {
+        const std::vector<ProfileItem> items = rig.keyProfiles.list.Items();
+        if (!items.empty())
+            rig.keyProfiles.manager.SwitchProfile(items[static_cast<std::size_t>(v[0]) % items.size()].id);
+    } else if (k == "profiledel") {
+        rig.keyProfiles.manager.DeleteProfile();
+    } else if (k == "profilerename") {
+        rig.keyProfiles.manager.RenameProfile(QStringLiteral("Renamed %1").arg(profile));
+    } else if (k == "profilecopy") {
+        // Exported and imported again: a new profile from the file, made active.
+        ProfileFileContent content;
+        if (ReadProfileBytes(ProfileFileBytes(rig.db, profile, QStringLiteral("Copy")), content, nullptr))
+            rig.keyProfiles.manager.NewProfileFilledBy(
+                content.name, [&](int id) { return WriteProfileContent(rig.db, id, content, nullptr); });
+    } else if (k == "replug") {
+        rig.Unplug();
+        rig.Plug();
+    } else if (k == "unplugmid") {
+        // The keyboard leaves in the middle of applying the profile, and comes back.
+        rig.UnplugAfterFrames(v[0]);
+        rig.QueueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = profile}));
+        rig.Drain();
+        if (!rig.Plugged())
+            rig.Unplug();
+        rig.Plug();
+    }
+    rig.Drain();
+}
+
+} // namespace kx
