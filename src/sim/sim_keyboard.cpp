@@ -150,6 +150,7 @@ void SimKeyboard::Attach()
         return;
     m_attached = true;
     ++m_generation;
+    m_firmware.PowerUp();
 }
 
 void SimKeyboard::Detach()
