@@ -168,6 +168,14 @@ void KeyboardDlg::PublishViewState()
     state->windowVisible = isVisible();
     state->windowMinimised = isMinimized();
     state->windowInFront = isActiveWindow();
+    // The covering window's size is not published: the rule that skips the live-colour read
+    // while another window covers ours is left off on purpose, so the mirror reads whenever the
+    // window is shown and not minimised. Wayland tells a client nothing of other windows; under
+    // X11 only the window manager's hints name the active window, Qt passes on none of it, and
+    // following that window's moves would need our own X connection watching other programs'
+    // windows. The cost of leaving the rule off is a read the covered mirror did not need.
+    state->coverWidth = 0;
+    state->coverHeight = 0;
 }
 
 void KeyboardDlg::changeEvent(QEvent* event)

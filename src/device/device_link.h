@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -51,6 +52,13 @@ public:
     // Report frames (the frame buffer is both request and, on success, reply).
     bool ExchangeFrame(Frame& frame);
     bool QueryFrame(Frame& frame);
+    // Who hears of a report the keyboard sent on its own while a frame waited for its reply
+    // (worker thread, inside the frame operation: it must not send frames itself). The frame
+    // operation goes on waiting for its reply as before.
+    void SetUnsolicitedReportListener(std::function<void(const Frame& report)> listener)
+    {
+        m_unsolicited = std::move(listener);
+    }
 
     // Device information.
     QString ReadVersionText(HidHandle* handle);
@@ -92,6 +100,8 @@ private:
         std::unique_ptr<HidHandle> handle;
     };
 
+    // Hands a report that is no reply to the listener.
+    void PassUnsolicited(const Frame& report);
     // Uninstalls link when it is the installed instance.
     static void ForgetInstance(DeviceLink* link);
 
@@ -107,6 +117,7 @@ private:
     int m_currentModel = 0;
     HidHandle* m_currentHandle = nullptr;
     bool m_lastScanAccessDenied = false;
+    std::function<void(const Frame&)> m_unsolicited;
 };
 
 } // namespace kx

@@ -51,6 +51,12 @@ void CopyReply(const Frame& work, Frame& frame)
 
 } // namespace
 
+void DeviceLink::PassUnsolicited(const Frame& report)
+{
+    if (report[0] != 0 && m_unsolicited)
+        m_unsolicited(report);
+}
+
 bool DeviceLink::ExchangeFrame(Frame& frame)
 {
     if (m_isOpen == 0) {
@@ -78,6 +84,8 @@ bool DeviceLink::ExchangeFrame(Frame& frame)
         work.fill(0);
         const int received = handle->ReadTimeout(work.data(), kFrameSize, kExchangeReadTimeoutMs);
         acknowledged = received > 0 && IsAck(work);
+        if (received > 0 && !acknowledged)
+            PassUnsolicited(work);
     }
 
     if (!acknowledged) {
@@ -116,6 +124,8 @@ bool DeviceLink::QueryFrame(Frame& frame)
             CopyReply(work, frame);
             return true;
         }
+        if (received > 0 && !IsAck(work))
+            PassUnsolicited(work);
     }
     return false;
 }

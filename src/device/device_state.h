@@ -60,7 +60,8 @@ struct DeviceState
     StateValue<bool> windowMinimised{wake, false};
     StateValue<bool> windowInFront{wake, true};
     // Size of the intersection of the foreground window with the main window, when another
-    // window is in front.
+    // window is in front. The window cannot learn it on Linux and leaves both at 0, so the
+    // covering-window rule never skips a read (see KeyboardDlg::PublishViewState).
     StateValue<int> coverWidth{wake, 0};
     StateValue<int> coverHeight{wake, 0};
     // The light mode in effect follows the music: the music idle work streams the key colours,

@@ -49,6 +49,14 @@ void SimFirmware::FactoryReset()
     m_bank = 0;
 }
 
+void SimFirmware::PowerUp()
+{
+    m_layer = 0;
+    m_bank = 0;
+    m_calibrating = false;
+    m_transferOpen = false;
+}
+
 std::vector<InputReport> SimFirmware::HandleFrame(const HostFrame& frame)
 {
     if (frame[kFrameMarker] != kHostMarker || frame[kFrameChecksum] != FrameChecksum(frame)) {

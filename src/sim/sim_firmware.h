@@ -48,6 +48,9 @@ public:
 
     // Everything back to the factory state (what command 0xEE does).
     void FactoryReset();
+    // Plugged in: the keyboard starts on layer 0 and performance bank 0 with no calibration running,
+    // and sends no layer report for it; its tables are kept.
+    void PowerUp();
 
     // Presses a key (by key code) to a depth in hundredths of a millimetre; 0 releases it.
     // Returns the travel report to send when the host asked for live travel (performance page

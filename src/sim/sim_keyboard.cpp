@@ -156,6 +156,7 @@ void SimKeyboard::Attach()
         return;
     m_attached = true;
     ++m_generation;
+    m_firmware.PowerUp();
 }
 
 void SimKeyboard::Detach()

@@ -3,6 +3,7 @@
 // simulated keyboard's tables. Also the editor's refusals, editing from the picture, delete,
 // reset and the layer selector.
 #include "advanced_key_page_fixture.h"
+#include "features/advanced/advanced_key_list.h"
 #include "gui/keyboard/key_layer_ctrl.h"
 #include "gui/widgets/button_controls.h"
 #include "gui/widgets/list_controls.h"
@@ -130,6 +131,158 @@ TEST_F(AdvancedKeyPageTest, ADksWithTwoActionsStoresFourActionRowsAndFillsItsSlo
     EXPECT_EQ(press(330).size(), 1u) << "pressed to the bottom";
     EXPECT_EQ(press(0), (std::vector<PlayedAction>{{0, kKeyA, 0, true}, {0, kKeyA, 0, false}}));
 }
+
+// Advanced keys whose slots move: every key that holds a DKS must still play its own actions on
+// the keyboard after the edits, whichever layer they were made on and in whatever order the
+// worker's turns come. Each case makes its keys through the page, edits, runs the queued tasks,
+// then presses each key on its layer of the simulated keyboard.
+enum class SlotEdit
+{
+    DeleteOnFnLayer,
+    ResetFirstOfLayer,
+    RemapThenWriteOtherLayer,
+    TwoKindsBeforeTheWorker,
+};
+struct KeyPlays
+{
+    int layer;
+    int key;
+    int actionKey; // 0: the key plays no advanced key
+};
+struct SlotCase
+{
+    const char* name;
+    SlotEdit edit;
+    std::vector<KeyPlays> plays;
+};
+
+constexpr int kKeyQ = 0x14, kKeyE = 0x08, kKeyF = 0x09, kKeyX = 0x1B;
+
+class DksSlotsTest : public AdvancedKeyPageTest, public ::testing::WithParamInterface<SlotCase>
+{
+protected:
+    void OnLayer(int layer)
+    {
+        m_panel->OnMessage(111, 2, layer, QString());
+        Flush();
+    }
+    // A DKS on `key` of the current layer that presses `action` where the key reaches 1.0 mm.
+    void MakeDks(int key, int action)
+    {
+        ClickKind(kDks);
+        ClickKey(key);
+        m_travelPicks = {10, 15, 20, 25};
+        for (int point = 0; point < 4; ++point)
+            Editor().GetControlAs<MButton>(20 + point)->click();
+        Editor().GetControlAs<MButton>(30)->click();
+        Choose(action);
+        Editor().GetControlAs<MButton>(40)->click();
+        Editor().Accept();
+        Flush();
+    }
+    // The actions' keys the keyboard plays when the key goes to 1.5 mm and back on its layer.
+    std::vector<int> PlayedKeys(int layer, int key)
+    {
+        const auto played = [this] { return m_sim.keyboard->Inspect([](const SimFirmware& f) { return f.PlayedActions(); }); };
+        m_sim.keyboard->SwitchLayer(layer);
+        const std::size_t before = played().size();
+        m_sim.keyboard->PressKey(key, 150);
+        m_sim.keyboard->PressKey(key, 0);
+        const std::vector<sim::PlayedAction> after = played();
+        std::vector<int> keys;
+        for (std::size_t i = before; i < after.size(); ++i)
+            keys.push_back(after[i].keyCode);
+        m_sim.keyboard->SwitchLayer(kStandardLayer);
+        return keys;
+    }
+};
+
+TEST_P(DksSlotsTest, EveryDksKeyPlaysItsOwnActions)
+{
+    switch (GetParam().edit) {
+    case SlotEdit::DeleteOnFnLayer: {
+        MakeDks(kKeyW, kKeyA);
+        RunTasks();
+        OnLayer(kFirstFnLayer);
+        MakeDks(kKeyD, kKeyS);
+        ClickKind(kTgl);
+        ClickKey(kKeyQ);
+        Choose(kKeyE);
+        Editor().Accept();
+        Flush();
+        RunTasks();
+        const std::vector<AdvancedListItem> items = m_panel->Items();
+        const auto toggle = std::find_if(items.begin(), items.end(),
+                                         [](const AdvancedListItem& item) { return item.macroType == kTgl; });
+        ASSERT_NE(toggle, items.end());
+        m_panel->List()->SetCurSel(static_cast<int>(toggle - items.begin()));
+        m_host.GetControlAs<MButton>(114)->click();
+        Flush();
+        EXPECT_EQ(RunTasks(), std::vector<int>{kTaskSendLayer});
+        break;
+    }
+    case SlotEdit::ResetFirstOfLayer:
+        MakeDks(kKeyW, kKeyA);
+        MakeDks(kKeyD, kKeyS);
+        RunTasks();
+        m_model.SetKeySelected(kKeyW, true);
+        m_host.GetControlAs<MButton>(107)->click();
+        Flush();
+        EXPECT_EQ(RunTasks(), std::vector<int>{kTaskSendKeys});
+        break;
+    case SlotEdit::RemapThenWriteOtherLayer:
+        MakeDks(kKeyW, kKeyA);
+        OnLayer(kFirstFnLayer);
+        MakeDks(kKeyD, kKeyS);
+        RunTasks();
+        OnLayer(kStandardLayer);
+        EXPECT_TRUE(m_core.editor.AssignFromChooser(kKeyW, KeyChoice{kKeyX, 0, 0, QStringLiteral("X")}));
+        RunTasks();
+        OnLayer(kFirstFnLayer);
+        EXPECT_TRUE(m_core.editor.AssignFromChooser(kKeyF, KeyChoice{kKeyE, 0, 0, QStringLiteral("E")}));
+        RunTasks();
+        break;
+    case SlotEdit::TwoKindsBeforeTheWorker:
+        MakeDks(kKeyW, kKeyA);
+        ClickKind(kMt);
+        ClickKey(kCapsLock);
+        Choose(kEsc);
+        Choose(kLeftCtrl);
+        Editor().Accept();
+        Flush();
+        RunTasks();
+        EXPECT_EQ(Slot(&SimFirmware::PairTable, 0, 6), (Bytes{0x10, 0x00, kEsc, 0x10, 0x01, 0x00}));
+        break;
+    }
+    for (const KeyPlays& p : GetParam().plays)
+        EXPECT_EQ(PlayedKeys(p.layer, p.key), p.actionKey == 0 ? std::vector<int>{} : std::vector<int>{p.actionKey})
+            << "layer " << p.layer << " key " << p.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlotsMove, DksSlotsTest,
+    ::testing::Values(
+        SlotCase{"a layer write numbers its slots over the whole profile", SlotEdit::DeleteOnFnLayer,
+                 {{kStandardLayer, kKeyW, kKeyA}, {kFirstFnLayer, kKeyD, kKeyS}, {kFirstFnLayer, kKeyQ, 0}}},
+        SlotCase{"resetting the first DKS of a layer moves the next one into its slot", SlotEdit::ResetFirstOfLayer,
+                 {{kStandardLayer, kKeyW, 0}, {kStandardLayer, kKeyD, kKeyS}}},
+        SlotCase{"a remap moves the slot of a DKS on another layer, written later", SlotEdit::RemapThenWriteOtherLayer,
+                 {{kStandardLayer, kKeyW, 0}, {kFirstFnLayer, kKeyD, kKeyS}}},
+        SlotCase{"two kinds assigned before the worker's turn both send their tables",
+                 SlotEdit::TwoKindsBeforeTheWorker, {{kStandardLayer, kKeyW, kKeyA}}}),
+    [](const ::testing::TestParamInfo<SlotCase>& info) {
+        switch (info.param.edit) {
+        case SlotEdit::DeleteOnFnLayer:
+            return std::string("DeleteOnFnLayer");
+        case SlotEdit::ResetFirstOfLayer:
+            return std::string("ResetFirstOfLayer");
+        case SlotEdit::RemapThenWriteOtherLayer:
+            return std::string("RemapThenWriteOtherLayer");
+        case SlotEdit::TwoKindsBeforeTheWorker:
+            return std::string("TwoKindsBeforeTheWorker");
+        }
+        return std::string();
+    });
 
 // OK refuses an editor without the keys its kind needs, says so with the page's texts, stores
 // nothing and stays open; cancel closes it and lets the kind buttons work again.

@@ -1,5 +1,8 @@
 // Key tables against the simulated keyboard: what lands in the store and on the keyboard.
 #include "features/keys/key_table_device.h"
+#include "keyboard/keyboard_model.h"
+#include "keyboard/layout_loader.h"
+#include "sim/sim_firmware.h"
 #include "sim/sim_key_layout.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
@@ -7,7 +10,10 @@
 #include "support/plugged_sim_keyboard.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -236,6 +242,54 @@ TEST_F(KeyTableDeviceTest, AModelChangeForgetsTheFactoryLayerOfTheOldModel)
     EXPECT_EQ(frames[1][2], 0x07) << "the factory layer is read first";
 }
 
+// A factory reset loads the layout again on the UI thread while the worker goes on with its
+// work over the key positions (music frames, the live mirror, key-table writes). The positions
+// and the factory layer change only on the worker: it never sees them half gone, and what it
+// writes is whole.
+TEST_F(KeyTableDeviceTest, ReloadingTheLayoutOnTheUiThreadLeavesTheWorkersPositionsWhole)
+{
+    AddEmptyRows(0);
+    const int keyCount = m_keys.ReadKeyTables(kProfile);
+    ASSERT_GT(keyCount, 60);
+    const std::vector<std::uint8_t> factory =
+        m_keyboard->Inspect([](const SimFirmware& f) { return f.DefaultKeyTable(); });
+
+    LayoutLoader layouts{QStringLiteral(KX_SOURCE_DATA_DIR)};
+    layouts.SetModels({{kModel, QStringLiteral("KELVARONIX-VX20-ULTRA"), QStringLiteral("vx20_ultra")}});
+    KeyboardModel picture;
+    layouts.AddKeyboard(&picture);
+    LayoutHooks hooks;
+    hooks.clearKeyPositionMaps = [this] { m_keys.ClearPositions(); };
+    layouts.SetHooks(std::move(hooks));
+
+    std::atomic<bool> stop{false};
+    int fewestKeys = keyCount, wrongWrites = 0, rounds = 0;
+    std::thread worker([&] {
+        while (!stop || rounds < 20) {
+            ++rounds;
+            // What an idle frame does with every key; then a standard-layer write.
+            int mapped = 0;
+            for (int p = 0; p < KeyPositionMap::kPositionCount; ++p) {
+                const int code = m_keys.Positions().CodeAt(p);
+                if (code > 0 && m_keys.Positions().PositionOf(code) == p)
+                    ++mapped;
+            }
+            fewestKeys = std::min(fewestKeys, mapped);
+            m_keys.SendKeyAssignments(kProfile, 0);
+            const std::vector<std::uint8_t> live = m_keyboard->AssignmentTable();
+            if (!std::equal(live.begin(), live.begin() + key_table::kLayerStride, factory.begin()))
+                ++wrongWrites;
+        }
+    });
+    for (int i = 0; i < 50; ++i)
+        layouts.LoadLayout(kModel);
+    stop = true;
+    worker.join();
+
+    EXPECT_EQ(fewestKeys, keyCount);
+    EXPECT_EQ(wrongWrites, 0) << "of " << rounds << " writes of the standard layer";
+}
+
 TEST_F(KeyTableDeviceTest, ALostChunkIsReportedAndTheRestOfTheLayerStillGoes)
 {
     m_keys.ReadKeyTables(kProfile);
@@ -256,26 +310,70 @@ TEST_F(KeyTableDeviceTest, ALostChunkIsReportedAndTheRestOfTheLayerStillGoes)
 }
 
 // Keys name macros by their place in the list; after a macro is deleted places and ids differ,
-// and a read of the keyboard must still bind each key to the macro it had.
-TEST_F(KeyTableDeviceTest, AMacroKeyReadBackStaysOnItsMacroAfterAnEarlierMacroWasDeleted)
+// and a read of the keyboard must still bind each key to the macro it had, labelled with that
+// macro's id and step count as the value list labels it.
+TEST_F(KeyTableDeviceTest, AMacroKeyReadBackStaysOnItsMacroAndItsLabel)
 {
-    AddEmptyRows(0);
-    m_keys.ReadKeyTables(kProfile);
-    const int first = m_db.NewMacro(QStringLiteral("first"));
-    m_db.NewMacro(QStringLiteral("second"));
-    const int third = m_db.NewMacro(QStringLiteral("third"));
-    ASSERT_GT(third, first);
-    ASSERT_TRUE(m_db.DeleteMacro(first));
-    Assign(0, kKeyA, 3, third);
-    m_keys.SendKeyAssignments(kProfile, 0);
-    EXPECT_EQ(LiveEntry(0, kKeyA), (std::vector<std::uint8_t>{0x70, 0x01, 0x01})) << "the second in the list";
+    struct Case
+    {
+        bool firstDeleted; // the store holds macros 1, 2, 3, or 2, 3
+        int index;         // the macro's place in the list, as the key's entry names it
+        int macroId;
+        const char* label;
+    };
+    const Case cases[] = {
+        {false, 0, 1, "M1\n(2)"},
+        {false, 1, 2, "M2\n(3)"},
+        {true, 0, 2, "M2\n(3)"},
+        {true, 1, 3, "M3\n(4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first deleted " << c.firstDeleted << ", index " << c.index);
+        test::TempFolder folder;
+        KeyboardDB db;
+        ASSERT_TRUE(db.OpenModelDatabase(folder.Path(), QStringLiteral("VX20 Ultra")));
+        std::vector<KeyAssignmentRecord> rows;
+        for (int layer = 0; layer < 2; ++layer) {
+            for (const SimKey& key : BuiltInSimKeyLayout(kModel).keys) {
+                KeyAssignmentRecord row;
+                row.profile = kProfile, row.fnLayer = layer, row.keyCode = key.code;
+                rows.push_back(row);
+            }
+        }
+        ASSERT_TRUE(db.InsertKeyAssignments(rows));
+        KeyTableDevice keys{m_link, db, [](int id) { return QStringLiteral("text %1").arg(id); }};
+        keys.ReadKeyTables(kProfile);
+        // Macro n has n + 1 steps.
+        for (int n = 1; n <= 3; ++n) {
+            const int id = db.NewMacro(QStringLiteral("macro %1").arg(n));
+            ASSERT_EQ(id, n);
+            for (int step = 0; step <= n; ++step) {
+                ASSERT_GT(db.AddMacroEvent({0, id, 1, step, QStringLiteral("A"), kKeyA, 10}), 0);
+            }
+        }
+        if (c.firstDeleted) {
+            ASSERT_TRUE(db.DeleteMacro(1));
+        }
 
-    Assign(0, kKeyA, 0, 0); // forget, then read the keyboard again (a replug)
-    m_keys.ReadKeyTables(kProfile);
-    KeyAssignmentRecord row;
-    ASSERT_TRUE(m_db.GetKeyAssignment(kProfile, 0, kKeyA, row));
-    EXPECT_EQ(row.macroType, 3);
-    EXPECT_EQ(row.macroValue, third);
+        KeyAssignmentRecord row;
+        ASSERT_TRUE(db.GetKeyAssignment(kProfile, 1, kKeyD, row));
+        row.macroType = 3, row.macroValue = c.macroId;
+        ASSERT_TRUE(db.UpdateKeyAssignment(row));
+        keys.SendKeyAssignments(kProfile, 1);
+        const std::vector<std::uint8_t> live = m_keyboard->AssignmentTable();
+        const auto at = static_cast<long>(key_table::kLayerStride + 3 * keys.Positions().PositionOf(kKeyD));
+        EXPECT_EQ(std::vector<std::uint8_t>(live.begin() + at, live.begin() + at + 3),
+                  (std::vector<std::uint8_t>{0x70, static_cast<std::uint8_t>(c.index), 0x01}));
+
+        // Forget, then read the keyboard again (a replug).
+        row.macroType = 0, row.macroValue = 0, row.macroDesc.clear();
+        ASSERT_TRUE(db.UpdateKeyAssignment(row));
+        keys.ReadKeyTables(kProfile);
+        ASSERT_TRUE(db.GetKeyAssignment(kProfile, 1, kKeyD, row));
+        EXPECT_EQ(row.macroType, 3);
+        EXPECT_EQ(row.macroValue, c.macroId);
+        EXPECT_EQ(row.macroDesc, QString::fromUtf8(c.label));
+    }
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "sim/sim_colours.h"
 #include "store/default_config.h"
 
+#include <atomic>
+#include <thread>
+
 namespace kx {
 namespace {
 
@@ -212,6 +215,32 @@ TEST_F(KeyColoursTest, AReadCutShortOrWithoutKeyPositionsKeepsTheRows)
     positions.Clear();
     EXPECT_TRUE(logic.ReadKeyColours(kLightProfile).IsDone());
     EXPECT_EQ(StoredKeyColours(db, kLightProfile), stored) << "no key position: nothing to give a colour";
+}
+
+// The page replaces a profile's colours while the worker reads them for the colour table: the
+// worker sees the old colours or the new ones, whole, never none (an all-dark table) or both.
+TEST_F(KeyColoursTest, AReplaceIsSeenWholeByAReaderOnAnotherThread)
+{
+    const std::vector<KeyColour> red = {{kKeyW, 0x0000FF}, {kKeyA, 0x0000FF}, {kKeyS, 0x0000FF}, {kKeyD, 0x0000FF}};
+    const std::vector<KeyColour> green = {{kKeyW, 0x00FF00}, {kKeyA, 0x00FF00}, {kKeyS, 0x00FF00}, {kKeyD, 0x00FF00}};
+    ASSERT_TRUE(ReplaceKeyColours(db, kLightProfile, red));
+    std::atomic<bool> done{false};
+    std::thread page([&] {
+        for (int i = 0; i < 300; ++i)
+            ReplaceKeyColours(db, kLightProfile, i % 2 == 0 ? green : red);
+        done = true;
+    });
+    int torn = 0, reads = 0;
+    while (!done) {
+        const std::vector<KeyColour> seen = StoredKeyColours(db, kLightProfile);
+        ++reads;
+        if (seen != red && seen != green)
+            ++torn;
+    }
+    page.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(StoredKeyColours(db, kLightProfile), red);
 }
 
 class LiveColoursTest : public LightingFixture

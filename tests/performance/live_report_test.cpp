@@ -130,7 +130,7 @@ TEST_F(LiveReportReaderTest, TravelGoesToTheShownPageOnly)
     EXPECT_EQ(views.calibrations.size(), 1u) << "calibration values whatever the live-travel switch";
 }
 
-TEST_F(LiveReportReaderTest, LayerReportsReadTheBankEachTimeUnlessThePageIsShown)
+TEST_F(LiveReportReaderTest, LayerReportsReadTheBankEachTimeWhateverPageIsShown)
 {
     const Report bank2 = {0xA1, 1, 2};
     Handle(bank2);
@@ -145,8 +145,8 @@ TEST_F(LiveReportReaderTest, LayerReportsReadTheBankEachTimeUnlessThePageIsShown
     state.pageShown = true;
     const Report bank1 = {0xA1, 0, 1};
     Handle(bank1);
-    EXPECT_EQ(layerReports.size(), 3u);
-    EXPECT_EQ(state.currentBank, 2);
+    EXPECT_EQ(layerReports.size(), 4u);
+    EXPECT_EQ(state.currentBank, 1);
 }
 
 TEST_F(LiveReportReaderTest, TheSimulatedKeyboardsTravelReachesTheGauge)

@@ -18,6 +18,7 @@
 #include "store/keyboard_db.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kx {
@@ -176,7 +177,9 @@ TEST_F(PerformanceSyncTest, LayerReportsReadTheReportedBankEveryTime)
 {
     // Bank 1 gets actuation 30 for W while the store goes on holding 75.
     m_keyboard->SwitchLayer(0, 1);
-    m_logic.state.currentBank = 1;
+    m_worker.RunTick();
+    ASSERT_EQ(m_logic.state.currentBank, 1);
+    m_shownLayers.clear();
     SetActuation(kKeyW, 30);
     QueuePerformance(1);
     ASSERT_EQ(KeyboardEntry(1, kKeyW)[2], 29);
@@ -194,13 +197,101 @@ TEST_F(PerformanceSyncTest, LayerReportsReadTheReportedBankEveryTime)
     m_worker.RunTick();
     EXPECT_EQ(Row(kKeyW).keyActuation, 75);
 
-    // No layer report is taken while the performance page is shown.
+    // Also while the performance page is shown: its edits go to the keyboard's active bank.
     m_logic.state.pageShown = true;
+    const int reloads = m_views.reloads;
     m_keyboard->SwitchLayer(3, 1);
     m_worker.RunTick();
-    EXPECT_EQ(m_shownLayers.size(), 2u);
-    EXPECT_EQ(m_logic.state.currentBank, 0);
+    EXPECT_EQ(m_shownLayers.size(), 3u);
+    EXPECT_EQ(m_logic.state.currentBank, 1);
+    EXPECT_EQ(Row(kKeyW).keyActuation, 30);
+    EXPECT_GT(m_views.reloads, reloads) << "the page shows the new bank";
 }
+
+// Bank 1 holds W = 30; the performance page is shown on bank 0; the keyboard's Fn key switches
+// to bank 1 (or the keyboard is plugged in again); the user edits A. Whenever the switch is
+// learned, bank 1's W keeps 30: the edit either lands in bank 1 over bank 1's own values, or is
+// refused and said to be refused.
+enum class BankSwitch
+{
+    ReadByTheIdleTick,     // the live-report poll reads the layer report before the edit
+    AfterTheEditWasQueued, // the edit was queued on bank 0 before the report was read
+    MetByAnotherTask,      // a task's frames meet the report while waiting for their replies
+    Replug,                // unplugged and plugged in again on bank 1
+};
+struct BankCase
+{
+    BankSwitch how;
+    int editedBank;    // the bank whose table holds the edit afterwards (-1: refused)
+    bool refused;
+};
+
+class BankSwitchTest : public PerformanceSyncTest, public ::testing::WithParamInterface<BankCase>
+{
+};
+
+TEST_P(BankSwitchTest, AnEditNeverWritesOneBanksRowsIntoAnother)
+{
+    constexpr int kKeyA = 0x04;
+    // Bank 1 holds W = 30, bank 0 W = 75; the page shows bank 0.
+    m_keyboard->SwitchLayer(0, 1);
+    m_worker.RunTick();
+    ASSERT_EQ(m_logic.state.currentBank, 1);
+    SetActuation(kKeyW, 30);
+    QueuePerformance(1);
+    m_keyboard->SwitchLayer(0, 0);
+    m_worker.RunTick();
+    ASSERT_EQ(Row(kKeyW).keyActuation, 75);
+    m_logic.state.pageShown = true;
+    m_failures.clear();
+
+    // The page's edit: A's row changes, the table goes for the bank the page holds.
+    const auto editA = [this] {
+        SetActuation(kKeyA, 40);
+        QueuePerformance(m_logic.state.currentBank);
+    };
+    switch (GetParam().how) {
+    case BankSwitch::ReadByTheIdleTick:
+        m_keyboard->SwitchLayer(0, 1);
+        m_worker.RunTick();
+        EXPECT_EQ(Row(kKeyW).keyActuation, 30) << "the page reloads bank 1";
+        editA();
+        break;
+    case BankSwitch::AfterTheEditWasQueued:
+        m_keyboard->SwitchLayer(0, 1);
+        editA();
+        break;
+    case BankSwitch::MetByAnotherTask:
+        m_keyboard->SwitchLayer(0, 1);
+        m_worker.QueueTask(DeviceTask::SendDeviceOptions);
+        editA();
+        break;
+    case BankSwitch::Replug:
+        m_keyboard->SwitchLayer(0, 1);
+        m_worker.RunTick();
+        m_sim.Unplug(m_keyboard);
+        Drain();
+        m_sim.Plug(m_keyboard);
+        Drain();
+        EXPECT_EQ(m_logic.state.currentBank, 0);
+        EXPECT_EQ(m_keyboard->Inspect([](const SimFirmware& f) { return f.Bank(); }), 0)
+            << "a keyboard starts on bank 0";
+        editA();
+        break;
+    }
+
+    EXPECT_EQ(KeyboardEntry(1, kKeyW)[2], 29) << "bank 1's W";
+    EXPECT_EQ(KeyboardEntry(0, kKeyW)[2], 74) << "bank 0's W";
+    for (int bank : {0, 1})
+        EXPECT_EQ(KeyboardEntry(bank, kKeyA)[2] == 39, bank == GetParam().editedBank) << "A in bank " << bank;
+    EXPECT_EQ(!m_failures.empty(), GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, BankSwitchTest,
+                         ::testing::Values(BankCase{BankSwitch::ReadByTheIdleTick, 1, false},
+                                           BankCase{BankSwitch::AfterTheEditWasQueued, -1, true},
+                                           BankCase{BankSwitch::MetByAnotherTask, -1, true},
+                                           BankCase{BankSwitch::Replug, 0, false}));
 
 TEST_F(PerformanceSyncTest, AnEditMadeOnAnotherBankIsNotWrittenIntoTheActiveOne)
 {
@@ -211,7 +302,9 @@ TEST_F(PerformanceSyncTest, AnEditMadeOnAnotherBankIsNotWrittenIntoTheActiveOne)
     m_keyboard->ClearReceivedFrames();
     QueuePerformance(0);
     EXPECT_EQ(m_failures, std::vector<int>{TaskCode(DeviceTask::SendKeyPerformance)});
-    EXPECT_TRUE(m_keyboard->ReceivedFrames().empty());
+    const auto frames = m_keyboard->ReceivedFrames();
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const sim::HostFrame& f) { return f[2] == 0xA1; }), 0)
+        << "no performance table is written";
     EXPECT_EQ(KeyboardEntry(1, kKeyW), bank1Before);
 }
 

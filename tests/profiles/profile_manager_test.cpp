@@ -1,8 +1,10 @@
 // The profile commands over a real store: numbering, the rows of a new profile, the selection
 // after a delete, renaming and switching, and what each leaves for the boxes and the worker.
+#include "device/device_views.h"
 #include "features/keys/key_page_state.h"
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_manager.h"
+#include "features/profiles/profile_views.h"
 #include "keys/key_page_fakes.h"
 #include "profile_fakes.h"
 #include "store/keyboard_db.h"
@@ -172,6 +174,106 @@ TEST_F(ProfileManagerTest, SwitchSelectsInEveryBoxAndAppliesTheProfile)
     EXPECT_EQ(m_db.GetActiveProfile(), 3);
     EXPECT_EQ(Views(), (Lines{"select 2", "wait"}));
     EXPECT_EQ(TakeTasks(), std::vector<int>{6});
+}
+
+// The worker's profile load refills the list between a command's change of the list and its
+// apply (here: as soon as the command shows its change). Each command applies the profile it
+// means, and the store's active profile is that one.
+class RefillingViews final : public ProfileViews
+{
+public:
+    RefillingViews(KeyboardDB& db, ProfileList& list) : m_db(db), m_list(list) {}
+    void ShowProfiles(const std::vector<ProfileItem>&, int) override { Refill(); }
+    void SelectProfile(int) override { Refill(); }
+    void SetProfileText(int, const QString&) override {}
+    void ShowWaitDialog() override {}
+    void ShowLastProfileRefused() override {}
+
+private:
+    // As the profile load does: every stored profile, the store's active one selected.
+    void Refill()
+    {
+        std::vector<ProfileRecord> profiles;
+        m_db.ListProfiles(profiles);
+        std::vector<ProfileItem> items;
+        for (const ProfileRecord& profile : profiles)
+            items.push_back({profile.name, profile.profile});
+        m_list.Reset(items);
+        m_list.SelectId(m_db.GetActiveProfile());
+    }
+    KeyboardDB& m_db;
+    ProfileList& m_list;
+};
+
+class ImmediateDispatcher final : public UiDispatcher
+{
+public:
+    void Post(std::function<void()> call) override { call(); }
+};
+
+TEST_F(ProfileManagerTest, ACommandAppliesItsOwnProfileWhenTheListIsRefilledMeanwhile)
+{
+    enum class Command
+    {
+        Switch,
+        New,
+        Delete
+    };
+    struct Case
+    {
+        const char* name;
+        Command command;
+        int selectedBefore;
+        int applied; // 0: the new profile's id
+    };
+    const Case cases[] = {
+        {"switch to profile 3", Command::Switch, 1, 3},
+        {"new profile", Command::New, 1, 0},
+        {"delete profile 2 selects profile 1", Command::Delete, 2, 1},
+        {"delete profile 1 selects the first left", Command::Delete, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        KeyboardDB db;
+        ASSERT_TRUE(db.OpenModelDatabase(folder.Path(), QStringLiteral("VX20 Ultra")));
+        KeyPageState state;
+        ProfileList list(state);
+        std::vector<ProfileItem> items;
+        for (int n = 1; n <= 3; ++n) {
+            ProfileRecord record;
+            record.type = 1;
+            record.name = QStringLiteral("Profile %1").arg(n);
+            items.push_back({record.name, db.AddProfile(record)});
+        }
+        ASSERT_EQ(items.back().id, 3);
+        db.SetActiveProfile(c.selectedBefore);
+        list.Reset(items);
+        list.SelectId(c.selectedBefore);
+        ImmediateDispatcher dispatcher;
+        RefillingViews views(db, list);
+        std::vector<Task> tasks;
+        ProfileManager manager(db, list, [&tasks](Task task) { tasks.push_back(task); }, dispatcher, views,
+                               [](int) { return QStringLiteral("Profile"); }, [this] { return m_items; });
+
+        int expected = c.applied;
+        switch (c.command) {
+        case Command::Switch:
+            ASSERT_TRUE(manager.SwitchProfile(3));
+            break;
+        case Command::New:
+            expected = manager.NewProfile();
+            ASSERT_GT(expected, 3);
+            break;
+        case Command::Delete:
+            ASSERT_TRUE(manager.DeleteProfile());
+            break;
+        }
+        ASSERT_EQ(tasks.size(), 1u);
+        EXPECT_EQ(tasks[0].code, 6);
+        EXPECT_EQ(tasks[0].args.profile, expected);
+        EXPECT_EQ(db.GetActiveProfile(), expected);
+    }
 }
 
 // The worker refills the list (a read of the keyboard) while the UI thread reads the selection

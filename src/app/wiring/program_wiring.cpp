@@ -341,12 +341,14 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
             window.SetPageFactory(entry.pageItem, entry.page(logic));
     }
     p.features.SetFailureHandler([&p](int, const TaskResult& result) {
-        // Called on the worker; the user hears once that the keyboard did not take a change.
+        // Called on the worker. Every change the keyboard did not take is told; those that fail
+        // while the box is still open are told by that box.
         if (p.keyboardFailureShown.exchange(true))
             return;
         p.dispatcher.Post([&p, message = KeyboardFailureMessage(result)] {
             ShowMessageBox(message, &p.window, GetText(text_id::kKeyboardCannotTakeChangeTitle),
                            kMessageBoxStyleOk);
+            p.keyboardFailureShown = false;
         });
     });
     p.features.Install(p.runtime.Worker());

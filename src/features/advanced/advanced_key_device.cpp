@@ -8,17 +8,28 @@ namespace kx {
 
 AdvancedKeyDevice::AdvancedKeyDevice(DeviceLink& link, KeyboardDB& db) : m_link(link), m_db(db) {}
 
-TransferResult AdvancedKeyDevice::SendTables(const std::vector<KeyAssignmentRecord>& rows, AdvancedTables which,
+TransferResult AdvancedKeyDevice::SendTables(const std::vector<KeyAssignmentRecord>& rows, const AdvancedKeySend& ask,
                                              KeyEncodeContext& context)
 {
     using namespace advanced_table;
     const int marked = m_flags.Take();
     const AdvancedKeyLayout layout = LayOutAdvancedKeys(m_db, rows, context);
+    // Slots that moved under entries the keyboard holds: their tables must follow, or those keys
+    // play another key's advanced key. Asked also when no table is left, so the layers whose
+    // entries still point into a table are found.
+    const int moved = ask.moved ? ask.moved(context) : 0;
     if (layout.usedTables == 0)
         return {};
-    const int send = layout.usedTables & (which == AdvancedTables::All         ? kAllFlags
-                                          : which == AdvancedTables::OfTheRows ? AdvancedTableFlagsOf(rows)
-                                                                                : marked);
+    int wanted = marked;
+    if (ask.which == AdvancedTables::All) {
+        wanted = kAllFlags;
+    } else if (ask.which == AdvancedTables::OfTheRows) {
+        wanted = 0;
+        for (const KeyAssignmentRecord& row : rows)
+            if (row.fnLayer == ask.layer)
+                wanted |= AdvancedTableFlagOf(row.macroType);
+    }
+    const int send = layout.usedTables & (wanted | moved);
     TransferResult result;
     result.begun = SendBeginFrame(m_link);
     if (send & kPairFlag)
@@ -33,9 +44,8 @@ TransferResult AdvancedKeyDevice::SendTables(const std::vector<KeyAssignmentReco
 
 AdvancedKeyTableSender AdvancedKeyDevice::Sender()
 {
-    return [this](const std::vector<KeyAssignmentRecord>& rows, AdvancedTables which, KeyEncodeContext& context) {
-        return SendTables(rows, which, context);
-    };
+    return [this](const std::vector<KeyAssignmentRecord>& rows, const AdvancedKeySend& ask,
+                  KeyEncodeContext& context) { return SendTables(rows, ask, context); };
 }
 
 } // namespace kx

@@ -20,10 +20,10 @@ class AdvancedKeyDevice
 public:
     AdvancedKeyDevice(DeviceLink& link, KeyboardDB& db);
 
-    // Lays out the rows' advanced keys into the context and sends the tables `which` names that
-    // hold a key: the pair table, then toggles, then dynamic keystrokes, in one begin/end
-    // bracket. Nothing is sent when no row holds an advanced key.
-    TransferResult SendTables(const std::vector<KeyAssignmentRecord>& rows, AdvancedTables which,
+    // Lays out the rows' advanced keys into the context and sends the tables `ask` names (and
+    // those whose slots moved) that hold a key: the pair table, then toggles, then dynamic
+    // keystrokes, in one begin/end bracket. Nothing is sent when no row holds an advanced key.
+    TransferResult SendTables(const std::vector<KeyAssignmentRecord>& rows, const AdvancedKeySend& ask,
                               KeyEncodeContext& context);
     // What the key tables call before each write.
     AdvancedKeyTableSender Sender();

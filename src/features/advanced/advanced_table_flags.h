@@ -1,5 +1,5 @@
-// Which advanced-key tables the next key-table write (task 7) sends: the kind of the advanced
-// key assigned last. Set on the UI thread, taken on the worker.
+// Which advanced-key tables the next key-table write (task 7) sends: the kinds of the advanced
+// keys assigned since the last write. Set on the UI thread, taken on the worker.
 #pragma once
 
 #include "protocol/advanced_key_codec.h"
@@ -41,8 +41,9 @@ inline int AdvancedTableFlagsOf(const std::vector<KeyAssignmentRecord>& rows)
 class AdvancedTableFlags
 {
 public:
-    // An advanced key of this kind was assigned: its table, and only its, goes with the next write.
-    void MarkAssigned(int macroType) { m_flags.store(AdvancedTableFlagOf(macroType)); }
+    // An advanced key of this kind was assigned: its table goes with the next write. Marks add
+    // up, so two kinds assigned before the worker's turn both have their tables sent.
+    void MarkAssigned(int macroType) { m_flags.fetch_or(AdvancedTableFlagOf(macroType)); }
     // What is marked; the marks are cleared.
     int Take() { return m_flags.exchange(0); }
 

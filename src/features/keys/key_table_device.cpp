@@ -4,6 +4,8 @@
 
 #include "device/block_transfer.h"
 #include "device/device_link.h"
+#include "features/keys/key_value_lists.h"
+#include "protocol/advanced_key_codec.h"
 #include "protocol/block_chunks.h"
 #include "store/keyboard_db.h"
 #include "store/records.h"
@@ -58,6 +60,8 @@ TransferResult KeyTableDevice::ReadLayer(std::uint8_t command, int layer, KeyLay
 
 int KeyTableDevice::ReadKeyTables(int profile)
 {
+    m_known.fill(false);
+    m_relearnPending = false;
     SendBeginFrame(m_link);
     m_positions.Clear();
     m_layer0Defaults = {};
@@ -86,6 +90,10 @@ KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
     const TransferResult read = ReadLayer(command, layer, table);
     if (complete)
         *complete = read.failedChunks.empty();
+    if (command == command::kReadAssignments && layer >= 0 && layer < kLayerCount) {
+        m_onKeyboard[layer] = table;
+        m_known[layer] = read.failedChunks.empty();
+    }
     // The keyboard names a macro by its place in the store's list; the store keeps its id.
     std::vector<MacroRecord> macros;
     m_db.ListMacros(macros);
@@ -101,6 +109,8 @@ KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
             if (entry.value1 >= macros.size())
                 continue; // a macro this store does not have: the row stays as it was
             decoded.macroValue = macros[entry.value1].macroId;
+            // Labelled as the value list labels the macro: its id and its number of steps.
+            decoded.label = MacroKeyLabel(decoded.macroValue, m_db.CountMacroEvents(decoded.macroValue));
         }
         if (!startRow(code, row))
             continue;
@@ -153,36 +163,93 @@ TransferResult KeyTableDevice::ReadLayerAssignments(int profile)
 
 TransferResult KeyTableDevice::SendKeyAssignments(int profile, int layer)
 {
-    std::vector<KeyAssignmentRecord> rows;
-    if (profile > 0)
-        m_db.ListProfileKeyAssignments(profile, rows);
-    return SendLayer(profile, layer, rows, AdvancedTables::Marked);
+    return SendLayer(profile, layer, AdvancedTables::Marked);
 }
 
 TransferResult KeyTableDevice::SendLayerKeyAssignments(int profile, int layer)
 {
-    std::vector<KeyAssignmentRecord> rows;
-    if (profile > 0)
-        m_db.ListKeyAssignments(profile, layer, rows);
-    return SendLayer(profile, layer, rows, AdvancedTables::OfTheRows);
+    return SendLayer(profile, layer, AdvancedTables::OfTheRows);
 }
 
 KeyEncodeContext KeyTableDevice::SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows,
-                                                       AdvancedTables which, TransferResult& result)
+                                                       AdvancedKeySend send, TransferResult& result)
 {
     KeyEncodeContext context;
     context.positions = &m_positions;
     if (m_sendAdvancedKeyTables)
-        result.Add(m_sendAdvancedKeyTables(rows, which, context));
+        result.Add(m_sendAdvancedKeyTables(rows, send, context));
     return context;
 }
 
-TransferResult KeyTableDevice::SendLayer(int profile, int layer,
-                                         const std::vector<KeyAssignmentRecord>& advancedRows, AdvancedTables which)
+namespace {
+
+// The advanced-key table an entry points into (its flag), 0 for any other entry.
+int AdvancedTableOfEntry(const KeyAction& entry)
 {
+    switch (entry.kind) {
+    case key_action_kind::kDks:
+        return advanced_table::kDksFlag;
+    case key_action_kind::kTgl:
+        return advanced_table::kToggleFlag;
+    case key_action_kind::kMt:
+    case key_action_kind::kRs:
+    case key_action_kind::kSocd:
+    case key_action_kind::kOks:
+        return advanced_table::kPairFlag;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int KeyTableDevice::MovedSlots(int profile, int except, const KeyEncodeContext& context, std::vector<int>& stale)
+{
+    int moved = 0;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        if (!m_known[layer])
+            continue;
+        const KeyLayerTable built = BuildLayer(profile, layer, context);
+        const KeyLayerTable& held = m_onKeyboard[layer];
+        bool differs = false;
+        for (int p = 0; p < key_table::kEntryCount; ++p) {
+            const KeyAction now = built.EntryAt(p);
+            const KeyAction before = held.EntryAt(p);
+            const int table = AdvancedTableOfEntry(now);
+            if (table == 0 && AdvancedTableOfEntry(before) == 0)
+                continue;
+            if (now == before)
+                continue;
+            differs = true;
+            // The same kind of entry naming another slot: the table under it was renumbered.
+            if (table != 0 && now.kind == before.kind && now.value1 != before.value1)
+                moved |= table;
+        }
+        if (differs && layer != except)
+            stale.push_back(layer);
+    }
+    return moved;
+}
+
+TransferResult KeyTableDevice::SendLayer(int profile, int layer, AdvancedTables which)
+{
+    // The slots are numbered over the whole profile, so every layer's entries agree on them.
+    std::vector<KeyAssignmentRecord> rows;
+    if (profile > 0)
+        m_db.ListProfileKeyAssignments(profile, rows);
+    std::vector<int> stale;
+    AdvancedKeySend send;
+    send.which = which;
+    send.layer = layer;
+    send.moved = [this, profile, layer, &stale](const KeyEncodeContext& context) {
+        return MovedSlots(profile, layer, context, stale);
+    };
     TransferResult result;
-    KeyEncodeContext context = SendAdvancedKeyTables(advancedRows, which, result);
+    KeyEncodeContext context = SendAdvancedKeyTables(rows, send, result);
     result.Add(WriteLayer(profile, layer, context));
+    // Other layers whose entries no longer match the tables just sent.
+    for (int other : stale)
+        result.Add(WriteLayer(profile, other, context));
     return result;
 }
 
@@ -192,24 +259,51 @@ TransferResult KeyTableDevice::SendAllKeyAssignments(int profile)
     if (profile > 0)
         m_db.ListProfileKeyAssignments(profile, rows);
     TransferResult result;
-    KeyEncodeContext context = SendAdvancedKeyTables(rows, AdvancedTables::All, result);
+    KeyEncodeContext context = SendAdvancedKeyTables(rows, AdvancedKeySend{AdvancedTables::All, 0, {}}, result);
     for (int layer = 0; layer < kLayerCount; ++layer)
         result.Add(WriteLayer(profile, layer, context));
     return result;
+}
+
+KeyLayerTable KeyTableDevice::BuildLayer(int profile, int layer, const KeyEncodeContext& context)
+{
+    // The standard layer starts from the factory table; the Fn layers from nothing.
+    KeyLayerTable table;
+    if (layer == 0)
+        table = m_layer0Defaults;
+    if (profile <= 0)
+        return table;
+    std::vector<KeyAssignmentRecord> rows;
+    m_db.ListKeyAssignments(profile, layer, rows);
+    for (const KeyAssignmentRecord& row : rows) {
+        const int position = m_positions.PositionOf(row.keyCode);
+        if (row.macroType == assignment_kind::kNone || position < 0)
+            continue;
+        KeyAction entry = table.EntryAt(position);
+        EncodeKeyAction({row.macroType, row.macroValue, row.macroValue2, row.macroValue3}, row.keyCode, context,
+                        entry);
+        table.SetEntry(position, entry);
+    }
+    return table;
 }
 
 TransferResult KeyTableDevice::WriteLayer(int profile, int layer, KeyEncodeContext& context)
 {
     TransferResult result;
     result.begun = SendBeginFrame(m_link);
-    // Read once per keyboard: the table a full read just filled is not asked for again.
-    if (!m_layer0Read)
+    if (m_relearnPending.exchange(false)) {
+        // A layout was loaded since the last read: the factory layer, and the key positions
+        // with it, are learned again here on the worker.
+        m_layer0Defaults = {};
         m_layer0Read = ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults).failedChunks.empty();
-
-    // The standard layer starts from the factory table; the Fn layers from nothing.
-    KeyLayerTable table;
-    if (layer == 0)
-        table = m_layer0Defaults;
+        if (m_layer0Read) {
+            m_positions.Clear();
+            m_positions.Build(m_layer0Defaults.Bytes().data(), m_layer0Defaults.Bytes().size());
+        }
+    } else if (!m_layer0Read) {
+        // Read once per keyboard: the table a full read just filled is not asked for again.
+        m_layer0Read = ReadLayer(command::kReadDefaultKeys, 0, m_layer0Defaults).failedChunks.empty();
+    }
 
     if (profile > 0) {
         std::vector<MacroRecord> macros;
@@ -217,19 +311,8 @@ TransferResult KeyTableDevice::WriteLayer(int profile, int layer, KeyEncodeConte
         context.macroIds.clear();
         for (const MacroRecord& macro : macros)
             context.macroIds.append(macro.macroId);
-
-        std::vector<KeyAssignmentRecord> rows;
-        m_db.ListKeyAssignments(profile, layer, rows);
-        for (const KeyAssignmentRecord& row : rows) {
-            const int position = m_positions.PositionOf(row.keyCode);
-            if (row.macroType == assignment_kind::kNone || position < 0)
-                continue;
-            KeyAction entry = table.EntryAt(position);
-            EncodeKeyAction({row.macroType, row.macroValue, row.macroValue2, row.macroValue3}, row.keyCode,
-                            context, entry);
-            table.SetEntry(position, entry);
-        }
     }
+    const KeyLayerTable table = BuildLayer(profile, layer, context);
 
     // An unacknowledged chunk is not retried; the rest of the layer and the end frame still go.
     for (int i = 0; i < key_table::kChunksPerLayer; ++i) {
@@ -238,6 +321,10 @@ TransferResult KeyTableDevice::WriteLayer(int profile, int layer, KeyEncodeConte
             result.failedChunks.push_back(i);
     }
     result.ended = SendEndFrame(m_link);
+    if (layer >= 0 && layer < kLayerCount) {
+        m_onKeyboard[layer] = table;
+        m_known[layer] = result.failedChunks.empty();
+    }
     return result;
 }
 

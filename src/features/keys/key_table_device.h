@@ -8,6 +8,8 @@
 #include "protocol/key_position_map.h"
 #include "protocol/key_table_codec.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -18,8 +20,8 @@ class DeviceLink;
 class KeyboardDB;
 struct KeyAssignmentRecord;
 
-// Which advanced-key tables a key-table write sends along: those marked by the last assignment
-// (task 7), those the layer's rows use (task 25), or all three (applying a profile).
+// Which advanced-key tables a key-table write sends along: those marked by the assignments since
+// the last write (task 7), those the layer's rows use (task 25), or all three (applying a profile).
 enum class AdvancedTables
 {
     Marked,
@@ -27,10 +29,21 @@ enum class AdvancedTables
     All,
 };
 
+// What a key-table write asks of the advanced-key tables. The slots are always numbered over
+// all the rows given (every layer of the profile), so every layer's entries agree on them.
+struct AdvancedKeySend
+{
+    AdvancedTables which = AdvancedTables::Marked;
+    int layer = 0; // OfTheRows: the layer whose rows name the tables
+    // Asked once the slots are numbered: the tables (flags) whose slots moved under entries the
+    // keyboard holds. They go along whatever `which` says.
+    std::function<int(const KeyEncodeContext& context)> moved;
+};
+
 // Sends the advanced-key tables for the given rows and fills the slot maps of the context
 // that the key entries then refer to.
 using AdvancedKeyTableSender = std::function<TransferResult(const std::vector<KeyAssignmentRecord>& rows,
-                                                            AdvancedTables which, KeyEncodeContext& context)>;
+                                                            const AdvancedKeySend& send, KeyEncodeContext& context)>;
 
 class KeyTableDevice
 {
@@ -52,8 +65,10 @@ public:
     // Reads the eight live assignment tables into the existing rows of profile.
     TransferResult ReadLayerAssignments(int profile);
     // Task 7: advanced-key tables of the whole profile, then the layer's assignment table.
+    // When the profile's slots moved under entries of other layers (a key lost or changed its
+    // advanced key), the tables they point into and those layers are written too.
     TransferResult SendKeyAssignments(int profile, int layer);
-    // Task 25: as task 7, with the advanced-key tables built from the layer's rows only.
+    // Task 25: as task 7, the tables sent being those the layer's rows use.
     TransferResult SendLayerKeyAssignments(int profile, int layer);
     // Applying a profile: the advanced-key tables of the whole profile, then every layer's
     // assignment table, so no layer keeps what another profile left on the keyboard.
@@ -64,14 +79,12 @@ public:
         m_sendAdvancedKeyTables = std::move(sender);
     }
     const KeyPositionMap& Positions() const { return m_positions; }
-    // A new layout was loaded: its keys, and the factory layer every standard-layer write
-    // starts from, are learned again by the next read of the keyboard.
-    void ClearPositions()
-    {
-        m_positions.Clear();
-        m_layer0Defaults = {};
-        m_layer0Read = false;
-    }
+    // A new layout was loaded (on any thread): its keys, and the factory layer every
+    // standard-layer write starts from, are learned again by the next read of the keyboard. The
+    // map and the buffer change only there, on the worker, which reads them meanwhile (music
+    // frames, the live mirror, the bank read, key-table writes); until then they stay those of
+    // the keyboard that is connected.
+    void ClearPositions() { m_relearnPending = true; }
 
 private:
     TransferResult ReadLayer(std::uint8_t command, int layer, KeyLayerTable& table);
@@ -83,11 +96,16 @@ private:
                 const std::function<bool(int code, KeyAssignmentRecord& row)>& startRow,
                 bool* complete = nullptr);
     void ImportFactoryLayers();
-    TransferResult SendLayer(int profile, int layer, const std::vector<KeyAssignmentRecord>& advancedRows,
-                             AdvancedTables which);
-    KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows, AdvancedTables which,
+    TransferResult SendLayer(int profile, int layer, AdvancedTables which);
+    KeyEncodeContext SendAdvancedKeyTables(const std::vector<KeyAssignmentRecord>& rows, AdvancedKeySend send,
                                            TransferResult& result);
+    // The layer's table as the store's rows make it with the context's slots.
+    KeyLayerTable BuildLayer(int profile, int layer, const KeyEncodeContext& context);
     TransferResult WriteLayer(int profile, int layer, KeyEncodeContext& context);
+    // Compares the advanced-key entries the context gives every layer with those the keyboard
+    // holds (as last read or written): returns the tables whose slots moved under a held entry,
+    // and adds to `stale` the layers other than `except` whose advanced-key entries differ.
+    int MovedSlots(int profile, int except, const KeyEncodeContext& context, std::vector<int>& stale);
 
     DeviceLink& m_link;
     KeyboardDB& m_db;
@@ -98,6 +116,10 @@ private:
     // Whether m_layer0Defaults holds the keyboard's table (a read in which every chunk came).
     bool m_layer0Read = false;
     KeyPositionMap m_positions;
+    // Each layer's table as the keyboard holds it, where known (read whole or written whole).
+    std::array<KeyLayerTable, kLayerCount> m_onKeyboard;
+    std::array<bool, kLayerCount> m_known{};
+    std::atomic<bool> m_relearnPending{false};
 };
 
 } // namespace kx

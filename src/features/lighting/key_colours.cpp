@@ -33,10 +33,10 @@ std::vector<KeyColour> StoredKeyColours(KeyboardDB& db, int profile)
     return colours;
 }
 
-void ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>& colours)
+bool ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>& colours)
 {
     if (profile <= 0)
-        return;
+        return false;
     std::vector<UserLightColourRecord> rows;
     rows.reserve(colours.size());
     for (const KeyColour& c : colours) {
@@ -47,9 +47,15 @@ void ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>
         row.keyRgb = static_cast<int>(PackedColourOf(static_cast<int>(c.colour)));
         rows.push_back(row);
     }
-    db.DeleteUserLightColours(profile);
-    if (!rows.empty())
-        db.AddUserLightColours(rows);
+    // One transaction: a reader on another thread (the worker's colour table) sees the old
+    // colours or the new, never none or both, and a failed insert keeps the old.
+    return db.RunTransaction([&] {
+        if (!db.DeleteUserLightColours(profile))
+            return false;
+        if (!rows.empty())
+            db.AddUserLightColours(rows);
+        return true;
+    });
 }
 
 ColourTable ColourTableOf(const std::vector<KeyColour>& colours, const KeyPositionMap& positions)

@@ -24,8 +24,9 @@ struct KeyColour
 
 // The profile's stored colours, in row order.
 std::vector<KeyColour> StoredKeyColours(KeyboardDB& db, int profile);
-// Replaces every stored colour of the profile with these (an empty list leaves none).
-void ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>& colours);
+// Replaces every stored colour of the profile with these (an empty list leaves none), in one
+// transaction; false (and the old colours kept) when the store refused any of it.
+bool ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>& colours);
 
 // The table the keyboard gets: each key at its position; keys without a position, or with one
 // past the table, are left out; every other entry is black.

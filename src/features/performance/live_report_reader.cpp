@@ -13,8 +13,50 @@
 
 namespace kx {
 
+void LiveReportReader::KeepUnsolicited(const std::uint8_t* data, int length)
+{
+    if (const auto layer = ParseLayerReport(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length))))
+        m_keptLayerReport = *layer; // the latest one tells where the keyboard is
+}
+
+void LiveReportReader::CatchUp()
+{
+    if (m_keptLayerReport) {
+        const LayerReport kept = *m_keptLayerReport;
+        m_keptLayerReport.reset();
+        TakeLayerReport(kept);
+    }
+    HidHandle* handle = m_link.IsOpen() ? m_link.CurrentHandle() : nullptr;
+    // A keyboard buffers a bounded number of reports; bounded here too.
+    constexpr int kMostWaiting = 64;
+    for (int i = 0; handle != nullptr && i < kMostWaiting; ++i) {
+        Frame report{};
+        // A tick's wait: a report the keyboard has sent is on its way by then.
+        const int length = handle->ReadTimeout(report.data(), kReplySize, kReadTimeoutMs);
+        if (length <= 0 || report[0] == 0)
+            break;
+        if (report[0] == frame::kLayerReport)
+            HandleReport(report.data(), length);
+    }
+}
+
+void LiveReportReader::TakeLayerReport(const LayerReport& layer)
+{
+    // A bank the table does not have keeps the one the store holds.
+    if (layer.bank >= 0 && layer.bank < perf_table::kBankCount)
+        m_state.currentBank = layer.bank;
+    if (m_onLayerReport)
+        m_onLayerReport(layer);
+}
+
 void LiveReportReader::Tick()
 {
+    if (m_keptLayerReport) {
+        const LayerReport kept = *m_keptLayerReport;
+        m_keptLayerReport.reset();
+        TakeLayerReport(kept);
+        return;
+    }
     Frame report{};
     int length = 0;
     if (m_link.IsOpen()) {
@@ -24,8 +66,7 @@ void LiveReportReader::Tick()
     if (length > 0 && report[0] != 0) {
         HandleReport(report.data(), length);
         // A report the page does not take this tick ends the tick.
-        const bool travel = report[0] == frame::kLiveTravelReport;
-        if ((travel && !m_state.pageShown) || (report[0] == frame::kLayerReport && m_state.pageShown))
+        if (report[0] == frame::kLiveTravelReport && !m_state.pageShown)
             return;
     }
     RepeatCalibrationMode();
@@ -43,15 +84,10 @@ void LiveReportReader::HandleReport(const std::uint8_t* data, int length)
             m_views.ShowTravel(travel->keyCode, travel->travel);
         return;
     }
-    if (const auto layer = ParseLayerReport(report)) {
-        if (m_state.pageShown)
-            return;
-        // A bank the table does not have keeps the one the store holds.
-        if (layer->bank >= 0 && layer->bank < perf_table::kBankCount)
-            m_state.currentBank = layer->bank;
-        if (m_onLayerReport)
-            m_onLayerReport(*layer);
-    }
+    // Every layer report is taken, also while the performance page is shown: its edits are
+    // written into the bank the keyboard has active, so the page must hold that bank's values.
+    if (const auto layer = ParseLayerReport(report))
+        TakeLayerReport(*layer);
 }
 
 void LiveReportReader::RepeatCalibrationMode()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kx {
 
@@ -21,7 +22,7 @@ public:
     static constexpr int kReadTimeoutMs = 10;
     static constexpr int kCalibrationRepeatMs = 1900;
 
-    // onLayerReport runs on the worker for every layer report read while the page is not shown.
+    // onLayerReport runs on the worker for every layer report, whatever page is shown.
     LiveReportReader(DeviceLink& link, Clock& clock, PerformanceState& state, PerformanceViews& views,
                      std::function<void(const LayerReport&)> onLayerReport)
         : m_link(link), m_clock(clock), m_state(state), m_views(views), m_onLayerReport(std::move(onLayerReport))
@@ -32,8 +33,16 @@ public:
     void Tick();
     // The reports of one tick that was read already (tests and the tick itself).
     void HandleReport(const std::uint8_t* report, int length);
+    // A report a frame operation met while it waited for its reply (worker thread, inside the
+    // frame operation): a layer report is kept for the next tick or CatchUp.
+    void KeepUnsolicited(const std::uint8_t* report, int length);
+    // Before a write that depends on the keyboard's bank: takes the layer reports kept from frame
+    // operations and those waiting unread, so the current bank is the keyboard's.
+    void CatchUp();
 
 private:
+    // The keyboard's layer and bank as a layer report tells them.
+    void TakeLayerReport(const LayerReport& layer);
     // Keeps the keyboard in calibration mode while a calibration runs on the shown page.
     void RepeatCalibrationMode();
 
@@ -43,6 +52,7 @@ private:
     PerformanceViews& m_views;
     std::function<void(const LayerReport&)> m_onLayerReport;
     std::int64_t m_lastCalibrationFrameMs = -1;
+    std::optional<LayerReport> m_keptLayerReport;
 };
 
 } // namespace kx

@@ -3,6 +3,7 @@
 
 #include "features/core/transfer_result.h"
 #include "features/performance/perf_rows.h"
+#include "device/device_link.h"
 #include "features/performance/performance_views.h"
 
 namespace kx {
@@ -62,6 +63,13 @@ PerformanceLogic::PerformanceLogic(const PerformanceContext& c)
     : context(c), table(c.link, c.db, c.positions), options(c.link, c.clock, c.db, state),
       reader(c.link, c.clock, state, c.views, [this](const LayerReport& report) { OnLayerReport(report); })
 {
+    context.link.SetUnsolicitedReportListener(
+        [this](const Frame& report) { reader.KeepUnsolicited(report.data(), static_cast<int>(report.size())); });
+}
+
+PerformanceLogic::~PerformanceLogic()
+{
+    context.link.SetUnsolicitedReportListener(nullptr);
 }
 
 std::unique_ptr<Feature> PerformanceLogic::MakeFeature()
@@ -88,6 +96,9 @@ void PerformanceLogic::OnLayerReport(const LayerReport& report)
 
 TaskResult PerformanceLogic::SendKeyPerformance(const TaskArgs& args)
 {
+    // A bank switch the keyboard reported since the edit was queued is taken first: the rows
+    // were read from the bank the edit was made on, and the write lands in the active one.
+    reader.CatchUp();
     if (args.bank != state.currentBank)
         return TaskResult::Failed(QStringLiteral("performance table: the keyboard switched to another bank"));
     return ResultOf(table.SendKeyPerformance(args.profile), QStringLiteral("performance table"));

@@ -44,6 +44,7 @@ class PerformanceLogic
 {
 public:
     explicit PerformanceLogic(const PerformanceContext& context);
+    ~PerformanceLogic();
     PerformanceLogic(const PerformanceLogic&) = delete;
     PerformanceLogic& operator=(const PerformanceLogic&) = delete;
 

@@ -36,9 +36,12 @@ void ProfileManager::Post(std::function<void(ProfileViews&)> call)
     m_dispatcher.Post([views, call = std::move(call)] { call(*views); });
 }
 
-void ProfileManager::ApplySelected()
+void ProfileManager::ApplySelected(int profile)
 {
-    const int profile = m_list.SelectedId();
+    // The command's own profile, never the list's selection read again: the worker may refill
+    // the list (and its selection) at any moment.
+    if (profile <= 0)
+        return;
     m_db.SetActiveProfile(profile);
     // Shown before the task is queued: the worker's close of the dialog is posted after it.
     Post([](ProfileViews& v) { v.ShowWaitDialog(); });
@@ -59,7 +62,7 @@ int ProfileManager::NewProfile()
                       ConfigRowsOrder::Last);
     const int index = m_list.AddAndSelect({ProfileDisplayName(record.name, word), id});
     Post([items = m_list.Items(), index](ProfileViews& v) { v.ShowProfiles(items, index); });
-    ApplySelected();
+    ApplySelected(id);
     return id;
 }
 
@@ -81,7 +84,7 @@ int ProfileManager::NewProfileFilledBy(const QString& name, const std::function<
         return 0;
     const int index = m_list.AddAndSelect({ProfileDisplayName(record.name, ProfileWord()), id});
     Post([items = m_list.Items(), index](ProfileViews& v) { v.ShowProfiles(items, index); });
-    ApplySelected();
+    ApplySelected(id);
     return id;
 }
 
@@ -96,10 +99,16 @@ bool ProfileManager::DeleteProfile()
         return false;
     // By id, in one step: the worker may have refilled the list since the selection was read.
     ProfileRemoval removal = m_list.RemoveIdSelectingNeighbour(selected.id);
-    Post([items = std::move(removal.items), next = removal.selectedIndex](ProfileViews& v) {
-        v.ShowProfiles(items, next);
+    // The neighbour the removal selected; when the list no longer held the profile, the first.
+    int next = 0;
+    if (removal.selectedIndex >= 0 && removal.selectedIndex < static_cast<int>(removal.items.size()))
+        next = removal.items[static_cast<std::size_t>(removal.selectedIndex)].id;
+    else if (!removal.items.empty())
+        next = removal.items.front().id;
+    Post([items = std::move(removal.items), index = removal.selectedIndex](ProfileViews& v) {
+        v.ShowProfiles(items, index);
     });
-    ApplySelected();
+    ApplySelected(next);
     return true;
 }
 
@@ -129,7 +138,7 @@ bool ProfileManager::SwitchProfile(int profileId)
     if (index < 0)
         return false;
     Post([index](ProfileViews& v) { v.SelectProfile(index); });
-    ApplySelected();
+    ApplySelected(profileId);
     return true;
 }
 

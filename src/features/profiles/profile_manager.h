@@ -41,8 +41,8 @@ public:
 private:
     QString ProfileWord() const;
     void Post(std::function<void(ProfileViews&)> call);
-    // Marks the selected profile active, shows the wait dialog and queues task 6.
-    void ApplySelected();
+    // Marks the command's profile active, shows the wait dialog and queues task 6 for it.
+    void ApplySelected(int profile);
 
     KeyboardDB& m_db;
     ProfileList& m_list;
