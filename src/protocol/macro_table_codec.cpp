@@ -71,11 +71,13 @@ MacroTableBytes BuildMacroTable(const MacroTableInput& macros)
 
     std::size_t offset = kEventsStart;
     bool anyEvents = false;
+    std::vector<std::size_t> emptyMacros;
     for (std::size_t index = 0; index < macros.size(); ++index) {
         const auto& events = macros[index];
-        // Each macro's slot holds where its events start; one without events points where the
-        // next macro's would (past the last event, zeros, when none follows).
+        // Each macro's slot holds where its events start.
         PutWord(table, index * kSlotBytes, static_cast<int>(offset));
+        if (events.empty())
+            emptyMacros.push_back(index);
         if (!events.empty() && !anyEvents) {
             std::fill_n(table.begin() + kEventsStart, kEventSize, 0);
             anyEvents = true;
@@ -85,6 +87,15 @@ MacroTableBytes BuildMacroTable(const MacroTableInput& macros)
             std::copy(bytes.begin(), bytes.end(), table.begin() + offset);
             offset += kEventSize;
         }
+    }
+    // A macro without events must play nothing: its slot points at an end mark after the last
+    // event. Pointing where the next macro's events start (or past the end, where a longer table
+    // written before left its events) would play those.
+    if (anyEvents && !emptyMacros.empty() && offset + kEventSize <= kTableSize) {
+        std::copy(kEndMark.begin(), kEndMark.end(), table.begin() + offset);
+        for (std::size_t index : emptyMacros)
+            PutWord(table, index * kSlotBytes, static_cast<int>(offset));
+        offset += kEventSize;
     }
     table.resize(std::max(offset, kMinLength));
     result.bytes = std::move(table);

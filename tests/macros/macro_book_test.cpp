@@ -122,10 +122,10 @@ TEST_F(MacroBookTest, SavingStoresEventsAndSettingsSendsTheTableAndRelabelsBound
 
     ASSERT_TRUE(logic.table.SendMacroTable().IsDone());
     const std::vector<std::uint8_t> table = sim.keyboard->MacroTable();
-    // Macro 0 has no events; macro 1 (index 1) starts at 64.
-    EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 4), (std::vector<std::uint8_t>{64, 0, 64, 0}));
-    EXPECT_EQ(std::vector<std::uint8_t>(table.begin() + 64, table.begin() + 72),
-              (std::vector<std::uint8_t>{5, 0, 0x42, 4, 5, 0, 0x82, 4}));
+    // Macro 1 (index 1) starts at 64; macro 0 has no events and points at the end mark after them.
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 4), (std::vector<std::uint8_t>{72, 0, 64, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin() + 64, table.begin() + 76),
+              (std::vector<std::uint8_t>{5, 0, 0x42, 4, 5, 0, 0x82, 4, 0, 0, 0x80, 0}));
 }
 
 TEST_F(MacroBookTest, TheKeyboardPlaysTheMacroOfAKeyBoundOnLayerOne)

@@ -45,10 +45,12 @@ TEST(MacroTableCodec, NoMacrosIsTheEndMarkAlone)
 
 TEST(MacroTableCodec, ShortMacroAfterAnEmptyOne)
 {
-    // "A" (virtual key 65, usage 4) pressed and released with delays 0, after an empty macro.
+    // "A" (virtual key 65, usage 4) pressed and released with delays 0, after an empty macro,
+    // which points at an end mark after the last event: it plays nothing, not the next macro.
     const MacroTableBytes table = BuildMacroTable({{}, {Key(kKeyDown, 65, 4, 0), Key(kKeyUp, 65, 4, 0)}});
-    EXPECT_EQ(table.bytes, Join(Slots({64, 64}), {0x01, 0x00, 0x42, 0x04, 0x01, 0x00, 0x82, 0x04}));
-    EXPECT_EQ(table.bytes.size(), 72u);
+    EXPECT_EQ(table.bytes, Join(Slots({72, 64}), {0x01, 0x00, 0x42, 0x04, 0x01, 0x00, 0x82, 0x04,
+                                                  0x00, 0x00, 0x80, 0x00}));
+    EXPECT_EQ(table.bytes.size(), 76u);
 }
 
 TEST(MacroTableCodec, LongMacroHelloWithModifiersAndDelays)
@@ -74,13 +76,14 @@ TEST(MacroTableCodec, SlotsRunOnAcrossMacrosAndTheLastBitOnlyEndsOnARelease)
 {
     const MacroTableBytes table = BuildMacroTable({
         {Key(kKeyDown, 65, 4, 5)},               // ends with a press: no last bit
-        {},                                      // empty: points where the next one starts
+        {},                                      // empty: points at the end mark after the last event
         {Key(kKeyDown, 226, 0, 5), Key(kKeyUp, 226, 0, 5)}, // left Alt
         {{kMouseDown, 2, 0, 5}, {kMouseUp, 2, 0, 5}, {0, 99, 0, 5}},
     });
-    EXPECT_EQ(table.bytes, Join(Slots({64, 68, 68, 76}), {0x05, 0x00, 0x42, 0x04, 0x05, 0x00, 0x41, 0x04,
+    EXPECT_EQ(table.bytes, Join(Slots({64, 88, 68, 76}), {0x05, 0x00, 0x42, 0x04, 0x05, 0x00, 0x41, 0x04,
                                                           0x05, 0x00, 0x81, 0x04, 0x05, 0x00, 0xC2, 0x02,
-                                                          0x05, 0x00, 0x82, 0x02, 0x05, 0x00, 0x00, 0x00}));
+                                                          0x05, 0x00, 0x82, 0x02, 0x05, 0x00, 0x00, 0x00,
+                                                          0x00, 0x00, 0x80, 0x00}));
 }
 
 TEST(MacroTableCodec, DelaysAreHeldToTheSixteenBitFieldNotWrapped)
