@@ -126,7 +126,10 @@ TEST_F(CustomKeyPanelTest, ValueListsAssignTheirKindAndLabel)
         EXPECT_EQ(row.macroValue2, 0) << c.label;
         EXPECT_EQ(row.macroDesc, QString::fromUtf8(c.label));
         EXPECT_EQ(KeyLabel(kKeyA), QString::fromUtf8(c.label));
-        EXPECT_EQ(TakeTasks(), std::vector<int>{kTaskSendKeys}) << c.label;
+        // A macro key: the macro table first, so the key never points into a stale one.
+        const std::vector<int> expected = c.category == KeyCategory::Macros ? std::vector<int>{8, kTaskSendKeys}
+                                                                            : std::vector<int>{kTaskSendKeys};
+        EXPECT_EQ(TakeTasks(), expected) << c.label;
     }
     // The mouse list shows its pictures; the macro list five to a row.
     ClickCategory(KeyCategory::Mouse);

@@ -106,6 +106,7 @@ TEST_F(MacroBookTest, AnEmptyModelGetsNineDefaultMacrosOnce)
 TEST_F(MacroBookTest, SavingStoresEventsAndSettingsSendsTheTableAndRelabelsBoundKeys)
 {
     const int id = logic.book.LoadList()[1].macroId;
+    tasks.clear(); // the default macros made just now went to the keyboard
     Bind(1, kKeyA, id);
     const MacroChange saved = logic.book.Save(id, PressA(), {150, DelayMode::Fixed, 25});
     ASSERT_TRUE(saved.done);

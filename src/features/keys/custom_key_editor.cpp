@@ -87,9 +87,18 @@ bool CustomKeyEditor::AssignFromChooser(int keyCode, const KeyChoice& choice)
 
 bool CustomKeyEditor::AssignFromValueList(int keyCode, KeyCategory category, const KeyValueItem& item)
 {
+    QueueMacroTableFor(category);
     return Assign(
         keyCode, [&](KeyAssignmentRecord& row) { AssignValue(row, category, item.value, item.label); }, false,
         false);
+}
+
+void CustomKeyEditor::QueueMacroTableFor(KeyCategory category)
+{
+    // A key that plays a macro points into the keyboard's macro table by place: the table goes
+    // first, so the key never plays what another computer (or an older list) left there.
+    if (category == KeyCategory::Macros)
+        QueueTask(Task(DeviceTask::SendMacroTable));
 }
 
 bool CustomKeyEditor::DropKeyChoice(int keyCode, const KeyChoice& choice)
@@ -100,6 +109,7 @@ bool CustomKeyEditor::DropKeyChoice(int keyCode, const KeyChoice& choice)
 
 bool CustomKeyEditor::DropValue(int keyCode, KeyCategory category, const KeyValueItem& item)
 {
+    QueueMacroTableFor(category);
     return Assign(
         keyCode, [&](KeyAssignmentRecord& row) { AssignValue(row, category, item.value, item.label); }, true,
         false);

@@ -83,6 +83,7 @@ private:
     void Post(std::function<void(KeyPageViews&)> call);
     void QueueTask(Task task);
     // The layer's key table of the profile, as they are now, goes to the keyboard.
+    void QueueMacroTableFor(KeyCategory category);
     void QueueKeyTable(int profile, int layer);
 
     KeyboardDB& m_db;

@@ -257,6 +257,8 @@ void MacroBook::MacrosAppeared(const std::set<int>& ids)
     const int profile = m_hooks.pageProfile ? m_hooks.pageProfile() : 0;
     if (profile <= 0 || !m_hooks.queueTask)
         return;
+    // The list grew: the keyboard's table gets the new places too.
+    QueueMacroTable();
     std::vector<KeyAssignmentRecord> rows;
     m_db.ListProfileKeyAssignments(profile, rows);
     std::set<int> layers;
@@ -264,9 +266,6 @@ void MacroBook::MacrosAppeared(const std::set<int>& ids)
         if (row.macroType == assignment_kind::kMacro && ids.count(row.macroValue) > 0 && row.fnLayer < kFactoryLayerBase)
             layers.insert(row.fnLayer);
     }
-    if (layers.empty())
-        return;
-    QueueMacroTable();
     for (int layer : layers)
         m_hooks.queueTask(Task(DeviceTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
 }
