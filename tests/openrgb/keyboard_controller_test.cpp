@@ -70,10 +70,10 @@ TEST(OpenRgbKeyboard, EveryShippedModelHasOneLedPerKeyInItsMatrix)
         ASSERT_EQ(inMatrix.size(), c.leds.size());
         for (std::uint32_t led = 0; led < c.leds.size(); ++led)
             EXPECT_EQ(inMatrix.count(led), 1u) << c.leds[led].name;
-        // As many rows as the picture draws (the layout says how many it has).
-        if (layout->board && layout->board->rowCount > 0) {
-            EXPECT_EQ(zone.matrix->height, static_cast<std::uint32_t>(layout->board->rowCount));
-        }
+        // As many rows and columns as the picture draws (the layout says how many it has).
+        ASSERT_TRUE(layout->board);
+        EXPECT_EQ(zone.matrix->height, static_cast<std::uint32_t>(layout->board->rowCount));
+        EXPECT_EQ(zone.matrix->width, static_cast<std::uint32_t>(layout->board->columnCount));
 
         // It goes out whole in every protocol version.
         for (std::uint32_t version = 0; version <= kNewestLayoutVersion; ++version)
