@@ -5,10 +5,15 @@
 #include "features/advanced/advanced_key_list.h"
 #include "features/keys/key_presets.h"
 #include "features/keys/key_value_lists.h"
+#include "features/lighting/key_colours.h"
+#include "features/lighting/light_page_rules.h"
+#include "features/lighting/light_rows.h"
 #include "features/performance/perf_page_rules.h"
 #include "features/profile_files/profile_file.h"
 #include "keyboard/key_chooser.h"
 #include "protocol/key_action.h"
+#include "protocol/light_settings_codec.h"
+#include "store/default_config.h"
 #include "sessions/session_rig.h"
 
 #include <QStringList>
@@ -32,10 +37,12 @@ const std::vector<std::string> kKinds = {
     "dks",     "mt",      "tgl",        "rs",            "socd",       "oks",         "advedit",
     "advdel",  "macronew", "macrosave", "macrodel",      "perf",       "bank",        "profilenew",
     "profileswitch", "profiledel", "profilerename", "profilecopy", "replug", "unplugmid",
+    "lightmode", "lightswitch", "light", "paint", "options", "macrocopy",
 };
 
 // How often each kind is drawn (same order).
-const std::vector<int> kWeights = {8, 2, 2, 3, 3, 1, 1, 4, 3, 3, 3, 3, 2, 2, 3, 2, 2, 2, 5, 4, 1, 2, 1, 1, 1, 2, 2};
+const std::vector<int> kWeights = {8, 2, 2, 3, 3, 1, 1, 4, 3, 3, 3, 3, 2, 2, 3, 2, 2, 2, 5, 4, 1, 2, 1, 1, 1, 2, 2,
+                                   3, 1, 3, 3, 2, 1};
 
 int Pick(std::mt19937& random, int count)
 {
@@ -163,6 +170,16 @@ SessionStep DrawStep(std::mt19937& random, SessionRig& rig)
         step.values = {layer(), Pick(random, kBanks)};
     else if (kind == "unplugmid")
         step.values = {1 + Pick(random, 120)};
+    else if (kind == "lightmode" || kind == "macrocopy")
+        step.values = {Pick(random, 24)};
+    else if (kind == "lightswitch")
+        step.values = {Pick(random, 4) == 0 ? 0 : 1};
+    else if (kind == "light")
+        step.values = {Pick(random, 256), Pick(random, 5), Pick(random, 2)};
+    else if (kind == "paint")
+        step.values = {key(), Pick(random, 0x1000000)};
+    else if (kind == "options")
+        step.values = {Pick(random, 4), Pick(random, 4), 1 + Pick(random, 6), Pick(random, 2)};
     return step;
 }
 
@@ -284,6 +301,46 @@ void RunStep(SessionRig& rig, const SessionStep& step)
         if (ReadProfileBytes(ProfileFileBytes(rig.db, profile, QStringLiteral("Copy")), content, nullptr))
             rig.keyProfiles.manager.NewProfileFilledBy(
                 content.name, [&](int id) { return WriteProfileContent(rig.db, id, content, nullptr); });
+    } else if (k == "lightmode") {
+        // As the lighting page: the mode chosen in the list, then its colours or its settings.
+        const std::vector<ModeItem> modes = ModeListOf(rig.db, profile);
+        if (!modes.empty()) {
+            const int now = ChooseLightMode(rig.db, profile, modes[static_cast<std::size_t>(v[0]) % modes.size()].mode);
+            rig.QueueTask(Task(now == light_mode::kUser ? DeviceTask::SendKeyColours : DeviceTask::SendLightMode,
+                               TaskArgs{profile, 0, 0, 0}));
+        }
+    } else if (k == "lightswitch") {
+        SwitchLighting(rig.db, profile, v[0] != 0);
+        rig.QueueTask(Task(DeviceTask::SendLightMode, TaskArgs{profile, 0, 0, 0}));
+    } else if (k == "light") {
+        if (ChangeLightRow(rig.db, profile, CurrentLightMode(rig.db, profile), [&](LightRecord& row) {
+                row.brightness = v[0];
+                row.speed = v[1];
+                row.direction = v[2];
+            }))
+            rig.QueueTask(Task(DeviceTask::SendLightMode, TaskArgs{profile, 0, 0, 0}));
+    } else if (k == "paint") {
+        // A key painted on the lighting page: the profile's key colours with that key's.
+        std::vector<KeyColour> colours = StoredKeyColours(rig.db, profile);
+        std::erase_if(colours, [&](const KeyColour& c) { return c.keyCode == v[0]; });
+        colours.push_back({v[0], static_cast<std::uint32_t>(v[1])});
+        if (ReplaceKeyColours(rig.db, profile, colours))
+            rig.QueueTask(Task(DeviceTask::SendKeyColours, TaskArgs{profile, 0, 0, 0}));
+    } else if (k == "options") {
+        // The option boxes under the pages: each stores its value and sends the options.
+        rig.db.SetConfig(0, QString::fromLatin1(config_key::kTickRate), v[0]);
+        rig.db.SetConfig(0, QString::fromLatin1(config_key::kDebounceLevel), v[1]);
+        rig.db.SetConfig(0, QString::fromLatin1(config_key::kReportRate), v[2]);
+        rig.db.SetConfig(0, QString::fromLatin1(config_key::kPerfTachyonMode), v[3]);
+        rig.QueueTask(Task(DeviceTask::SendDeviceOptions, TaskArgs{profile, 0, 0, 0}));
+    } else if (k == "macrocopy") {
+        const std::vector<MacroRecord> macros = Macros(rig);
+        if (!macros.empty()) {
+            std::vector<QString> names;
+            for (const MacroRecord& macro : macros)
+                names.push_back(macro.name);
+            rig.macros.book.Paste(macros[static_cast<std::size_t>(v[0]) % macros.size()].macroId, names);
+        }
     } else if (k == "replug") {
         rig.Unplug();
         rig.Plug();
