@@ -6,6 +6,7 @@
 #include "protocol/key_table_codec.h"
 #include "store/keyboard_db.h"
 
+
 namespace kx {
 
 namespace {
@@ -61,6 +62,19 @@ int FillFnLayersFromFactory(KeyboardDB& db, const FactoryFnLayers& factory)
     for (const ProfileRecord& profile : profiles) {
         std::vector<KeyAssignmentRecord> rows;
         db.ListProfileKeyAssignments(profile.profile, rows);
+        // Only a profile that was never filled is: once most keys of its Fn layers that have a
+        // factory action hold one, an empty key among them is the user's choice (the key a
+        // one-key switch leaves out) and stays empty, as the keyboard holds it.
+        int withFactory = 0;
+        int filled = 0;
+        for (const KeyAssignmentRecord& row : rows) {
+            if (row.fnLayer < 1 || row.fnLayer >= kFactoryLayerBase || factory.Find(row.fnLayer, row.keyCode) == nullptr)
+                continue;
+            ++withFactory;
+            filled += IsUnfilledFnLayerRow(row) ? 0 : 1;
+        }
+        if (2 * filled > withFactory)
+            continue;
         for (KeyAssignmentRecord& row : rows) {
             if (!IsUnfilledFnLayerRow(row))
                 continue;
