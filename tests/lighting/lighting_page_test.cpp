@@ -179,7 +179,12 @@ TEST_F(LightingPageTest, EachModeShowsTheControlsOfItsParameters)
         for (int id : {kRight, kTop, kWithin, kClockwise})
             EXPECT_EQ(Shown(id), id == c.directionShown) << id;
         EXPECT_EQ(Shown(kDirectionLabel), c.directionShown != 0);
-        EXPECT_EQ(LastTask(), TaskCode(c.mode == 0 ? DeviceTask::SendKeyColours : DeviceTask::SendLightMode));
+        // Every mode is sent; the per-key mode sends its colours first.
+        EXPECT_EQ(LastTask(), TaskCode(DeviceTask::SendLightMode));
+        if (c.mode == 0) {
+            ASSERT_GE(host->tasks.size(), 2u);
+            EXPECT_EQ(host->tasks[host->tasks.size() - 2].code, TaskCode(DeviceTask::SendKeyColours));
+        }
     }
     auto* list = host->dialog.GetControlAs<MListBox>(kModeList);
     EXPECT_EQ(list->GetCount(), 22) << "every mode but off";

@@ -306,8 +306,8 @@ void RunStep(SessionRig& rig, const SessionStep& step)
         const std::vector<ModeItem> modes = ModeListOf(rig.db, profile);
         if (!modes.empty()) {
             const int now = ChooseLightMode(rig.db, profile, modes[static_cast<std::size_t>(v[0]) % modes.size()].mode);
-            rig.QueueTask(Task(now == light_mode::kUser ? DeviceTask::SendKeyColours : DeviceTask::SendLightMode,
-                               TaskArgs{profile, 0, 0, 0}));
+            for (DeviceTask task : LightModeTasks(now))
+                rig.QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
         }
     } else if (k == "lightswitch") {
         SwitchLighting(rig.db, profile, v[0] != 0);

@@ -91,4 +91,11 @@ std::vector<KeyColour> ColoursOfKeys(const std::vector<KeyColorState>& keys)
     return colours;
 }
 
+std::vector<DeviceTask> LightModeTasks(int modeInEffect)
+{
+    if (modeInEffect == light_mode::kUser)
+        return {DeviceTask::SendKeyColours, DeviceTask::SendLightMode};
+    return {DeviceTask::SendLightMode};
+}
+
 } // namespace kx

@@ -3,6 +3,8 @@
 // controls a mode shows. The page calls these and queues the task each returns.
 #pragma once
 
+#include "device/device_task.h"
+
 #include "features/lighting/key_colours.h"
 #include "keyboard/key_item.h"
 
@@ -38,6 +40,10 @@ std::vector<ModeItem> ModeListOf(KeyboardDB& db, int profile);
 // A mode chosen in the list: it becomes the profile's active mode, also while lighting is off,
 // so that switching lighting on shows it. Returns the light mode now in effect.
 int ChooseLightMode(KeyboardDB& db, int profile, int chosenMode);
+// The tasks that carry the light mode in effect to the keyboard, in order: the per-key colours
+// first for the user mode (the colour table alone leaves the keyboard on the effect it showed),
+// then the mode.
+std::vector<DeviceTask> LightModeTasks(int modeInEffect);
 // The lighting switch; returns the light mode now in effect.
 int SwitchLighting(KeyboardDB& db, int profile, bool on);
 // Lighting back to the start: no stored key colours, lighting on, the first effect active.

@@ -130,10 +130,8 @@ void LightingPage::OnModeChosen(int mode)
         return;
     m_currentMode = ChooseLightMode(m_logic->context.db, profile, mode);
     RefreshControls();
-    if (m_currentMode == light_mode::kUser)
-        QueueKeyColours();
-    else
-        QueueLightMode();
+    for (DeviceTask task : LightModeTasks(m_currentMode))
+        Host().QueueTask(Task(task, TaskArgs{PageProfile(), 0, 0, 0}));
 }
 
 void LightingPage::OnSwitch(bool on)
