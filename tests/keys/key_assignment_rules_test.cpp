@@ -127,6 +127,12 @@ TEST(PresetRowTest, PresetRewritesTheRowButKeepsTheSecondAndThirdValues)
     KeyAssignmentRecord fn = Row(0xFF, 2, 0xFF);
     ApplyPresetToRow(fn, key_preset::kDefault);
     EXPECT_EQ(Encoded(fn), (KeyAction{0xF0, 0xFF, 0x01}));
+
+    // An advanced key's pair and partner are no modifiers: the plain key sends none.
+    KeyAssignmentRecord socd = Row(0xE3, 18, 1, 0xE300E4);
+    socd.macroValue3 = 0xE4;
+    ApplyPresetToRow(socd, key_preset::kDvorak);
+    EXPECT_EQ(Encoded(socd), (KeyAction{0x10, 0x08, 0x00})) << "left Windows alone";
 }
 
 TEST(PresetRowTest, OnlyKeysHoldingThemselvesOrThePresetKeyFollowThePresetAfterARead)

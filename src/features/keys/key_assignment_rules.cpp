@@ -51,6 +51,12 @@ void ApplyPresetToRow(KeyAssignmentRecord& row, int preset)
         return;
     }
     const PresetKey key = PresetTransform(preset, row.keyCode);
+    // The second and third values stay, as for a key combination's modifiers; but an advanced
+    // key's are its pair and partner, which as a plain key's modifier byte would send garbage.
+    if (row.macroType >= assignment_kind::kDks && row.macroType <= assignment_kind::kOks) {
+        row.macroValue2 = 0;
+        row.macroValue3 = 0;
+    }
     row.macroType = assignment_kind::kKey;
     row.macroValue = key.keyCode;
     row.macroDesc = key.label;
