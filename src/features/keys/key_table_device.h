@@ -68,7 +68,8 @@ public:
     // When the profile's slots moved under entries of other layers (a key lost or changed its
     // advanced key), the tables they point into and those layers are written too.
     TransferResult SendKeyAssignments(int profile, int layer);
-    // Task 25: as task 7, the tables sent being those the layer's rows use.
+    // Writing one layer alone (task 25): as writing a layer of the profile (task 7), but the
+    // advanced-key tables sent are those the layer's rows use.
     TransferResult SendLayerKeyAssignments(int profile, int layer);
     // Applying a profile: the advanced-key tables of the whole profile, then every layer's
     // assignment table, so no layer keeps what another profile left on the keyboard.

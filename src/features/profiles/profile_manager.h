@@ -41,7 +41,7 @@ public:
 private:
     QString ProfileWord() const;
     void Post(std::function<void(ProfileViews&)> call);
-    // Marks the command's profile active, shows the wait dialog and queues task 6 for it.
+    // Marks the command's profile active, shows the wait dialog and queues applying it (task 6).
     void ApplySelected(int profile);
 
     KeyboardDB& m_db;
