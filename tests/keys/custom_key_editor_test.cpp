@@ -128,6 +128,22 @@ TEST_F(CustomKeyEditorTest, NothingHappensWithoutAKeyAProfileOrARow)
     EXPECT_TRUE(Views().empty());
 }
 
+TEST_F(CustomKeyEditorTest, AMacroPlaceWithoutItsMacroIsNotBound)
+{
+    // The list offers ten places; only the places whose macro exists bind a key (the keyboard
+    // could play nothing for the others while the key showed a macro).
+    const int made = m_db.NewMacro(QStringLiteral("M 1"));
+    ASSERT_GT(made, 0);
+    EXPECT_FALSE(m_editor.AssignFromValueList(kKeyA, KeyCategory::Macros, {made + 1, QStringLiteral("M2")}));
+    EXPECT_FALSE(m_editor.DropValue(kKeyA, KeyCategory::Macros, {made + 1, QStringLiteral("M2")}));
+    EXPECT_EQ(Stored(kKeyA).macroType, 2);
+    EXPECT_TRUE(TakeTasks().empty());
+
+    EXPECT_TRUE(m_editor.AssignFromValueList(kKeyA, KeyCategory::Macros, {made, QStringLiteral("M1")}));
+    EXPECT_EQ(Stored(kKeyA).macroType, 3);
+    EXPECT_EQ(Stored(kKeyA).macroValue, made);
+}
+
 TEST_F(CustomKeyEditorTest, DropWritesOnlyWhenTheLabelIsNotEmpty)
 {
     EXPECT_FALSE(m_editor.DropKeyChoice(kKeyA, ComposeKeyChoice(kDisableKeyCode, 0)));

@@ -3,6 +3,7 @@
 // from the factory gives. Sequences are drawn from seeds; a failing one is shrunk to a shortest
 // failing sequence and printed (and kept, where a folder is named for it); kept cases in cases/
 // are replayed. KX_SESSION_SOAK_SECONDS runs sequences for that long instead (scripts/soak.sh).
+#include "sessions/played_check.h"
 #include "sessions/session_rig.h"
 #include "sessions/session_steps.h"
 #include "support/temp_folder.h"
@@ -41,8 +42,52 @@ std::map<int, int> CodeOfPosition(SessionRig& rig)
     return codes;
 }
 
-// Empty when the keyboard holds what it should.
-std::string CheckInvariant(SessionRig& rig)
+// Keys pressed on the keyboard after each step, to hear what they play.
+constexpr int kKeysPressedPerCheck = 3;
+
+// The performance banks the keyboard is not on: nothing the program does may change them; only
+// a factory reset does, and each model's keyboard has banks of its own.
+class OtherBanks
+{
+public:
+    // Empty when every bank but the active one holds what it held after the last step.
+    std::string Check(SessionRig& rig, const SessionStep* step)
+    {
+        const bool resets = step != nullptr && (step->kind == "factoryreset" || step->kind == "model");
+        std::map<int, std::string>& seen = m_seen[rig.ModelId()];
+        if (resets)
+            seen.clear();
+        const int active = rig.KeyboardBank();
+        std::string fault;
+        for (int bank = 0; bank < kBanks && fault.empty(); ++bank) {
+            const std::string bytes = BankBytes(rig, bank);
+            const auto it = seen.find(bank);
+            if (bank != active && it != seen.end() && it->second != bytes)
+                fault = "performance bank " + std::to_string(bank) + " changed while the keyboard was on bank " +
+                        std::to_string(active);
+        }
+        for (int bank = 0; bank < kBanks; ++bank)
+            seen[bank] = BankBytes(rig, bank);
+        return fault;
+    }
+
+private:
+    static constexpr int kBanks = 4;
+
+    static std::string BankBytes(SessionRig& rig, int bank)
+    {
+        std::string bytes;
+        for (const auto& [position, entry] : ReadKeyboardState(rig.Keyboard(), bank).performance)
+            bytes += entry;
+        return bytes;
+    }
+
+    std::map<int, std::map<int, std::string>> m_seen; // by model, then bank
+};
+
+// Empty when the keyboard holds what it should. `checks` counts the checks of the sequence (the
+// keys pressed go round the layout with it).
+std::string CheckInvariant(SessionRig& rig, OtherBanks& banks, const SessionStep* step, int checks)
 {
     if (!rig.Plugged())
         return "the keyboard is not plugged in after the step";
@@ -51,7 +96,11 @@ std::string CheckInvariant(SessionRig& rig)
     if (!rig.ShouldHold(should, why))
         return why;
     const KeyboardState holds = ReadKeyboardState(rig.Keyboard(), rig.KeyboardBank());
-    return FirstDifference(should, holds, CodeOfPosition(rig));
+    if (std::string difference = FirstDifference(should, holds, CodeOfPosition(rig)); !difference.empty())
+        return difference;
+    if (std::string changed = banks.Check(rig, step); !changed.empty())
+        return changed;
+    return CheckPlayedActions(rig, checks * kKeysPressedPerCheck, kKeysPressedPerCheck);
 }
 
 // Runs the steps on a fresh program and keyboard, checking after each one.
@@ -59,8 +108,9 @@ Outcome Replay(int modelId, const std::vector<SessionStep>& steps)
 {
     test::TempFolder folder;
     SessionRig rig(folder.Path(), modelId);
+    OtherBanks banks;
     Outcome outcome;
-    if (std::string start = CheckInvariant(rig); !start.empty()) {
+    if (std::string start = CheckInvariant(rig, banks, nullptr, 0); !start.empty()) {
         outcome.failedAfter = 0;
         outcome.difference = "before any step: " + start;
         return outcome;
@@ -68,7 +118,7 @@ Outcome Replay(int modelId, const std::vector<SessionStep>& steps)
     for (std::size_t i = 0; i < steps.size(); ++i) {
         RunStep(rig, steps[i]);
         ++outcome.steps;
-        if (std::string difference = CheckInvariant(rig); !difference.empty()) {
+        if (std::string difference = CheckInvariant(rig, banks, &steps[i], outcome.steps); !difference.empty()) {
             outcome.failedAfter = static_cast<int>(i) + 1;
             outcome.difference = difference;
             return outcome;
@@ -83,8 +133,9 @@ Outcome RunDrawn(int modelId, unsigned seed, int length, std::vector<SessionStep
     test::TempFolder folder;
     SessionRig rig(folder.Path(), modelId);
     std::mt19937 random(seed);
+    OtherBanks banks;
     Outcome outcome;
-    if (std::string start = CheckInvariant(rig); !start.empty()) {
+    if (std::string start = CheckInvariant(rig, banks, nullptr, 0); !start.empty()) {
         outcome.failedAfter = 0;
         outcome.difference = "before any step: " + start;
         return outcome;
@@ -93,7 +144,7 @@ Outcome RunDrawn(int modelId, unsigned seed, int length, std::vector<SessionStep
         steps.push_back(DrawStep(random, rig));
         RunStep(rig, steps.back());
         ++outcome.steps;
-        if (std::string difference = CheckInvariant(rig); !difference.empty()) {
+        if (std::string difference = CheckInvariant(rig, banks, &steps.back(), outcome.steps); !difference.empty()) {
             outcome.failedAfter = i + 1;
             outcome.difference = difference;
             return outcome;

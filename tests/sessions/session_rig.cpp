@@ -97,6 +97,7 @@ SessionRig::SessionRig(const QString& dataFolder, int modelId)
     });
     m_discovery.BuildModelTable();
     m_keyboard = m_transport.AddKeyboard(modelId, KeyboardLayout(modelId));
+    m_keyboards[modelId] = m_keyboard;
     m_tasks.QueueTask(DeviceTask::Startup);
     Drain();
     Plug();
@@ -173,6 +174,34 @@ QString SessionRig::ModelKey() const
 {
     const ModelRecord* model = FindModel(m_modelId);
     return model != nullptr ? model->modelKey : QString();
+}
+
+void SessionRig::SwitchModel(int modelId)
+{
+    if (modelId == m_modelId || FindModel(modelId) == nullptr)
+        return;
+    if (Plugged())
+        Unplug();
+    std::shared_ptr<SimKeyboard>& keyboard = m_keyboards[modelId];
+    if (!keyboard)
+        keyboard = m_transport.AddKeyboard(modelId, KeyboardLayout(modelId));
+    m_keyboard = keyboard;
+    m_modelId = modelId;
+    // The reference speaks for one model's settings.
+    m_reference.reset();
+    Plug();
+}
+
+void SessionRig::FactoryReset()
+{
+    const ModelRecord* model = FindModel(db.ModelId());
+    if (model == nullptr || !db.ResetModelDatabase(m_dataFolder, model->displayName))
+        return;
+    m_layouts.LoadLayout(model->modelId);
+    // The reference's settings file was made anew under it.
+    m_reference.reset();
+    m_tasks.QueueTask(Task(DeviceTask::FactoryReset));
+    Drain();
 }
 
 ReferenceProgram::ReferenceProgram(SessionRig& rig) : m_rig(rig)

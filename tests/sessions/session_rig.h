@@ -25,6 +25,7 @@
 #include "store/keyboard_db.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,12 @@ public:
     void SwitchOnKeyboard(int layer, int bank);
     // The bank the keyboard has active.
     int KeyboardBank() const;
+    // The keyboard of another model takes this one's place: this one is unplugged, that one (fresh
+    // from the factory the first time) plugged in.
+    void SwitchModel(int modelId);
+    // The settings page's factory reset: the model's settings made anew, the layout loaded again,
+    // the keyboard told to reset and read back.
+    void FactoryReset();
 
     int ModelId() const { return m_modelId; }
     QString ModelKey() const;
@@ -92,6 +99,7 @@ private:
     int m_modelId;
     SimTransport m_transport{clock, SimTiming{.reportIntervalMs = 0}};
     std::shared_ptr<SimKeyboard> m_keyboard;
+    std::map<int, std::shared_ptr<SimKeyboard>> m_keyboards; // by model, once plugged
     QuietDeviceViews m_deviceViews;
     test::FakeDeviceTypeStore m_deviceType;
     DeviceState m_state;

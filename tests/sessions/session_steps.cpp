@@ -9,6 +9,7 @@
 #include "features/lighting/light_page_rules.h"
 #include "features/lighting/light_rows.h"
 #include "features/performance/perf_page_rules.h"
+#include "features/performance/perf_presets.h"
 #include "features/profile_files/profile_file.h"
 #include "keyboard/key_chooser.h"
 #include "protocol/key_action.h"
@@ -29,6 +30,9 @@ constexpr int kBanks = 4;
 constexpr int kChoiceKeys[] = {0x04, 0x05, 0x06, 0x07, 0x08, 0x14, 0x1A, 0x1E, 0x1F, 0x28,
                                0x2C, 0x39, 0x3A, 0x4F, 0xE0, 0xE1, 0xE2, 0xE3};
 constexpr int kModifierBits[] = {0, 0, 0, 0x01, 0x02, 0x05};
+constexpr int kModels[] = {101, 102, 103};
+constexpr int kFirstPerfPreset = 201;
+constexpr int kPerfPresets = 7;
 constexpr int kPresets[] = {key_preset::kDefault, key_preset::kMacModifiers, key_preset::kDvorak,
                             key_preset::kColemak, key_preset::kWorkman};
 
@@ -37,12 +41,13 @@ const std::vector<std::string> kKinds = {
     "dks",     "mt",      "tgl",        "rs",            "socd",       "oks",         "advedit",
     "advdel",  "macronew", "macrosave", "macrodel",      "perf",       "bank",        "profilenew",
     "profileswitch", "profiledel", "profilerename", "profilecopy", "replug", "unplugmid",
-    "lightmode", "lightswitch", "light", "paint", "options", "macrocopy",
+    "lightmode", "lightswitch", "light", "paint", "options", "macrocopy", "perfpreset", "factoryreset",
+    "model",
 };
 
 // How often each kind is drawn (same order).
 const std::vector<int> kWeights = {8, 2, 2, 3, 3, 1, 1, 4, 3, 3, 3, 3, 2, 2, 3, 2, 2, 2, 5, 4, 1, 2, 1, 1, 1, 2, 2,
-                                   3, 1, 3, 3, 2, 1};
+                                   3, 1, 3, 3, 2, 1, 2, 1, 1};
 
 int Pick(std::mt19937& random, int count)
 {
@@ -170,6 +175,10 @@ SessionStep DrawStep(std::mt19937& random, SessionRig& rig)
         step.values = {layer(), Pick(random, kBanks)};
     else if (kind == "unplugmid")
         step.values = {1 + Pick(random, 120)};
+    else if (kind == "perfpreset")
+        step.values = {kFirstPerfPreset + Pick(random, kPerfPresets)};
+    else if (kind == "model")
+        step.values = {PickOf(random, kModels)};
     else if (kind == "lightmode" || kind == "macrocopy")
         step.values = {Pick(random, 24)};
     else if (kind == "lightswitch")
@@ -283,6 +292,20 @@ void RunStep(SessionRig& rig, const SessionStep& step)
         if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
             rig.QueueTask(Task(DeviceTask::SendKeyPerformance,
                                TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
+    } else if (k == "perfpreset") {
+        // The performance page's preset box: every key of the picture set to the preset.
+        if (const PerfPreset* preset = FindPerfPreset(v[0])) {
+            LoadRowsIntoPicture(rig.db, profile, rig.performancePicture);
+            rig.performancePicture.SetKeyPerfInfo(preset->mode, preset->actuation, preset->press, preset->release, 0,
+                                                  0, 0);
+            if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
+                rig.QueueTask(Task(DeviceTask::SendKeyPerformance,
+                                   TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
+        }
+    } else if (k == "factoryreset") {
+        rig.FactoryReset();
+    } else if (k == "model") {
+        rig.SwitchModel(v[0]);
     } else if (k == "bank") {
         rig.SwitchOnKeyboard(v[0], v[1]);
     } else if (k == "profilenew") {

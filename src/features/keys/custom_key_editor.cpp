@@ -87,10 +87,20 @@ bool CustomKeyEditor::AssignFromChooser(int keyCode, const KeyChoice& choice)
 
 bool CustomKeyEditor::AssignFromValueList(int keyCode, KeyCategory category, const KeyValueItem& item)
 {
+    if (!CanAssign(category, item))
+        return false;
     QueueMacroTableFor(category);
     return Assign(
         keyCode, [&](KeyAssignmentRecord& row) { AssignValue(row, category, item.value, item.label); }, false,
         false);
+}
+
+bool CustomKeyEditor::CanAssign(KeyCategory category, const KeyValueItem& item)
+{
+    // The macro list offers ten places by id; one whose macro was deleted (or never made) has
+    // nothing the keyboard could play, and a key bound to it would show a macro it never plays.
+    MacroRecord macro;
+    return category != KeyCategory::Macros || m_db.GetMacro(item.value, macro);
 }
 
 void CustomKeyEditor::QueueMacroTableFor(KeyCategory category)
@@ -109,6 +119,8 @@ bool CustomKeyEditor::DropKeyChoice(int keyCode, const KeyChoice& choice)
 
 bool CustomKeyEditor::DropValue(int keyCode, KeyCategory category, const KeyValueItem& item)
 {
+    if (!CanAssign(category, item))
+        return false;
     QueueMacroTableFor(category);
     return Assign(
         keyCode, [&](KeyAssignmentRecord& row) { AssignValue(row, category, item.value, item.label); }, true,

@@ -83,6 +83,8 @@ private:
     void Post(std::function<void(KeyPageViews&)> call);
     void QueueTask(Task task);
     // The layer's key table of the profile, as they are now, goes to the keyboard.
+    // False for a macro-list place whose macro does not exist.
+    bool CanAssign(KeyCategory category, const KeyValueItem& item);
     void QueueMacroTableFor(KeyCategory category);
     void QueueKeyTable(int profile, int layer);
 
