@@ -4,12 +4,10 @@
 #include "device/clock.h"
 #include "device/device_entry.h"
 #include "features/profiles/profile_names.h"
-#include "features/worker/worker_features.h"
 #include "texts/ini_file.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
-#include <QDir>
 #include <QHash>
 
 namespace kx {
@@ -60,52 +58,13 @@ QString CliText(int textId)
 CliSession::CliSession(Clock& clock, HidTransport* transport, const QString& programFolder,
                        const QString& dataFolder)
     : m_clock(clock), m_programFolder(programFolder), m_dataFolder(dataFolder), m_noKeyboards(clock),
-      m_link(transport != nullptr ? *transport : m_noKeyboards, clock), m_layouts(programFolder),
-      m_keyProfiles(KeyProfileContext{m_db, m_link, clock, m_dispatcher, m_views, m_views,
-                                      [this](Task task) { QueueTask(std::move(task)); }, &CliText,
-                                      KeyItemsOfPicture(m_keyPicture)}),
-      m_advancedKeys(m_link, m_db),
-      m_performance(PerformanceContext{
-          m_db, m_link, clock, m_keyProfiles.keys.Positions(), m_views,
-          [this] { return m_keyProfiles.state.pageProfile.load(); },
-          [this](int layer) { m_keyProfiles.editor.SelectLayer(layer); },
-          [this] { m_keyProfiles.editor.RefreshPage(); }, [this] { return m_performancePicture.KeyCodes(); }}),
-      m_lighting(LightingContext{m_db, m_link, clock, m_keyProfiles.keys.Positions(), m_lightingPicture, m_views,
-                                 [this] { return m_keyProfiles.state.pageProfile.load(); },
-                                 [this] { return m_layouts.State().rgbKeyboard; },
-                                 [this] { return m_layouts.State().brightnessMax; },
-                                 programFolder + QStringLiteral("/profile/default_light.xml")}),
-      m_macros(MacrosContext{m_db, m_link, m_views,
-                             MacroBookHooks{[this](Task task) { QueueTask(std::move(task)); },
-                                            [this] { m_keyProfiles.editor.RefreshPage(); },
-                                            [this] { return m_keyProfiles.state.pageProfile.load(); }}}),
-      m_features(m_link, clock, m_dispatcher, m_views)
+      m_link(transport != nullptr ? *transport : m_noKeyboards, clock),
+      m_bundle(FeatureBundleContext{m_db, m_link, clock, m_dispatcher,
+                                    BundleViews{m_views, m_views, m_views, m_views, m_views, m_views}, m_pictures,
+                                    [this](Task task) { QueueTask(std::move(task)); }, &CliText, programFolder,
+                                    dataFolder, {}})
 {
     g_textFolder = programFolder;
-    m_layouts.SetModels(LayoutModelsOfModelTable());
-    for (KeyboardModel* picture : {&m_keyPicture, &m_performancePicture, &m_lightingPicture})
-        m_layouts.AddKeyboard(picture);
-    LayoutHooks hooks;
-    hooks.openModelDatabase = [this](const LayoutModel& model) {
-        m_db.SetModelId(model.modelId);
-        QDir().mkpath(m_dataFolder + QStringLiteral("/db"));
-        m_db.OpenModelDatabase(m_dataFolder, model.displayName);
-    };
-    hooks.clearKeyPositionMaps = [this] { m_keyProfiles.keys.ClearPositions(); };
-    m_layouts.SetHooks(std::move(hooks));
-
-    // As the window wires them: the key pictures, the advanced-key tables before every key-table
-    // write, and the rows a new profile starts with.
-    m_keyProfiles.editor.SetPictures(&m_keyPicture, {});
-    m_keyProfiles.keys.SetAdvancedKeyTableSender(m_advancedKeys.Sender());
-    ProfileRowHooks rowHooks;
-    rowHooks.insertPerformanceRows = [this](int profile) { m_performance.InsertDefaultRows(profile); };
-    rowHooks.insertLightRows = [this](int profile) { m_lighting.InsertDefaultRows(profile); };
-    m_keyProfiles.manager.SetRowHooks(rowHooks);
-    m_keyProfiles.loader.SetRowHooks(rowHooks);
-    for (std::unique_ptr<Feature>& feature :
-         WorkerFeatures(WorkerFeatureLogic{m_keyProfiles, m_performance, &m_lighting, &m_macros}))
-        m_features.Add(std::move(feature));
 }
 
 CliSession::~CliSession()
@@ -157,7 +116,7 @@ bool CliSession::Open(const QString& model, QTextStream& err)
                 m_model = row;
         }
     }
-    m_layouts.LoadLayout(m_model.modelId);
+    m_bundle.layouts.LoadLayout(m_model.modelId);
     m_dispatcher.Flush();
     if (!m_db.IsOpen()) {
         err << "Cannot open the settings of " << m_model.displayName << " in " << m_dataFolder
@@ -176,9 +135,9 @@ bool CliSession::LoadProfiles()
     std::vector<ProfileItem> items;
     for (const ProfileRecord& profile : profiles)
         items.push_back({ProfileDisplayName(profile.name, word), profile.profile});
-    m_keyProfiles.list.Reset(items);
-    if (m_keyProfiles.list.SelectId(m_db.GetActiveProfile()) < 0)
-        m_keyProfiles.list.SelectIndex(0);
+    m_bundle.keyProfiles.list.Reset(items);
+    if (m_bundle.keyProfiles.list.SelectId(m_db.GetActiveProfile()) < 0)
+        m_bundle.keyProfiles.list.SelectIndex(0);
     return true;
 }
 
@@ -194,7 +153,7 @@ TaskResult CliSession::PrepareKeyboard()
     if (m_db.ListProfiles(profiles) <= 0)
         return ReadEverything();
     // Profile 0 has no rows: the live tables are read, and nothing of them is kept.
-    m_keyboardRead = m_keyProfiles.keys.ReadKeyTables(0) > 0;
+    m_keyboardRead = m_bundle.keyProfiles.keys.ReadKeyTables(0) > 0;
     m_dispatcher.Flush();
     return TaskResult::Done();
 }
@@ -203,7 +162,7 @@ TaskResult CliSession::ReadEverything()
 {
     if (!m_hasKeyboard)
         return TaskResult::Dropped();
-    TaskResult result = m_features.RunKeyboardTask(Task(DeviceTask::FullSync));
+    TaskResult result = m_bundle.features.RunKeyboardTask(Task(DeviceTask::FullSync));
     m_keyboardRead = result.IsDone();
     m_dispatcher.Flush();
     // What the read queued (the stored preset applied again) goes to the keyboard too.
@@ -219,7 +178,7 @@ TaskResult CliSession::RunQueuedTasks()
         m_queued.pop_front();
         if (!m_hasKeyboard)
             continue;
-        TaskResult result = m_features.RunKeyboardTask(task);
+        TaskResult result = m_bundle.features.RunKeyboardTask(task);
         m_dispatcher.Flush();
         if (task.reply)
             task.reply(result);

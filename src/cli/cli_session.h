@@ -8,19 +8,14 @@
 #include "device/device_task.h"
 #include "device/device_views.h"
 #include "device/model_table.h"
-#include "features/advanced/advanced_key_device.h"
-#include "features/core/feature_set.h"
+#include "features/bundle/feature_bundle.h"
 #include "features/core/sync_views.h"
 #include "features/keys/key_page_views.h"
-#include "features/lighting/lighting_logic.h"
 #include "features/lighting/lighting_views.h"
 #include "features/macros/macros_logic.h"
-#include "features/performance/performance_logic.h"
 #include "features/performance/performance_views.h"
-#include "features/profiles/key_profile_core.h"
 #include "features/profiles/profile_views.h"
-#include "keyboard/keyboard_model.h"
-#include "keyboard/layout_loader.h"
+#include "keyboard/keyboard_pictures.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
 
@@ -90,9 +85,10 @@ public:
     bool HasKeyboard() const { return m_hasKeyboard; }
     const ModelRecord& Model() const { return m_model; }
     KeyboardDB& Db() { return m_db; }
-    KeyProfileCore& Keys() { return m_keyProfiles; }
-    PerformanceLogic& Performance() { return m_performance; }
-    MacrosLogic& Macros() { return m_macros; }
+    KeyProfileCore& Keys() { return m_bundle.keyProfiles; }
+    PerformanceLogic& Performance() { return m_bundle.performance; }
+    MacrosLogic& Macros() { return m_bundle.macros; }
+    FeatureBundle& Bundle() { return m_bundle; }
 
     // The profile list from the database, the active profile selected (the page's profile).
     // False when the database has no profiles yet.
@@ -117,20 +113,12 @@ private:
     NoViews m_views;
     QueuedUiDispatcher m_dispatcher;
     KeyboardDB m_db;
-    KeyboardModel m_keyPicture;
-    KeyboardModel m_performancePicture;
-    KeyboardModel m_lightingPicture;
-    LayoutLoader m_layouts;
+    KeyboardPictures m_pictures;
     ModelRecord m_model;
     bool m_hasKeyboard = false;
     bool m_keyboardRead = false; // the key positions were learned in this run
     std::deque<Task> m_queued;
-    KeyProfileCore m_keyProfiles;
-    AdvancedKeyDevice m_advancedKeys;
-    PerformanceLogic m_performance;
-    LightingLogic m_lighting;
-    MacrosLogic m_macros;
-    FeatureSet m_features;
+    FeatureBundle m_bundle;
 };
 
 } // namespace kx

@@ -2,8 +2,6 @@
 #include "sessions/session_rig.h"
 
 #include "device/model_table.h"
-#include "features/performance/perf_page_rules.h"
-#include "features/worker/worker_features.h"
 #include "sim/sim_layout_file.h"
 
 #include <QDir>
@@ -26,66 +24,20 @@ const SimKeyLayout& KeyboardLayout(int modelId)
 } // namespace
 
 SessionRig::SessionRig(const QString& dataFolder, int modelId)
-    : m_dataFolder(dataFolder), m_modelId(modelId), m_layouts(QStringLiteral(KX_SOURCE_DATA_DIR)),
-      keyProfiles(KeyProfileContext{db, m_link, clock, dispatcher, m_views, m_views,
-                                    [this](Task task) { m_tasks.QueueTask(std::move(task)); }, &CliText,
-                                    KeyItemsOfPicture(keyPicture)}),
-      performance(PerformanceContext{db, m_link, clock, keyProfiles.keys.Positions(), m_views,
-                                     [this] { return keyProfiles.state.pageProfile.load(); },
-                                     [this](int layer) { keyProfiles.editor.SelectLayer(layer); },
-                                     [this] { keyProfiles.editor.RefreshPage(); },
-                                     [this] { return performancePicture.KeyCodes(); }}),
-      lighting(LightingContext{db, m_link, clock, keyProfiles.keys.Positions(), lightingPicture, m_views,
-                               [this] { return keyProfiles.state.pageProfile.load(); },
-                               [this] { return m_layouts.State().rgbKeyboard; },
-                               [this] { return m_layouts.State().brightnessMax; },
-                               QStringLiteral(KX_SOURCE_DATA_DIR "/profile/default_light.xml")}),
-      macros(MacrosContext{db, m_link, m_views,
-                           MacroBookHooks{[this](Task task) { m_tasks.QueueTask(std::move(task)); },
-                                          [this] { keyProfiles.editor.RefreshPage(); },
-                                          [this] { return keyProfiles.state.pageProfile.load(); }}}),
+    : m_dataFolder(dataFolder), m_modelId(modelId),
+      bundle(FeatureBundleContext{db, m_link, clock, dispatcher,
+                                  BundleViews{m_views, m_views, m_views, m_views, m_views, m_views}, m_pictures,
+                                  [this](Task task) { m_tasks.QueueTask(std::move(task)); }, &CliText,
+                                  QStringLiteral(KX_SOURCE_DATA_DIR), dataFolder, {}}),
       assigner(AdvancedKeyAssignerContext{
-          db, advancedKeys.Flags(), [this](Task task) { m_tasks.QueueTask(std::move(task)); },
-          // As the advanced-key page: a pair key's values go on the performance picture, whose
-          // rows then go to the keyboard.
-          [this](const PairKeyPerformance& values) {
-              performancePicture.SetKeyPerfInfo(values.keyCode, values.mode, values.actuation, values.press,
-                                                values.release, 0);
-          },
-          [this] {
-              const int profile = keyProfiles.state.pageProfile.load();
-              if (SyncRowsFromPicture(db, profile, performancePicture))
-                  m_tasks.QueueTask(Task(DeviceTask::SendKeyPerformance,
-                                         TaskArgs{profile, 0, 0, performance.state.currentBank.load()}));
-          },
-          [] {}})
+          db, bundle.advancedKeys.Flags(), [this](Task task) { m_tasks.QueueTask(std::move(task)); },
+          [this](const PairKeyPerformance& values) { bundle.SetPairKeyPerformance(values); },
+          [this] { bundle.SyncPairKeyPerformance(bundle.PageProfile()); }, [] {}})
 {
-    m_layouts.SetModels(LayoutModelsOfModelTable());
-    for (KeyboardModel* picture : {&keyPicture, &advancedPicture, &performancePicture, &lightingPicture})
-        m_layouts.AddKeyboard(picture);
-    LayoutHooks layoutHooks;
-    layoutHooks.openModelDatabase = [this](const LayoutModel& model) {
-        db.SetModelId(model.modelId);
-        QDir().mkpath(m_dataFolder + QStringLiteral("/db"));
-        db.OpenModelDatabase(m_dataFolder, model.displayName);
-    };
-    layoutHooks.clearKeyPositionMaps = [this] { keyProfiles.keys.ClearPositions(); };
-    m_layouts.SetHooks(std::move(layoutHooks));
     DiscoveryHooks discoveryHooks;
-    discoveryHooks.loadLayout = [this](const ModelRecord& model) { m_layouts.LoadLayout(model.modelId); };
+    discoveryHooks.loadLayout = [this](const ModelRecord& model) { bundle.layouts.LoadLayout(model.modelId); };
     m_discovery.SetHooks(std::move(discoveryHooks));
-
-    keyProfiles.editor.SetPictures(&keyPicture, {&advancedPicture});
-    keyProfiles.keys.SetAdvancedKeyTableSender(advancedKeys.Sender());
-    ProfileRowHooks rowHooks;
-    rowHooks.insertPerformanceRows = [this](int profile) { performance.InsertDefaultRows(profile); };
-    rowHooks.insertLightRows = [this](int profile) { lighting.InsertDefaultRows(profile); };
-    keyProfiles.manager.SetRowHooks(rowHooks);
-    keyProfiles.loader.SetRowHooks(rowHooks);
-    for (std::unique_ptr<Feature>& feature :
-         WorkerFeatures(WorkerFeatureLogic{keyProfiles, performance, &lighting, &macros}))
-        m_features.Add(std::move(feature));
-    m_features.Install(m_worker);
+    bundle.features.Install(m_worker);
 
     // Hot-plug news reaches discovery through the UI thread, as the udev monitor's does.
     m_transport.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
@@ -194,10 +146,8 @@ void SessionRig::SwitchModel(int modelId)
 
 void SessionRig::FactoryReset()
 {
-    const ModelRecord* model = FindModel(db.ModelId());
-    if (model == nullptr || !db.ResetModelDatabase(m_dataFolder, model->displayName))
+    if (!bundle.ResetStore())
         return;
-    m_layouts.LoadLayout(model->modelId);
     // The reference's settings file was made anew under it.
     m_reference.reset();
     m_tasks.QueueTask(Task(DeviceTask::FactoryReset));

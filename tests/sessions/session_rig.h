@@ -12,14 +12,8 @@
 #include "device/task_queue.h"
 #include "device/device_fakes.h"
 #include "features/advanced/advanced_key_assigner.h"
-#include "features/advanced/advanced_key_device.h"
-#include "features/core/feature_set.h"
-#include "features/lighting/lighting_logic.h"
-#include "features/macros/macros_logic.h"
-#include "features/performance/performance_logic.h"
-#include "features/profiles/key_profile_core.h"
-#include "keyboard/keyboard_model.h"
-#include "keyboard/layout_loader.h"
+#include "features/bundle/feature_bundle.h"
+#include "keyboard/keyboard_pictures.h"
 #include "sessions/keyboard_state.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
@@ -108,18 +102,17 @@ private:
     DeviceDiscovery m_discovery{m_link, m_deviceType, m_deviceViews, dispatcher, m_tasks, m_state};
     DeviceWorker m_worker{m_tasks, m_state, m_link, m_discovery, m_deviceViews, dispatcher, clock};
     NoViews m_views;
-    LayoutLoader m_layouts;
+    KeyboardPictures m_pictures;
 
 public:
-    KeyboardModel keyPicture;
-    KeyboardModel advancedPicture;
-    KeyboardModel performancePicture;
-    KeyboardModel lightingPicture;
-    KeyProfileCore keyProfiles;
-    AdvancedKeyDevice advancedKeys{m_link, db};
-    PerformanceLogic performance;
-    LightingLogic lighting;
-    MacrosLogic macros;
+    // The program's features, put together as the window and the tool put them.
+    FeatureBundle bundle;
+    KeyboardModel& keyPicture = m_pictures.keys;
+    KeyboardModel& performancePicture = m_pictures.performance;
+    KeyProfileCore& keyProfiles = bundle.keyProfiles;
+    PerformanceLogic& performance = bundle.performance;
+    MacrosLogic& macros = bundle.macros;
+    // As the advanced-key page's.
     AdvancedKeyAssigner assigner;
 
     void QueueTask(Task task) { m_tasks.QueueTask(std::move(task)); }
@@ -128,7 +121,6 @@ public:
     DeviceState& State() { return m_state; }
 
 private:
-    FeatureSet m_features{m_link, clock, dispatcher, m_views};
     std::unique_ptr<ReferenceProgram> m_reference;
 };
 

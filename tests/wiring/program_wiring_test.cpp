@@ -2,6 +2,8 @@
 // unplugging brings the home view back, and the keyboard is read into the settings database.
 #include "app/keyboard_dlg.h"
 #include "app/wiring/program_wiring.h"
+#include "cli/cli_session.h"
+#include "device/clock.h"
 #include "gui/keyboard/keyboard_ctrl.h"
 #include "gui/widgets/combo_controls.h"
 #include "gui/widgets/manager.h"
@@ -67,6 +69,27 @@ protected:
     ProgramWiring m_wiring{std::vector<int>{kModelVx28}};
     std::unique_ptr<KeyboardDlg> m_window;
 };
+
+TEST_F(ProgramWiringTest, TheWindowAndTheToolPutTheSameFeaturesTogether)
+{
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    const FeatureSet::Registrations window = m_wiring.Registered();
+    SteadyClock& clock = SteadyClock::Instance();
+    CliSession tool(clock, nullptr, QStringLiteral(KX_SOURCE_DATA_DIR), m_folder.FilePath(QStringLiteral("cli")));
+    const FeatureSet::Registrations& shared = tool.Bundle().features.Registered();
+    ASSERT_FALSE(shared.empty());
+    std::vector<std::string> windowOnly;
+    for (const auto& [feature, lines] : window) {
+        const auto it = shared.find(feature);
+        if (it == shared.end())
+            windowOnly.push_back(feature);
+        else
+            EXPECT_EQ(lines, it->second) << "the window registers " << feature << " otherwise than the tool";
+    }
+    EXPECT_EQ(windowOnly, (std::vector<std::string>{"music", "updates"})) << "features only the window has";
+    EXPECT_EQ(shared.size() + windowOnly.size(), window.size()) << "a feature only the tool has";
+}
 
 TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
 {

@@ -10,13 +10,8 @@
 #include "app/pages/macro/macro_page_views.h"
 #include "app/pages/performance/performance_page.h"
 #include "app/pages/settings_page.h"
-#include "features/lighting/lighting_logic.h"
-#include "features/macros/macros_logic.h"
+#include "features/bundle/feature_bundle.h"
 #include "features/music/music_logic.h"
-#include "features/performance/perf_page_rules.h"
-#include "features/performance/performance_logic.h"
-#include "features/profiles/key_profile_core.h"
-#include "store/keyboard_db.h"
 #include "features/updates/updater.h"
 
 namespace kx {
@@ -25,12 +20,10 @@ namespace {
 
 PageFactory CustomKeyPageOver(FeatureLogic& logic)
 {
-    MacroPageViews* macroViews = logic.macroViews;
-    const CustomKeyLogic keys{&logic.keyProfiles, &logic.keyPageViews, &logic.keyPicture, &KeyboardDB::Instance(),
-                              [macroViews] {
-                                  if (macroViews != nullptr)
-                                      macroViews->ReloadPage();
-                              }};
+    MacroPageViews* macroViews = &logic.macroViews;
+    FeatureBundle& bundle = logic.bundle;
+    const CustomKeyLogic keys{&bundle.keyProfiles, &logic.keyPageViews, &bundle.context.pictures.keys,
+                              &bundle.context.db, [macroViews] { macroViews->ReloadPage(); }};
     return [keys](PageHost& host) { return std::make_unique<CustomKeyPage>(host, keys); };
 }
 
@@ -43,50 +36,36 @@ PageFactory PageOver(KeyboardModel& picture)
 
 PageFactory AdvancedKeyPageOver(FeatureLogic& logic)
 {
-    KeyboardModel* picture = &logic.advancedKeyPicture;
-    KeyboardModel* performancePicture = &logic.performancePicture;
-    PerformanceLogic* performance = &logic.performance;
-    KeyProfileCore* keys = &logic.keyProfiles;
+    FeatureBundle* bundle = &logic.bundle;
     DeferredPageViews* views = &logic.keyPageViews;
-    AdvancedTableFlags* flags = logic.advancedFlags;
     return [=](PageHost& host) {
         AdvancedKeyLogic advanced;
-        advanced.db = &performance->context.db;
-        advanced.keys = keys;
-        advanced.flags = flags;
-        advanced.picture = picture;
-        // A pair key's values go on the performance picture, whose rows then go to the keyboard
-        // (the bank it last reported).
-        advanced.setPerformance = [performancePicture](const PairKeyPerformance& values) {
-            performancePicture->SetKeyPerfInfo(values.keyCode, values.mode, values.actuation, values.press,
-                                               values.release, 0);
-        };
-        advanced.syncPerformance = [&host, performancePicture, performance](int profile) {
-            if (SyncRowsFromPicture(performance->context.db, profile, *performancePicture))
-                host.QueueTask(Task(DeviceTask::SendKeyPerformance,
-                                    TaskArgs{profile, 0, 0, performance->state.currentBank.load()}));
-        };
-        return std::make_unique<AdvancedKeyPage>(host, picture, advanced, views);
+        advanced.db = &bundle->context.db;
+        advanced.keys = &bundle->keyProfiles;
+        advanced.flags = &bundle->advancedKeys.Flags();
+        advanced.picture = &bundle->context.pictures.advancedKeys;
+        advanced.setPerformance = [bundle](const PairKeyPerformance& values) { bundle->SetPairKeyPerformance(values); };
+        advanced.syncPerformance = [bundle](int profile) { bundle->SyncPairKeyPerformance(profile); };
+        return std::make_unique<AdvancedKeyPage>(host, advanced.picture, advanced, views);
     };
 }
 
 PageFactory MacroPageOver(FeatureLogic& logic)
 {
-    MacrosLogic* macros = logic.macros;
-    MacroPageViews* views = logic.macroViews;
-    KeyProfileCore* profiles = &logic.keyProfiles;
+    FeatureBundle* bundle = &logic.bundle;
+    MacroPageViews* views = &logic.macroViews;
     return [=](PageHost& host) {
-        auto page = std::make_unique<MacroPage>(host, macros, views);
-        page->SetProfileFiles(KeyboardDB::Instance(), *profiles);
+        auto page = std::make_unique<MacroPage>(host, &bundle->macros, views);
+        page->SetProfileFiles(bundle->context.db, bundle->keyProfiles);
         return page;
     };
 }
 
 PageFactory LightingPageOver(FeatureLogic& logic)
 {
-    KeyboardModel* picture = &logic.lightingPicture;
-    LightingLogic* lighting = logic.lighting;
-    LightingPageViews* views = logic.lightingViews;
+    KeyboardModel* picture = &logic.bundle.context.pictures.lighting;
+    LightingLogic* lighting = &logic.bundle.lighting;
+    LightingPageViews* views = &logic.lightingViews;
     MusicLogic* music = logic.music;
     return [=](PageHost& host) {
         auto page = std::make_unique<LightingPage>(host, picture, lighting, views);
@@ -105,8 +84,8 @@ std::vector<std::unique_ptr<Feature>> Music(FeatureLogic& logic)
 
 PageFactory PerformancePageOver(FeatureLogic& logic)
 {
-    KeyboardModel* picture = &logic.performancePicture;
-    PerformanceLogic* performance = &logic.performance;
+    KeyboardModel* picture = &logic.bundle.context.pictures.performance;
+    PerformanceLogic* performance = &logic.bundle.performance;
     PerformancePageViews* views = &logic.performanceViews;
     return [=](PageHost& host) { return std::make_unique<PerformancePage>(host, picture, performance, views); };
 }

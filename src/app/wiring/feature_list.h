@@ -11,45 +11,27 @@
 
 namespace kx {
 
-class AdvancedTableFlags;
 class DeferredPageViews;
-class KeyboardModel;
-class KeyProfileCore;
-class LightingLogic;
+class FeatureBundle;
 class LightingPageViews;
 class MacroPageViews;
-class MacrosLogic;
 class MusicLogic;
-class PerformanceLogic;
 class PerformancePageViews;
 class Updater;
 
-// The feature logic the wiring keeps for the program's run.
+// The feature logic the wiring keeps for the program's run, and the views the pages give it.
 struct FeatureLogic
 {
-    KeyProfileCore& keyProfiles;
+    FeatureBundle& bundle;
     DeferredPageViews& keyPageViews;
-    // The keyboard pictures the layout loader fills, one for each page that shows the keyboard.
-    KeyboardModel& keyPicture;
-    KeyboardModel& advancedKeyPicture;
-    KeyboardModel& lightingPicture;
-    KeyboardModel& performancePicture;
-    PerformanceLogic& performance;
     PerformancePageViews& performanceViews;
+    LightingPageViews& lightingViews;
+    MacroPageViews& macroViews;
     // The program's side of a factory reset: the model's settings file made anew and its layout
     // loaded again; false when there is no model to reset.
     std::function<bool()> resetStore;
-    // The lighting logic and the views it reports to (none: the page changes nothing).
-    LightingLogic* lighting = nullptr;
-    LightingPageViews* lightingViews = nullptr;
     // The music lighting the lighting page's music controls drive (none: no music lighting).
     MusicLogic* music = nullptr;
-    // The marks of the advanced-key tables the next key-table write sends (none: the advanced-key
-    // page shows its picture only).
-    AdvancedTableFlags* advancedFlags = nullptr;
-    // The macros of the model and the views the macro page gives them (none: an empty page).
-    MacrosLogic* macros = nullptr;
-    MacroPageViews* macroViews = nullptr;
     // Version checks, downloads and flashing (none: the update buttons do nothing).
     Updater* updater = nullptr;
 };

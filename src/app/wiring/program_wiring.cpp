@@ -17,21 +17,14 @@
 #include "device/hidapi_transport.h"
 #include "device/model_table.h"
 #include "device/qt_ui_dispatcher.h"
-#include "features/advanced/advanced_key_device.h"
-#include "features/core/feature_set.h"
-#include "features/lighting/lighting_logic.h"
-#include "features/macros/macros_logic.h"
+#include "features/bundle/feature_bundle.h"
 #include "features/music/music_logic.h"
 #include "features/music/pulse_capture.h"
-#include "features/performance/performance_logic.h"
-#include "features/profiles/key_profile_core.h"
 #include "features/updates/updater.h"
-#include "features/worker/worker_features.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/profile_bar/profile_bar.h"
 #include "gui/widgets/manager.h"
-#include "keyboard/keyboard_model.h"
-#include "keyboard/layout_loader.h"
+#include "keyboard/keyboard_pictures.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
 #include "sim/simulator.h"
@@ -78,12 +71,14 @@ struct ProgramWiring::Parts
         : window(window), dataFolder(DataFolder(Manager::GetDeviceName())), deviceType(window.Settings()),
           views(window, GetText(text_id::kHidAccessHelp)), dispatcher(&window),
           runtime(Transport(simulation, std::move(trace)), SteadyClock::Instance(), deviceType, views, dispatcher),
-          layouts(ProgramFolder()),
-          keyProfiles(KeyProfileContext{KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(),
-                                        dispatcher, pageViews, pageViews,
-                                        [this](Task task) { runtime.Tasks().QueueTask(std::move(task)); },
-                                        [](int id) { return GetText(id); }, KeyItemsOfPicture(keyPicture)}),
-          features(runtime.Link(), SteadyClock::Instance(), dispatcher, views)
+          bundle(FeatureBundleContext{
+              KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), dispatcher,
+              BundleViews{pageViews, pageViews, performanceViews, lightingViews, macroViews, views}, pictures,
+              [this](Task task) { runtime.Tasks().QueueTask(std::move(task)); }, [](int id) { return GetText(id); },
+              ProgramFolder(), dataFolder,
+              [this](const LayoutModel& model) {
+                  dispatcher.Post([this, name = model.displayName] { views.SetModelName(name); });
+              }})
     {
     }
 
@@ -130,41 +125,21 @@ struct ProgramWiring::Parts
     ShellDeviceViews views;
     QtUiDispatcher dispatcher;
     DeviceRuntime runtime;
-    LayoutLoader layouts;
-    // The keyboard picture the key logic labels and the custom-key page shows, and those of the
-    // advanced-key (labelled too), lighting and performance pages.
-    KeyboardModel keyPicture;
-    KeyboardModel advancedKeyPicture;
-    KeyboardModel lightingPicture;
-    KeyboardModel performancePicture;
-    // The custom-key page, once it exists.
+    KeyboardPictures pictures;
+    // The pages' views: the custom-key page (once it exists), the performance page (the layer
+    // reports it reads switch the key pages' layer), the lighting and the macro page.
     DeferredPageViews pageViews;
-    KeyProfileCore keyProfiles;
-    // The advanced-key tables, sent before every key-table write.
-    AdvancedKeyDevice advancedKeys{runtime.Link(), KeyboardDB::Instance()};
-    // The performance page's views and logic: the layer reports it reads switch the key pages'
-    // layer, and its rows follow the keys of its picture.
-    PerformancePageViews performanceViews{dispatcher, performancePicture};
-    PerformanceLogic performance{PerformanceContext{
-        KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), keyProfiles.keys.Positions(),
-        performanceViews, [this] { return keyProfiles.state.pageProfile.load(); },
-        [this](int layer) { keyProfiles.editor.SelectLayer(layer); }, [this] { keyProfiles.editor.RefreshPage(); },
-        [this] { return performancePicture.KeyCodes(); }}};
-    // The lighting page's views and logic: colours go on the lighting picture, stored ones only
-    // on keyboards the layout marks as RGB.
+    PerformancePageViews performanceViews{dispatcher, pictures.performance};
     LightingPageViews lightingViews{dispatcher};
-    LightingLogic lighting{LightingContext{
-        KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), keyProfiles.keys.Positions(),
-        lightingPicture, lightingViews, [this] { return keyProfiles.state.pageProfile.load(); },
-        [this] { return layouts.State().rgbKeyboard; }, [this] { return layouts.State().brightnessMax; },
-        ProgramFolder() + QStringLiteral("/profile/default_light.xml")}};
+    MacroPageViews macroViews{dispatcher};
+    FeatureBundle bundle;
     // Music lighting: the default output's monitor heard through the sound server, the picture
     // on the lighting picture's keys and streamed to the keyboard.
     MusicLogic music{MusicContext{
-        KeyboardDB::Instance(), runtime.Link(), keyProfiles.keys.Positions(), lightingPicture,
-        [this] { return keyProfiles.state.pageProfile.load(); }, [this] { return layouts.State().rgbKeyboard; },
+        KeyboardDB::Instance(), runtime.Link(), bundle.keyProfiles.keys.Positions(), pictures.lighting,
+        [this] { return bundle.PageProfile(); }, [this] { return bundle.layouts.State().rgbKeyboard; },
         [this] {
-            const LayoutState layout = layouts.State();
+            const LayoutState layout = bundle.layouts.State();
             return MusicLayout{layout.matrixRows, layout.matrixColumns, layout.keyMatrix};
         },
         &runtime.State(),
@@ -173,15 +148,6 @@ struct ProgramWiring::Parts
             capture->Start();
             return std::unique_ptr<SampleSource>(std::move(capture));
         }}};
-    // The macro page's views and the macros of the model; keys that play a macro are relabelled on
-    // the custom-key page, and a deleted macro's keys go to the keyboard again.
-    MacroPageViews macroViews{dispatcher};
-    MacrosLogic macros{MacrosContext{
-        KeyboardDB::Instance(), runtime.Link(), macroViews,
-        MacroBookHooks{[this](Task task) { runtime.Tasks().QueueTask(std::move(task)); },
-                       [this] { keyProfiles.editor.RefreshPage(); },
-                       [this] { return keyProfiles.state.pageProfile.load(); }}}};
-    FeatureSet features;
     // Updates: the CH375 bootloader is reached through the transport's WCH devices; the window
     // shows the prompts, labels and progress.
     TransportCh375Port ch375{runtime.Link().Transport()};
@@ -240,10 +206,15 @@ Simulator* ProgramWiring::Simulation()
     return m_simulator.get();
 }
 
+FeatureSet::Registrations ProgramWiring::Registered() const
+{
+    return m_parts ? m_parts->bundle.features.Registered() : FeatureSet::Registrations{};
+}
+
 void ProgramWiring::ShowModelLayout(int modelId)
 {
     if (m_parts) {
-        m_parts->layouts.LoadLayout(modelId);
+        m_parts->bundle.layouts.LoadLayout(modelId);
         m_parts->performanceViews.SetModel(modelId);
     }
 }
@@ -261,62 +232,27 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
         p.dispatcher.Post([&p, failure] { OfferFreshSettings(p, failure); });
     });
 
-    p.layouts.SetModels(LayoutModelsOfModelTable());
-    for (KeyboardModel* picture :
-         {&p.keyPicture, &p.advancedKeyPicture, &p.lightingPicture, &p.performancePicture})
-        p.layouts.AddKeyboard(picture);
-    LayoutHooks layoutHooks;
-    layoutHooks.showModelName = [&p](const LayoutModel& model) {
-        p.dispatcher.Post([&p, name = model.displayName] { p.views.SetModelName(name); });
-    };
-    layoutHooks.openModelDatabase = [&p](const LayoutModel& model) {
-        KeyboardDB::Instance().SetModelId(model.modelId);
-        KeyboardDB::Instance().OpenModelDatabase(p.dataFolder, model.displayName);
-    };
-    layoutHooks.clearKeyPositionMaps = [&p] { p.keyProfiles.keys.ClearPositions(); };
-    p.layouts.SetHooks(std::move(layoutHooks));
-
     DiscoveryHooks discoveryHooks;
     discoveryHooks.loadLayout = [&p](const ModelRecord& model) {
-        p.layouts.LoadLayout(model.modelId);
+        p.bundle.layouts.LoadLayout(model.modelId);
         p.performanceViews.SetModel(model.modelId);
     };
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
-    p.keyProfiles.editor.SetPictures(&p.keyPicture, {&p.advancedKeyPicture});
-    p.keyProfiles.keys.SetAdvancedKeyTableSender(p.advancedKeys.Sender());
-    ProfileRowHooks rowHooks;
-    rowHooks.insertPerformanceRows = [&p](int profile) { p.performance.InsertDefaultRows(profile); };
-    rowHooks.insertLightRows = [&p](int profile) { p.lighting.InsertDefaultRows(profile); };
-    p.keyProfiles.manager.SetRowHooks(rowHooks);
-    p.keyProfiles.loader.SetRowHooks(rowHooks);
+    KeyProfileCore& keys = p.bundle.keyProfiles;
     ProfileBarHooks barHooks;
     barHooks.showWaitDialog = [&window] { window.OpenWaitDlg(); };
-    p.profileBar = std::make_unique<ProfileBar>(window, p.keyProfiles.manager, p.keyProfiles.list,
-                                                p.keyProfiles.state, std::move(barHooks));
+    p.profileBar = std::make_unique<ProfileBar>(window, keys.manager, keys.list, keys.state, std::move(barHooks));
     p.pageViews.AttachProfileBar(p.profileBar.get());
     window.SetProfileBar(p.profileBar.get());
-    FeatureLogic logic{p.keyProfiles,     p.pageViews,          p.keyPicture,  p.advancedKeyPicture,
-                       p.lightingPicture, p.performancePicture, p.performance, p.performanceViews,
-                       [&p] {
-                           // The database takes its own lock, so the worker waits for the new
-                           // file; the layout is loaded again so the pictures and the key position
-                           // maps start afresh, and the key preset box shows its first item.
-                           const int modelId = KeyboardDB::Instance().ModelId();
-                           const ModelRecord* model = FindModel(modelId);
-                           if (model == nullptr ||
-                               !KeyboardDB::Instance().ResetModelDatabase(p.dataFolder, model->displayName))
+    FeatureLogic logic{p.bundle, p.pageViews, p.performanceViews, p.lightingViews, p.macroViews, [&p] {
+                           // The key preset box shows its first item again.
+                           if (!p.bundle.ResetStore())
                                return false;
-                           p.layouts.LoadLayout(modelId);
                            p.pageViews.SelectPreset(0);
                            return true;
                        }};
-    logic.lighting = &p.lighting;
-    logic.lightingViews = &p.lightingViews;
-    logic.macros = &p.macros;
-    logic.macroViews = &p.macroViews;
     logic.music = &p.music;
-    logic.advancedFlags = &p.advancedKeys.Flags();
     p.updater = std::make_unique<Updater>(UpdaterContext{
         UpdateSettingsFor(window.Services().config, p.dataFolder, m_simulator != nullptr), p.runtime.Link(),
         SteadyClock::Instance(), p.ch375, p.updateWindow, [](int id) { return GetText(id); },
@@ -329,18 +265,16 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     p.updateWindow.SetUpdater(p.updater.get());
     window.SetUpdatePromptHandler([&p](int kind, long long value) { return p.updateWindow.OnPrompt(kind, value); });
     logic.updater = p.updater.get();
-    for (std::unique_ptr<Feature>& feature :
-         WorkerFeatures(WorkerFeatureLogic{p.keyProfiles, p.performance, &p.lighting, &p.macros}))
-        p.features.Add(std::move(feature));
+    // The window's own features (music lighting, updates) after the bundle's.
     for (const FeatureEntry& entry : FeatureList()) {
         if (entry.features != nullptr) {
             for (std::unique_ptr<Feature>& feature : entry.features(logic))
-                p.features.Add(std::move(feature));
+                p.bundle.AddFeature(std::move(feature));
         }
         if (entry.page != nullptr)
             window.SetPageFactory(entry.pageItem, entry.page(logic));
     }
-    p.features.SetFailureHandler([&p](int, const TaskResult& result) {
+    p.bundle.features.SetFailureHandler([&p](int, const TaskResult& result) {
         // Called on the worker. Every change the keyboard did not take is told; those that fail
         // while the box is still open are told by that box.
         if (p.keyboardFailureShown.exchange(true))
@@ -351,7 +285,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
             p.keyboardFailureShown = false;
         });
     });
-    p.features.Install(p.runtime.Worker());
+    p.bundle.features.Install(p.runtime.Worker());
     window.SetViewState(&p.runtime.State());
 
     if (m_simulator) {

@@ -3,8 +3,9 @@
 // the key-assignment and profile logic. The window sees it as its task queue and worker control.
 #pragma once
 
-#include "device/tracing_transport.h"
 #include "app/task_sink.h"
+#include "device/tracing_transport.h"
+#include "features/core/feature_set.h"
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ public:
 
     // The simulated keyboards; null when real keyboards are used.
     Simulator* Simulation();
+
+    // What each feature registered with the worker (empty before AttachWindow).
+    FeatureSet::Registrations Registered() const;
 
     // Puts a model's layout into the keyboard pictures now, as plugging in that model does
     // (UI thread; used for pictures of every model).

@@ -44,7 +44,9 @@ FeatureSet::~FeatureSet() = default;
 
 void FeatureSet::Add(std::unique_ptr<Feature> feature)
 {
+    m_registering = &m_registrations[feature->Name()];
     feature->Register(*this);
+    m_registering = nullptr;
     m_features.push_back(std::move(feature));
 }
 
@@ -54,33 +56,45 @@ void FeatureSet::SetFailureHandler(FailureHandler handler)
     m_onFailure = std::move(handler);
 }
 
+void FeatureSet::Note(std::string what)
+{
+    if (m_registering != nullptr)
+        m_registering->push_back(std::move(what));
+}
+
 void FeatureSet::KeyboardTask(int code, TaskOperation operation, bool closesWaitDialog)
 {
+    Note("keyboard task " + std::to_string(code) + (closesWaitDialog ? " closing the wait dialog" : ""));
     m_keyboardTasks[code] = {std::move(operation), closesWaitDialog};
 }
 
 void FeatureSet::AlwaysTask(int code, TaskOperation operation)
 {
+    Note("task " + std::to_string(code));
     m_alwaysTasks[code] = std::move(operation);
 }
 
 void FeatureSet::ReadStep(int order, ReadStepFn step)
 {
+    Note("read step " + std::to_string(order));
     m_readSteps.emplace(order, std::move(step));
 }
 
 void FeatureSet::ApplyStep(int order, ApplyStepFn step)
 {
+    Note("apply step " + std::to_string(order));
     m_applySteps.emplace(order, std::move(step));
 }
 
 void FeatureSet::Idle(IdleSlot slot, std::function<void()> work)
 {
+    Note("idle work " + std::to_string(static_cast<int>(slot)));
     m_idle[slot].push_back(std::move(work));
 }
 
 void FeatureSet::Startup(std::function<void()> work)
 {
+    Note("start-up work");
     m_startup.push_back(std::move(work));
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace kx {
@@ -46,6 +47,10 @@ public:
     // command-line tool).
     TaskResult RunKeyboardTask(const Task& task);
 
+    // What each feature registered, by its name, in the order it did ("keyboard task 7", "read
+    // step 4", ...): two programs that put the same features together show the same lines.
+    using Registrations = std::map<std::string, std::vector<std::string>>;
+    const Registrations& Registered() const { return m_registrations; }
 
 private:
     struct KeyboardTaskEntry
@@ -62,6 +67,7 @@ private:
     void Idle(IdleSlot slot, std::function<void()> work) override;
     void Startup(std::function<void()> work) override;
 
+    void Note(std::string what);
     TaskResult FullSync();
     TaskResult FactoryReset();
     TaskResult Reported(int code, TaskResult result);
@@ -79,6 +85,8 @@ private:
     std::vector<std::function<void()>> m_startup;
     std::mutex m_failureMutex;
     FailureHandler m_onFailure;
+    Registrations m_registrations;
+    std::vector<std::string>* m_registering = nullptr;
 };
 
 } // namespace kx
