@@ -113,6 +113,8 @@ TEST_F(CustomKeyPanelTest, ValueListsAssignTheirKindAndLabel)
         {KeyCategory::Macros, 0, 3, 1, "M1"},     {KeyCategory::Mouse, 4, 5, 7, "Forward"},
     };
     LoadProfiles();
+    // The macro page makes the first macros when it is read; the list binds only those.
+    ASSERT_EQ(m_db.NewMacro(QStringLiteral("M 1")), 1);
     ClickKey(kKeyA);
     for (const Case& c : cases) {
         ClickCategory(c.category);
