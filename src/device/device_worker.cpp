@@ -7,6 +7,7 @@
 #include "device/device_link.h"
 #include "device/device_state.h"
 #include "device/device_views.h"
+#include "device/hid_transport.h"
 #include "device/task_queue.h"
 
 namespace kx {
@@ -104,8 +105,9 @@ void DeviceWorker::SetIdleLiveColours(Operation readLiveColours)
     m_idleLiveColours = std::move(readLiveColours);
 }
 
-void DeviceWorker::SetIdleLiveReportTick(Operation liveReportTick)
+void DeviceWorker::SetIdleLiveReportTick(Operation liveReportTick, std::function<bool()> reportsQuiet)
 {
+    m_reportsQuiet = std::move(reportsQuiet);
     m_idleLiveReportTick = std::move(liveReportTick);
 }
 
@@ -139,6 +141,24 @@ bool DeviceWorker::NothingToDo()
     // another page) wake the worker, so this is asked again then.
     const bool music = m_idleMusic && m_state.musicLighting;
     return !m_state.devicePresent || (!m_idleAlways && !music && PageIdleWorkNow() == nullptr);
+}
+
+int DeviceWorker::IdleInputFd()
+{
+    // Only when the live-report poll is all the idle work there is, and it waits for the keyboard.
+    if (!m_tasks.IsEmpty() || m_idleAlways || (m_idleMusic && m_state.musicLighting))
+        return -1;
+    if (PageIdleWorkNow() != &m_idleLiveReportTick || !m_reportsQuiet || !m_reportsQuiet())
+        return -1;
+    HidHandle* handle = m_link.IsOpen() ? m_link.CurrentHandle() : nullptr;
+    return handle != nullptr ? handle->InputSignalFd() : -1;
+}
+
+void DeviceWorker::InputArrived()
+{
+    // Quiet again before the next tick reads the report, so one that comes after wakes it anew.
+    if (HidHandle* handle = m_link.IsOpen() ? m_link.CurrentHandle() : nullptr)
+        handle->DrainInputSignal();
 }
 
 void DeviceWorker::RunTask(Task& task)

@@ -60,7 +60,9 @@ public:
     // Idle work that runs whenever a keyboard is there, even hidden in the tray (music lighting).
     void SetIdleAlways(Operation work);
     void SetIdleLiveColours(Operation readLiveColours);
-    void SetIdleLiveReportTick(Operation liveReportTick);
+    // reportsQuiet: true while the tick has nothing to do until the keyboard sends a report; the
+    // worker then sleeps on the keyboard's input instead of ticking (none: it always ticks).
+    void SetIdleLiveReportTick(Operation liveReportTick, std::function<bool()> reportsQuiet = {});
     // Idle work that runs while a keyboard is there and the light mode follows the music
     // (DeviceState::musicLighting), even hidden in the tray; without it the worker rests.
     void SetIdleMusic(Operation paintMusicKeys);
@@ -81,6 +83,8 @@ public:
     // No task waits and no idle work applies: the thread sleeps until a task is queued or the
     // device state changes (tests ask it directly).
     bool NothingToDo() override;
+    int IdleInputFd() override;
+    void InputArrived() override;
 
 protected:
     void Tick() override;
@@ -129,6 +133,7 @@ private:
     Operation m_idleAlways;
     Operation m_idleLiveColours;
     Operation m_idleLiveReportTick;
+    std::function<bool()> m_reportsQuiet;
     Operation m_idleMusic;
     bool m_startupDone = false;
 };

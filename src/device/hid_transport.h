@@ -37,6 +37,11 @@ public:
     // bytes. Returns the number of bytes, 0 on time-out, -1 on error. A negative time-out
     // waits without limit.
     virtual int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) = 0;
+    // A descriptor that becomes readable when an input report arrives, for a thread that has
+    // nothing to do until one does (poll it; it never yields the report itself); -1 when the
+    // handle has none. DrainInputSignal makes it quiet again after it woke the thread.
+    virtual int InputSignalFd() const { return -1; }
+    virtual void DrainInputSignal() {}
     // Report lengths in bytes including the report id (65 for the keyboards' vendor interface).
     virtual int InputReportLength() const = 0;
     virtual int OutputReportLength() const = 0;

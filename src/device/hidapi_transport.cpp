@@ -5,6 +5,7 @@
 #include "device/report_descriptor.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <hidapi.h>
@@ -25,6 +26,8 @@ const char* const kHidAccessHelp =
 namespace {
 
 constexpr int kFixedReportLength = 65;
+// hidraw's largest report.
+constexpr std::size_t kLongestReport = 4096;
 
 // The report descriptor of an opened hidraw node; hidapi 0.13 does not hand it out itself.
 bool ReadReportLengths(const std::string& path, ReportLengths& lengths)
@@ -47,11 +50,19 @@ bool ReadReportLengths(const std::string& path, ReportLengths& lengths)
 class HidapiHandle final : public HidHandle
 {
 public:
-    HidapiHandle(hid_device* device, int inputLength, int outputLength)
-        : m_device(device), m_inputLength(inputLength), m_outputLength(outputLength)
+    // signalFd: a second descriptor on the same hidraw node (-1: none). hidraw gives every open
+    // descriptor its own copy of each input report, so it tells of a report without taking it
+    // from hidapi's.
+    HidapiHandle(hid_device* device, int inputLength, int outputLength, int signalFd)
+        : m_device(device), m_inputLength(inputLength), m_outputLength(outputLength), m_signalFd(signalFd)
     {
     }
-    ~HidapiHandle() override { hid_close(m_device); }
+    ~HidapiHandle() override
+    {
+        hid_close(m_device);
+        if (m_signalFd >= 0)
+            ::close(m_signalFd);
+    }
 
     int Write(const std::uint8_t* data, std::size_t length) override
     {
@@ -68,6 +79,15 @@ public:
         return hid_read_timeout(m_device, data, length, timeoutMs < 0 ? -1 : timeoutMs);
     }
 
+    int InputSignalFd() const override { return m_signalFd; }
+    void DrainInputSignal() override
+    {
+        // The copies are read and thrown away (the descriptor does not block).
+        std::array<std::uint8_t, kLongestReport> copy{};
+        while (m_signalFd >= 0 && ::read(m_signalFd, copy.data(), copy.size()) > 0) {
+        }
+    }
+
     int InputReportLength() const override { return m_inputLength; }
     int OutputReportLength() const override { return m_outputLength; }
 
@@ -75,6 +95,7 @@ private:
     hid_device* m_device;
     int m_inputLength;
     int m_outputLength;
+    int m_signalFd;
 };
 
 HidOpenError ErrorOf(int error)
@@ -171,7 +192,8 @@ HidOpenResult HidapiTransport::OpenPath(const std::string& path, bool fixedSize)
         result.error = HidOpenError::Other;
         return result;
     }
-    result.handle = std::make_unique<HidapiHandle>(device, lengths.input, lengths.output);
+    const int signalFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    result.handle = std::make_unique<HidapiHandle>(device, lengths.input, lengths.output, signalFd);
     return result;
 }
 

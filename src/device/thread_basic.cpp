@@ -4,9 +4,16 @@
 
 #include <chrono>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace kx {
+
+CThreadBasic::CThreadBasic() : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
 
 CThreadBasic::~CThreadBasic()
 {
@@ -14,6 +21,8 @@ CThreadBasic::~CThreadBasic()
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 int CThreadBasic::Start(int periodMs, bool loop)
@@ -38,6 +47,7 @@ int CThreadBasic::Start(int periodMs, bool loop)
 bool CThreadBasic::Stop()
 {
     m_running = false;
+    Wake();
     bool done = false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -52,9 +62,24 @@ bool CThreadBasic::Stop()
 
 void CThreadBasic::Wake()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_wakeRequested = true;
-    m_wake.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wakeRequested = true;
+        m_wake.notify_all();
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void CThreadBasic::SleepOnInput(int inputFd)
+{
+    pollfd fds[2] = {{inputFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, m_inputWaitMs < 0 ? -1 : m_inputWaitMs);
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t taken = ::read(m_wakeFd, &count, sizeof count);
+    // A descriptor that failed (the keyboard went) wakes the thread too: its next tick finds out.
+    if (ready > 0 && fds[0].revents != 0)
+        InputArrived();
 }
 
 void CThreadBasic::Join()
@@ -92,8 +117,13 @@ void CThreadBasic::ThreadMain()
                 m_wakeRequested = false;
             }
             // Asked without the lock: the answer may take other locks (the task queue's).
-            if (!m_running || !NothingToDo())
+            if (!m_running)
                 continue;
+            if (!NothingToDo()) {
+                if (const int inputFd = IdleInputFd(); inputFd >= 0)
+                    SleepOnInput(inputFd);
+                continue;
+            }
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return !m_running || m_wakeRequested; });
         }

@@ -18,7 +18,10 @@ public:
     static constexpr int kStopWaitMs = 1000;
     static constexpr unsigned long kTimerSlackNs = 1000;
 
-    CThreadBasic() = default;
+    // The longest sleep on an input descriptor (see IdleInputFd).
+    static constexpr int kInputWaitMs = 1000;
+
+    CThreadBasic();
     // Stops the thread; waits for the running tick to finish if it outlasts the stop wait.
     virtual ~CThreadBasic();
     CThreadBasic(const CThreadBasic&) = delete;
@@ -37,6 +40,8 @@ public:
     // Ends the sleep of a thread that had nothing to do (any thread). Ticks stay at least one
     // period apart all the same.
     void Wake() override;
+    // The longest sleep on an input descriptor; negative: no limit (before Start).
+    void SetInputWaitLimit(int milliseconds) { m_inputWaitMs = milliseconds; }
 
 protected:
     // One tick. Derived classes call Stop() and Join() in their destructor, before their
@@ -46,9 +51,16 @@ protected:
     // nothing and only a change that calls Wake can give it work. The thread then sleeps until
     // Wake or Stop instead of ticking.
     virtual bool NothingToDo() { return false; }
+    // Asked next when there is work: a descriptor that turns readable when the next tick would
+    // find some (a keyboard's input report), or -1 to tick every period. The thread then sleeps
+    // until the descriptor is readable, Wake or Stop, at most kInputWaitMs, and calls
+    // InputArrived when the descriptor woke it.
+    virtual int IdleInputFd() { return -1; }
+    virtual void InputArrived() {}
 
 private:
     void ThreadMain();
+    void SleepOnInput(int inputFd);
     void JoinIfDone();
 
     std::thread m_thread;
@@ -59,6 +71,8 @@ private:
     std::condition_variable m_wake;
     bool m_done = true; // the done event
     bool m_wakeRequested = false; // Wake was called since the last check for work
+    int m_wakeFd = -1; // eventfd that Wake and Stop signal, for a sleep on a descriptor
+    int m_inputWaitMs = kInputWaitMs;
 };
 
 } // namespace kx

@@ -27,6 +27,8 @@ public:
             m_trace(false, data, static_cast<std::size_t>(read));
         return read;
     }
+    int InputSignalFd() const override { return m_inner->InputSignalFd(); }
+    void DrainInputSignal() override { m_inner->DrainInputSignal(); }
     int InputReportLength() const override { return m_inner->InputReportLength(); }
     int OutputReportLength() const override { return m_inner->OutputReportLength(); }
 

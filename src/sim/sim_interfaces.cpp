@@ -29,6 +29,8 @@ public:
     {
         return m_keyboard->Read(m_channel, data, length, timeoutMs);
     }
+    int InputSignalFd() const override { return m_keyboard->ChannelSignalFd(m_channel); }
+    void DrainInputSignal() override { m_keyboard->DrainChannelSignal(m_channel); }
     int InputReportLength() const override { return kInterfaces[kVendorInterface].inputLength; }
     int OutputReportLength() const override { return kInterfaces[kVendorInterface].outputLength; }
 

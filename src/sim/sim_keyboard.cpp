@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstring>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace kx {
 
 using namespace sim;
@@ -159,13 +162,31 @@ void SimKeyboard::Attach()
     m_firmware.PowerUp();
 }
 
+SimKeyboard::~SimKeyboard()
+{
+    for (auto& [id, channel] : m_channels) {
+        if (channel.signalFd >= 0)
+            ::close(channel.signalFd);
+    }
+}
+
+void SimKeyboard::Signal(const Channel& channel)
+{
+    if (channel.signalFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(channel.signalFd, &one, sizeof one);
+}
+
 void SimKeyboard::Detach()
 {
     {
         std::lock_guard lock(m_mutex);
         m_attached = false;
-        for (auto& [id, channel] : m_channels)
+        for (auto& [id, channel] : m_channels) {
             channel.queue.clear();
+            Signal(channel); // a reader waiting for reports learns the keyboard is gone
+        }
     }
     m_arrived.notify_all();
 }
@@ -189,6 +210,7 @@ int SimKeyboard::OpenChannel()
         return -1;
     const int id = m_nextChannel++;
     m_channels[id].generation = m_generation;
+    m_channels[id].signalFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     return id;
 }
 
@@ -196,9 +218,31 @@ void SimKeyboard::CloseChannel(int channel)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_channels.erase(channel);
+        const auto found = m_channels.find(channel);
+        if (found != m_channels.end()) {
+            if (found->second.signalFd >= 0)
+                ::close(found->second.signalFd);
+            m_channels.erase(found);
+        }
     }
     m_arrived.notify_all();
+}
+
+int SimKeyboard::ChannelSignalFd(int channel) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_channels.find(channel);
+    return found != m_channels.end() ? found->second.signalFd : -1;
+}
+
+void SimKeyboard::DrainChannelSignal(int channel)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_channels.find(channel);
+    if (found == m_channels.end() || found->second.signalFd < 0)
+        return;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t taken = ::read(found->second.signalFd, &count, sizeof count);
 }
 
 bool SimKeyboard::ChannelLive(int channel) const
@@ -230,9 +274,12 @@ void SimKeyboard::Deliver(const InputReport& report, std::int64_t producedAt)
     // The IN endpoint carries one report per interval: a report waits for the next free slot.
     const std::int64_t at = std::max(producedAt, m_lastInAt) + m_timing.reportIntervalMs * 1000;
     m_lastInAt = at;
-    for (auto& [id, channel] : m_channels)
-        if (channel.generation == m_generation && channel.queue.size() < kPendingLimit)
+    for (auto& [id, channel] : m_channels) {
+        if (channel.generation == m_generation && channel.queue.size() < kPendingLimit) {
             channel.queue.push_back({report, at});
+            Signal(channel);
+        }
+    }
     m_arrived.notify_all();
 }
 

@@ -45,6 +45,9 @@ class SimKeyboard
 {
 public:
     SimKeyboard(const SimModel& model, SimKeyLayout layout, Clock& clock, SimTiming timing);
+    ~SimKeyboard();
+    SimKeyboard(const SimKeyboard&) = delete;
+    SimKeyboard& operator=(const SimKeyboard&) = delete;
 
     const SimModel& Model() const { return m_model; }
     int Serial() const { return m_serial; }
@@ -101,6 +104,10 @@ public:
     // goes to every channel, as hidraw gives each open file its own copy.
     int OpenChannel();
     void CloseChannel(int channel);
+    // An event descriptor of the channel that turns readable when a report is queued for it, or
+    // the keyboard is unplugged (-1 for a closed channel); Drain makes it quiet again.
+    int ChannelSignalFd(int channel) const;
+    void DrainChannelSignal(int channel);
     // One output report (report id first, padded to 65 bytes); the bytes written or -1.
     int Write(int channel, const std::uint8_t* data, std::size_t length);
     // One input report, at most `length` bytes; 0 on time-out, -1 when unplugged.
@@ -116,6 +123,7 @@ private:
     {
         int generation = 0;
         std::deque<Pending> queue;
+        int signalFd = -1; // eventfd, closed with the channel
     };
     struct FaultPlan
     {
@@ -125,6 +133,7 @@ private:
     };
 
     bool ChannelLive(int channel) const;
+    static void Signal(const Channel& channel);
     std::vector<SimFault> TakeFaults();
     void Deliver(const sim::InputReport& report, std::int64_t producedAt);
     std::vector<sim::InputReport> ApplyFaults(const std::vector<SimFault>& faults,

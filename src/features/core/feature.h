@@ -74,6 +74,9 @@ public:
     virtual void ReadStep(int order, ReadStepFn step) = 0;
     virtual void ApplyStep(int order, ApplyStepFn step) = 0;
     virtual void Idle(IdleSlot slot, std::function<void()> work) = 0;
+    // The live-report work (IdleSlot::LiveReports) has nothing to do until the keyboard sends a
+    // report while `quiet` says so; the worker sleeps on the keyboard's input meanwhile.
+    virtual void ReportsQuiet(std::function<bool()> quiet) = 0;
     // Work for the worker's first task (start-up), once per run, after the first discovery.
     virtual void Startup(std::function<void()> work) = 0;
 

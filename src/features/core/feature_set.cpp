@@ -2,6 +2,8 @@
 // applying a profile, the factory reset that reads the keyboard again, and their idle work.
 #include "features/core/feature_set.h"
 
+#include <algorithm>
+
 #include "device/clock.h"
 #include "device/device_link.h"
 #include "device/device_views.h"
@@ -92,6 +94,12 @@ void FeatureSet::Idle(IdleSlot slot, std::function<void()> work)
     m_idle[slot].push_back(std::move(work));
 }
 
+void FeatureSet::ReportsQuiet(std::function<bool()> quiet)
+{
+    Note("quiet until a report");
+    m_reportsQuiet.push_back(std::move(quiet));
+}
+
 void FeatureSet::Startup(std::function<void()> work)
 {
     Note("start-up work");
@@ -136,7 +144,13 @@ void FeatureSet::Install(DeviceWorker& worker)
 
     worker.SetIdleAlways(RunAll(m_idle[IdleSlot::Always]));
     worker.SetIdleLiveColours(RunAll(m_idle[IdleSlot::LiveColours]));
-    worker.SetIdleLiveReportTick(RunAll(m_idle[IdleSlot::LiveReports]));
+    std::function<bool()> quiet;
+    if (!m_reportsQuiet.empty()) {
+        quiet = [all = m_reportsQuiet] {
+            return std::all_of(all.begin(), all.end(), [](const std::function<bool()>& q) { return q(); });
+        };
+    }
+    worker.SetIdleLiveReportTick(RunAll(m_idle[IdleSlot::LiveReports]), std::move(quiet));
     if (!m_idle[IdleSlot::MusicLighting].empty())
         worker.SetIdleMusic(RunAll(m_idle[IdleSlot::MusicLighting]));
     if (!m_startup.empty())

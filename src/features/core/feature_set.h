@@ -66,6 +66,7 @@ private:
     void ApplyStep(int order, ApplyStepFn step) override;
     void Idle(IdleSlot slot, std::function<void()> work) override;
     void Startup(std::function<void()> work) override;
+    void ReportsQuiet(std::function<bool()> quiet) override;
 
     void Note(std::string what);
     TaskResult FullSync();
@@ -83,6 +84,7 @@ private:
     std::multimap<int, ApplyStepFn> m_applySteps;
     std::map<IdleSlot, std::vector<std::function<void()>>> m_idle;
     std::vector<std::function<void()>> m_startup;
+    std::vector<std::function<bool()>> m_reportsQuiet;
     std::mutex m_failureMutex;
     FailureHandler m_onFailure;
     Registrations m_registrations;

@@ -63,6 +63,7 @@ void LiveReportReader::Tick()
         if (HidHandle* handle = m_link.CurrentHandle())
             length = handle->ReadTimeout(report.data(), kReplySize, kReadTimeoutMs);
     }
+    m_lastReadEmpty = length <= 0 || report[0] == 0;
     if (length > 0 && report[0] != 0) {
         HandleReport(report.data(), length);
         // A report the page does not take this tick ends the tick.
@@ -70,6 +71,11 @@ void LiveReportReader::Tick()
             return;
     }
     RepeatCalibrationMode();
+}
+
+bool LiveReportReader::Quiet() const
+{
+    return m_lastReadEmpty && !m_keptLayerReport && !(m_state.pageShown && m_state.calibrating);
 }
 
 void LiveReportReader::HandleReport(const std::uint8_t* data, int length)

@@ -31,6 +31,9 @@ public:
 
     // One idle tick.
     void Tick();
+    // True while a tick has nothing to do until the keyboard sends a report: the last read found
+    // none, no layer report is kept, and no calibration frame is due to be repeated.
+    bool Quiet() const;
     // The reports of one tick that was read already (tests and the tick itself).
     void HandleReport(const std::uint8_t* report, int length);
     // A report a frame operation met while it waited for its reply (worker thread, inside the
@@ -53,6 +56,7 @@ private:
     std::function<void(const LayerReport&)> m_onLayerReport;
     std::int64_t m_lastCalibrationFrameMs = -1;
     std::optional<LayerReport> m_keptLayerReport;
+    bool m_lastReadEmpty = false;
 };
 
 } // namespace kx

@@ -51,6 +51,7 @@ public:
         });
 
         registrar.Idle(IdleSlot::LiveReports, [&logic] { logic.reader.Tick(); });
+        registrar.ReportsQuiet([&logic] { return logic.reader.Quiet(); });
     }
 
 private:
