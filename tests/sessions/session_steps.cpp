@@ -5,6 +5,7 @@
 #include "features/advanced/advanced_key_list.h"
 #include "features/keys/key_presets.h"
 #include "features/keys/key_value_lists.h"
+#include "features/lighting/colour_schemes.h"
 #include "features/lighting/key_colours.h"
 #include "features/lighting/light_page_rules.h"
 #include "features/lighting/light_rows.h"
@@ -42,12 +43,12 @@ const std::vector<std::string> kKinds = {
     "advdel",  "macronew", "macrosave", "macrodel",      "perf",       "bank",        "profilenew",
     "profileswitch", "profiledel", "profilerename", "profilecopy", "replug", "unplugmid",
     "lightmode", "lightswitch", "light", "paint", "options", "macrocopy", "perfpreset", "factoryreset",
-    "model",
+    "model", "scheme",
 };
 
 // How often each kind is drawn (same order).
 const std::vector<int> kWeights = {8, 2, 2, 3, 3, 1, 1, 4, 3, 3, 3, 3, 2, 2, 3, 2, 2, 2, 5, 4, 1, 2, 1, 1, 1, 2, 2,
-                                   3, 1, 3, 3, 2, 1, 2, 1, 1};
+                                   3, 1, 3, 3, 2, 1, 2, 1, 1, 2};
 
 int Pick(std::mt19937& random, int count)
 {
@@ -175,6 +176,8 @@ SessionStep DrawStep(std::mt19937& random, SessionRig& rig)
         step.values = {layer(), Pick(random, kBanks)};
     else if (kind == "unplugmid")
         step.values = {1 + Pick(random, 120)};
+    else if (kind == "scheme")
+        step.values = {1 + Pick(random, kColourSchemeCount)};
     else if (kind == "perfpreset")
         step.values = {kFirstPerfPreset + Pick(random, kPerfPresets)};
     else if (kind == "model")
@@ -301,6 +304,20 @@ void RunStep(SessionRig& rig, const SessionStep& step)
             if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
                 rig.QueueTask(Task(DeviceTask::SendKeyPerformance,
                                    TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
+        }
+    } else if (k == "scheme") {
+        // The lighting page's scheme box: the scheme's colours become the profile's, shown in the
+        // per-key mode.
+        static const ColourSchemes schemes = [] {
+            ColourSchemes loaded;
+            loaded.Load(QStringLiteral(KX_SOURCE_DATA_DIR "/profile/default_light.xml"));
+            return loaded;
+        }();
+        if (const std::optional<std::vector<KeyColour>> scheme = schemes.Scheme(v[0])) {
+            ReplaceKeyColours(rig.db, profile, *scheme);
+            const int now = ChooseLightMode(rig.db, profile, light_mode::kUser);
+            for (DeviceTask task : LightModeTasks(now))
+                rig.QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
         }
     } else if (k == "factoryreset") {
         rig.FactoryReset();
