@@ -35,7 +35,8 @@ enum class FinalChunk
     AlwaysSent,
 };
 
-// Command 0x01 and 0x02 with an empty payload, sent with ExchangeFrame.
+// The begin (0x01) and end (0x02) frames of a table transfer, empty payload, sent with
+// ExchangeFrame.
 bool SendBeginFrame(DeviceLink& link);
 bool SendEndFrame(DeviceLink& link);
 

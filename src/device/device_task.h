@@ -27,9 +27,11 @@ enum class DeviceTask : int
     InstallSoftwareUpdate = 18,
     UpdateFirmware = 19,
     RecoverFirmwareCh375 = 20,
-    // Queued after some tasks by their producers; the worker has no action for them.
-    NoAction21 = 21,
-    NoAction22 = 22,
+    // Follow-up codes some producers queue after another task; the worker has no action for them
+    // and drops them: one after a full synchronisation, one after a calibration ends (queued
+    // behind switching the calibration mode off).
+    FullSyncFollowUp = 21,
+    CalibrationEndFollowUp = 22,
     RecoverFirmwareHid = 24,
     SendLayerKeyAssignments = 25,
 };

@@ -22,7 +22,7 @@ public:
 inline constexpr int kStatusTextNoKeyboard = 820;
 inline constexpr int kStatusTextKeyboardFound = 821;
 
-// Message 1692 values of a bootloader found on arrival.
+// The update-prompt message's (1692) values for a bootloader found on arrival.
 inline constexpr int kBootloaderFoundHid = 98;
 inline constexpr int kBootloaderFoundCh375 = 99;
 
@@ -50,13 +50,13 @@ public:
     // Close the wait dialog / progress dialog with an OK result when one is open.
     virtual void CloseWaitDialog() = 0;
     virtual void CloseProgressDialog() = 0;
-    // Timer 300 drives the progress display of firmware updates.
+    // The progress timer (300) drives the progress display of firmware updates.
     virtual void StartProgressTimer(int intervalMs) = 0;
     virtual void StopProgressTimer() = 0;
     virtual void EnableMainWindow(bool enabled) = 0;
     // A keyboard is there but the user may not open it: show kHidAccessHelp.
     virtual void ShowAccessDenied() = 0;
-    // A keyboard waits in its bootloader (message 1692 with these values).
+    // A keyboard waits in its bootloader (the update-prompt message, 1692, with these values).
     virtual void OnBootloaderFound(int kind, int which) = 0;
 };
 

@@ -14,7 +14,8 @@ namespace kx {
 
 namespace {
 
-constexpr int kPlugSettleMs = 1000; // tasks 2 and 3 let the system finish with the device
+// Keyboard arrival and removal (tasks 2, 3) wait this long so the system is done with the device.
+constexpr int kPlugSettleMs = 1000;
 constexpr int kDialogCloseWaitMs = 100;
 constexpr int kCoverWidthLimit = 1000;
 constexpr int kCoverHeightLimit = 8000;

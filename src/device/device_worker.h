@@ -67,9 +67,9 @@ public:
     // (DeviceState::musicLighting), even hidden in the tray; without it the worker rests.
     void SetIdleMusic(Operation paintMusicKeys);
 
-    // The firmware tasks' frame: start timer 300 with timerMs, (disable the main window,) run
-    // the operation, stop the timer, wait pauseMs, close the progress dialog, wait 100 ms,
-    // (enable the main window). Register the result as a first-level operation.
+    // The firmware tasks' frame: start the progress timer (300) with timerMs, (disable the main
+    // window,) run the operation, stop the timer, wait pauseMs, close the progress dialog, wait 100
+    // ms, (enable the main window). Register the result as a first-level operation.
     struct ProgressSteps
     {
         int timerMs = 200;

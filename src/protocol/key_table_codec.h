@@ -37,11 +37,11 @@ private:
     std::array<std::uint8_t, key_table::kLayerBytes> m_bytes{};
 };
 
-// The read request for one chunk of a layer (command 0x07 or 0x08).
+// The read request for one chunk of a layer: the factory table (0x07) or the live one (0x08).
 Frame KeyLayerReadRequest(std::uint8_t commandCode, int layer, int chunk);
 // Takes the data of a chunk's reply into the layer.
 void TakeKeyLayerReply(const Frame& reply, int chunk, KeyLayerTable& layer);
-// The write frame (command 0x09) carrying one chunk of a layer.
+// The assignment-table write (0x09) carrying one chunk of a layer.
 Frame KeyLayerWriteChunk(int layer, int chunk, const KeyLayerTable& table);
 
 } // namespace kx

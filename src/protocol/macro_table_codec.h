@@ -1,5 +1,5 @@
 // The keyboard's macro table: 32 start offsets, then every macro's events, 4 bytes each, built
-// fresh for every write with command 0x0D. The table announces a final chunk of 0 bytes when its
+// fresh for every macro-table write (0x0D). The table announces a final chunk of 0 bytes when its
 // length is a whole number of chunks.
 #pragma once
 

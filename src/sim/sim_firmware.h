@@ -46,7 +46,7 @@ public:
     // The keyboard's own time, in milliseconds: its light effects run on it.
     void SetNowMs(std::int64_t nowMs) { m_nowMs = nowMs; }
 
-    // Everything back to the factory state (what command 0xEE does).
+    // Everything back to the factory state (what the factory-reset command, 0xEE, does).
     void FactoryReset();
     // Plugged in: the keyboard starts on layer 0 and performance bank 0 with no calibration running,
     // and sends no layer report for it; its tables are kept.

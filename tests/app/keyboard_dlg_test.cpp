@@ -284,8 +284,8 @@ TEST_F(ShellTest, ClosingToolWindowsClosesOrHidesThemByTitle)
     EXPECT_FALSE(combo.isVisible());
     EXPECT_TRUE(unrelated.isVisible());
     EXPECT_FALSE(performance->IsCalibrating());
-    EXPECT_EQ(m_tasks.codes,
-              (std::vector<int>{TaskCode(DeviceTask::CalibrationMode), TaskCode(DeviceTask::NoAction22)}));
+    EXPECT_EQ(m_tasks.codes, (std::vector<int>{TaskCode(DeviceTask::CalibrationMode),
+                                               TaskCode(DeviceTask::CalibrationEndFollowUp)}));
 }
 
 TEST_F(ShellTest, ProgressTimerFollowsTheReportedValueOneStepPerTick)

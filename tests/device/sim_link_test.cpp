@@ -111,7 +111,7 @@ TEST_F(SimLinkTest, TwoKeyboardsWithThePreferenceForTheSecond)
     sim.Plug(sim.AddKeyboard(101));
     sim.Plug(sim.AddKeyboard(102));
     worker.QueueTask(DeviceTask::Startup);
-    tasks.QueueTask(DeviceTask::NoAction21);
+    tasks.QueueTask(DeviceTask::FullSyncFollowUp);
     Drain();
     EXPECT_EQ(link.CurrentModel(), 102);
     EXPECT_EQ(deviceType.value, 102);

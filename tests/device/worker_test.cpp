@@ -157,7 +157,7 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
          {},
          {},
          kDone},
-        {"code without an action", true, DeviceTask::NoAction21, {}, {}, {}, kDropped},
+        {"code without an action", true, DeviceTask::FullSyncFollowUp, {}, {}, {}, kDropped},
         {"code without a registered operation yet",
          true,
          DeviceTask::SendMacroTable,

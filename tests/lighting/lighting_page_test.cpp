@@ -15,12 +15,11 @@
 #include "gui/widgets/tab_controls.h"
 #include "gui/widgets/text_controls.h"
 #include "lighting_fixture.h"
-#include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
-#include "platform/user_settings.h"
 #include "store/default_config.h"
 #include "texts/app_config.h"
 #include "texts/language_texts.h"
+#include "support/recording_page_host.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,36 +32,7 @@ namespace {
 using namespace light_control;
 using namespace test;
 
-// The window side a page needs: its dialog and the task queue, recorded.
-class RecordingHost final : public PageHost
-{
-public:
-    explicit RecordingHost(const QString& folder)
-        : m_settings(QStringLiteral("KxLightTest"), folder + QStringLiteral("/settings.ini")),
-          m_autostart(QStringLiteral("KxLightTest"), folder)
-    {
-    }
-    MDialog& Dialog() override { return dialog; }
-    void QueueTask(Task task) override { tasks.push_back(std::move(task)); }
-    int ShowMessage(const QString&, const QString&, int) override { return kModalOk; }
-    void ShowWaitDialog() override {}
-    ProfileBar* SharedProfileBar() override { return nullptr; }
-    UserSettings& Settings() override { return m_settings; }
-    AutostartEntry& Autostart() override { return m_autostart; }
-    QString ProgramPath() const override { return {}; }
-    const WindowConfig& Config() const override { return m_config; }
-    void OpenWebAddress(const QString&) override {}
-    void OnUpdateCheckButton(int, int) override {}
-    void ApplyTexts() override {}
-
-    MDialog dialog;
-    std::vector<Task> tasks;
-
-private:
-    UserSettings m_settings;
-    AutostartEntry m_autostart;
-    WindowConfig m_config;
-};
+using RecordingHost = test::RecordingPageHost<>;
 
 constexpr char kSchemes[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <preconfig_prpfile>
@@ -94,7 +64,7 @@ protected:
 
     void CreatePage()
     {
-        host = std::make_unique<RecordingHost>(folder.Path());
+        host = std::make_unique<RecordingHost>(QStringLiteral("KxLightTest"), folder.Path());
         page = std::make_unique<LightingPage>(*host, &picture, &pageLogic, &pageViews);
         auto* layout = dynamic_cast<MTabLayout*>(
             host->dialog.CreateControl(QStringLiteral("MTabLayout"), 57, QRect(0, 0, 1552, 800)));

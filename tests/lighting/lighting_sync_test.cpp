@@ -2,24 +2,14 @@
 // keyboard and come back from it after it is plugged in again, a keyboard lost while the colours
 // go out is reported once and leaves the store alone, and the live mirror runs only while the
 // window shows the lighting page.
-#include "device/device_discovery.h"
-#include "device/device_fakes.h"
-#include "device/device_link.h"
-#include "device/device_state.h"
-#include "device/device_worker.h"
-#include "device/manual_clock.h"
-#include "device/task_queue.h"
 #include "features/core/feature_set.h"
-#include "features/core/sync_views.h"
 #include "features/lighting/key_colours.h"
 #include "features/lighting/light_rows.h"
 #include "features/lighting/lighting_logic.h"
 #include "features/lighting/lighting_views.h"
 #include "keyboard/keyboard_model.h"
 #include "protocol/key_position_map.h"
-#include "sim/sim_transport.h"
-#include "store/keyboard_db.h"
-#include "support/temp_folder.h"
+#include "support/sim_sync_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +22,6 @@ constexpr int kKeyW = 0x1A;
 constexpr int kKeyA = 0x04;
 using Bytes = std::vector<std::uint8_t>;
 
-class NoSyncViews final : public SyncViews
-{
-public:
-    void ShowReadProgress(ReadProgress) override {}
-    void ShowPagesAfterSync() override {}
-};
-
 class CountingViews final : public LightingViews
 {
 public:
@@ -46,31 +29,19 @@ public:
     int reloads = 0;
 };
 
-class LightingSyncTest : public ::testing::Test
+class LightingSyncTest : public test::SimSyncFixture
 {
 protected:
     LightingSyncTest()
     {
-        m_sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
-            const DeviceChange change =
-                event == SimHotplugEvent::Arrival ? DeviceChange::Arrival : DeviceChange::RemovalComplete;
-            m_discovery.OnDeviceChange({change, QString::fromStdString(name), name});
-        });
-        m_discovery.BuildModelTable();
         m_features.Add(m_logic.MakeFeature());
-        m_features.SetFailureHandler([this](int code, const TaskResult&) { m_failures.push_back(code); });
-        m_features.Install(m_worker);
+        InstallFeatures(m_features);
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
-        m_db.InsertDefaultConfig(0);
-        m_db.InsertDefaultConfig(kProfile);
-        m_keyboard = m_sim.AddKeyboard(kModel);
-        ASSERT_TRUE(m_keyboard);
-        const Bytes factory = m_keyboard->Inspect([](const SimFirmware& f) { return f.DefaultKeyTable(); });
-        m_positions.Build(factory.data(), 512);
+        ASSERT_NO_FATAL_FAILURE(OpenStoreAndAddKeyboard(kModel, kProfile));
+        LearnPositions(m_positions);
         for (int p = 0; p < 128; ++p) {
             if (m_positions.CodeAt(p) > 0) {
                 KeyItem item;
@@ -79,18 +50,10 @@ protected:
                 m_picture.AddKeyItem(item);
             }
         }
-        m_worker.QueueTask(DeviceTask::Startup);
-        Drain();
-        m_sim.Plug(m_keyboard);
-        Drain();
+        StartWorker();
+        PlugIn();
     }
 
-    void Drain()
-    {
-        while (!m_tasks.IsEmpty())
-            m_worker.RunTick();
-        m_dispatcher.Flush();
-    }
     int LiveReads() const
     {
         int reads = 0;
@@ -105,27 +68,13 @@ protected:
         return table[at] | (table[at + 1] << 8) | (table[at + 2] << 16);
     }
 
-    test::TempFolder m_folder;
-    ManualClock m_clock;
-    SimTransport m_sim{m_clock};
-    std::shared_ptr<SimKeyboard> m_keyboard;
-    DeviceLink m_link{m_sim, m_clock};
-    test::RecordingViews m_deviceViews;
-    test::QueuedDispatcher m_dispatcher;
-    test::FakeDeviceTypeStore m_deviceType;
-    TaskQueue m_tasks;
-    DeviceState m_deviceState;
-    DeviceDiscovery m_discovery{m_link, m_deviceType, m_deviceViews, m_dispatcher, m_tasks, m_deviceState};
-    DeviceWorker m_worker{m_tasks, m_deviceState, m_link, m_discovery, m_deviceViews, m_dispatcher, m_clock};
-    KeyboardDB m_db;
     KeyPositionMap m_positions;
     KeyboardModel m_picture;
     CountingViews m_views;
     LightingLogic m_logic{LightingContext{m_db, m_link, m_clock, m_positions, m_picture, m_views,
                                           [] { return kProfile; }, [] { return true; }, [] { return 100; }, QString()}};
-    NoSyncViews m_syncViews;
+    test::NoSyncViews m_syncViews;
     FeatureSet m_features{m_link, m_clock, m_dispatcher, m_syncViews};
-    std::vector<int> m_failures;
 };
 
 TEST_F(LightingSyncTest, PluggingInGivesTheProfileItsRowsAndTheKeyboardsColours)

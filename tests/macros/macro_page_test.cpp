@@ -13,14 +13,13 @@
 #include "gui/widgets/m_dialog.h"
 #include "gui/widgets/tab_controls.h"
 #include "gui/widgets/text_controls.h"
-#include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
-#include "platform/user_settings.h"
 #include "store/keyboard_db.h"
 #include "support/plugged_sim_keyboard.h"
 #include "support/temp_folder.h"
 #include "texts/app_config.h"
 #include "texts/language_texts.h"
+#include "support/recording_page_host.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -56,41 +55,7 @@ public:
     std::function<void(int, int, int, const QString&)> route;
 };
 
-class RecordingHost final : public PageHost
-{
-public:
-    explicit RecordingHost(const QString& folder)
-        : m_settings(QStringLiteral("KxMacroTest"), folder + QStringLiteral("/settings.ini")),
-          m_autostart(QStringLiteral("KxMacroTest"), folder)
-    {
-    }
-    MDialog& Dialog() override { return dialog; }
-    void QueueTask(Task task) override { tasks.push_back(std::move(task)); }
-    int ShowMessage(const QString& text, const QString&, int) override
-    {
-        messages.push_back(text);
-        return 1;
-    }
-    void ShowWaitDialog() override { ++waits; }
-    ProfileBar* SharedProfileBar() override { return nullptr; }
-    UserSettings& Settings() override { return m_settings; }
-    AutostartEntry& Autostart() override { return m_autostart; }
-    QString ProgramPath() const override { return {}; }
-    const WindowConfig& Config() const override { return m_config; }
-    void OpenWebAddress(const QString&) override {}
-    void OnUpdateCheckButton(int, int) override {}
-    void ApplyTexts() override {}
-
-    RoutingDialog dialog;
-    std::vector<Task> tasks;
-    std::vector<QString> messages;
-    int waits = 0;
-
-private:
-    UserSettings m_settings;
-    AutostartEntry m_autostart;
-    WindowConfig m_config;
-};
+using RecordingHost = test::RecordingPageHost<RoutingDialog>;
 
 void SendKey(QObject* to, quint32 scanCode, bool press, ulong timestamp, bool repeat = false)
 {
@@ -137,7 +102,7 @@ protected:
     test::TempFolder folder;
     KeyboardDB db;
     test::PluggedSimKeyboard sim{101};
-    RecordingHost host{folder.Path()};
+    RecordingHost host{QStringLiteral("KxMacroTest"), folder.Path()};
     std::vector<Task> queued;
     class NoViews final : public MacroViews
     {
@@ -183,7 +148,7 @@ TEST_F(MacroPageTest, HelloIsRecordedWithItsOwnTimestampsEditedSavedAndWritten)
     events->topLevelItem(1)->setText(3, QStringLiteral("50"));
     EXPECT_EQ(page->Rows()[1].delayTime, 50);
     Click(kSave);
-    EXPECT_EQ(host.waits, 2) << "stopping saved once, the button once more";
+    EXPECT_EQ(host.waitDialogs, 2) << "stopping saved once, the button once more";
     RunTasks();
     const std::vector<std::uint8_t> table = sim.keyboard->MacroTable();
     EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 4), (std::vector<std::uint8_t>{64, 0, 112, 0}))

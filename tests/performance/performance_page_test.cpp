@@ -19,11 +19,10 @@
 #include "gui/widgets/range_controls.h"
 #include "gui/widgets/tab_controls.h"
 #include "perf_fixture.h"
-#include "platform/autostart_entry.h"
-#include "platform/user_settings.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 #include "texts/app_config.h"
+#include "support/recording_page_host.h"
 
 #include <QCoreApplication>
 
@@ -40,51 +39,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kKeyQ = 0x14;
 
-// The window side a page needs: its dialog, the task queue and message boxes, recorded.
-class RecordingHost final : public PageHost
-{
-public:
-    explicit RecordingHost(const QString& folder)
-        : m_settings(QStringLiteral("KxPerfTest"), folder + QStringLiteral("/settings.ini")),
-          m_autostart(QStringLiteral("KxPerfTest"), folder)
-    {
-    }
-    MDialog& Dialog() override { return dialog; }
-    void QueueTask(Task task) override { tasks.push_back(std::move(task)); }
-    int ShowMessage(const QString& text, const QString&, int) override
-    {
-        messages.push_back(text);
-        return answer;
-    }
-    void ShowWaitDialog() override { ++waitDialogs; }
-    ProfileBar* SharedProfileBar() override { return nullptr; }
-    UserSettings& Settings() override { return m_settings; }
-    AutostartEntry& Autostart() override { return m_autostart; }
-    QString ProgramPath() const override { return {}; }
-    const WindowConfig& Config() const override { return m_config; }
-    void OpenWebAddress(const QString&) override {}
-    void OnUpdateCheckButton(int, int) override {}
-    void ApplyTexts() override {}
-
-    std::vector<int> Codes() const
-    {
-        std::vector<int> codes;
-        for (const Task& task : tasks)
-            codes.push_back(task.code);
-        return codes;
-    }
-
-    MDialog dialog;
-    std::vector<Task> tasks;
-    std::vector<QString> messages;
-    int answer = kModalOk;
-    int waitDialogs = 0;
-
-private:
-    UserSettings m_settings;
-    AutostartEntry m_autostart;
-    WindowConfig m_config;
-};
+using RecordingHost = test::RecordingPageHost<>;
 
 class PerformancePageTest : public test::PerfFixture
 {
@@ -149,7 +104,7 @@ protected:
     KeyboardModel picture;
     PerformancePageViews views{dispatcher, picture};
     PerformanceLogic logic{PerformanceContext{db, link, clock, positions, views, [] { return kPerfProfile; }, {}, {}, {}}};
-    RecordingHost host{folder.Path()};
+    RecordingHost host{QStringLiteral("KxPerfTest"), folder.Path()};
     PerformancePage page{host, &picture, &logic, &views};
 };
 
@@ -324,7 +279,7 @@ TEST_F(PerformancePageTest, OptionBoxesStoreTheirValueAndQueueTheDeviceOptions)
 TEST(SettingsFactoryReset, ConfirmedResetMakesTheStoreAnewThenQueuesTheKeyboardReset)
 {
     test::TempFolder folder;
-    RecordingHost host{folder.Path()};
+    RecordingHost host{QStringLiteral("KxPerfTest"), folder.Path()};
     int storeResets = 0;
     SettingsPage page(host, [&storeResets] {
         ++storeResets;

@@ -1,22 +1,12 @@
 // Through the real device worker and the simulated keyboard: plugging in reads the performance
 // table, a factory reset reads it again, the keyboard's bank switches reach the store, and a
 // change the keyboard did not take is reported without touching the store.
-#include "device/device_discovery.h"
-#include "device/device_fakes.h"
-#include "device/device_link.h"
-#include "device/device_state.h"
-#include "device/device_worker.h"
-#include "device/manual_clock.h"
-#include "device/task_queue.h"
 #include "features/core/feature_set.h"
-#include "features/core/sync_views.h"
 #include "features/performance/perf_rows.h"
 #include "features/performance/performance_logic.h"
 #include "features/performance/performance_views.h"
 #include "protocol/key_position_map.h"
-#include "sim/sim_transport.h"
-#include "store/keyboard_db.h"
-#include "support/temp_folder.h"
+#include "support/sim_sync_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -29,13 +19,6 @@ constexpr int kProfile = 1;
 constexpr int kKeyW = 0x1A;
 using Bytes = std::vector<std::uint8_t>;
 
-class NoSyncViews final : public SyncViews
-{
-public:
-    void ShowReadProgress(ReadProgress) override {}
-    void ShowPagesAfterSync() override {}
-};
-
 class CountingPerfViews final : public PerformanceViews
 {
 public:
@@ -45,44 +28,23 @@ public:
     int reloads = 0;
 };
 
-class PerformanceSyncTest : public ::testing::Test
+class PerformanceSyncTest : public test::SimSyncFixture
 {
 protected:
     PerformanceSyncTest()
     {
-        m_sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
-            const DeviceChange change =
-                event == SimHotplugEvent::Arrival ? DeviceChange::Arrival : DeviceChange::RemovalComplete;
-            m_discovery.OnDeviceChange({change, QString::fromStdString(name), name});
-        });
-        m_discovery.BuildModelTable();
         m_features.Add(m_logic.MakeFeature());
-        m_features.SetFailureHandler([this](int code, const TaskResult&) { m_failures.push_back(code); });
-        m_features.Install(m_worker);
+        InstallFeatures(m_features);
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
-        m_db.InsertDefaultConfig(0);
-        m_db.InsertDefaultConfig(kProfile);
-        m_keyboard = m_sim.AddKeyboard(kModel);
-        ASSERT_TRUE(m_keyboard);
-        // The key tables' read learns the positions; here they come straight from the keyboard.
-        const Bytes factory = m_keyboard->Inspect([](const SimFirmware& f) { return f.DefaultKeyTable(); });
-        m_positions.Build(factory.data(), 512);
-        m_worker.QueueTask(DeviceTask::Startup);
-        Drain();
-        m_sim.Plug(m_keyboard);
-        Drain();
+        ASSERT_NO_FATAL_FAILURE(OpenStoreAndAddKeyboard(kModel, kProfile));
+        LearnPositions(m_positions);
+        StartWorker();
+        PlugIn();
     }
 
-    void Drain()
-    {
-        while (!m_tasks.IsEmpty())
-            m_worker.RunTick();
-        m_dispatcher.Flush();
-    }
     KeyPerfRecord Row(int keyCode)
     {
         std::vector<KeyPerfRecord> rows;
@@ -110,19 +72,6 @@ protected:
         Drain();
     }
 
-    test::TempFolder m_folder;
-    ManualClock m_clock;
-    SimTransport m_sim{m_clock};
-    std::shared_ptr<SimKeyboard> m_keyboard;
-    DeviceLink m_link{m_sim, m_clock};
-    test::RecordingViews m_deviceViews;
-    test::QueuedDispatcher m_dispatcher;
-    test::FakeDeviceTypeStore m_deviceType;
-    TaskQueue m_tasks;
-    DeviceState m_deviceState;
-    DeviceDiscovery m_discovery{m_link, m_deviceType, m_deviceViews, m_dispatcher, m_tasks, m_deviceState};
-    DeviceWorker m_worker{m_tasks, m_deviceState, m_link, m_discovery, m_deviceViews, m_dispatcher, m_clock};
-    KeyboardDB m_db;
     KeyPositionMap m_positions;
     CountingPerfViews m_views;
     std::vector<int> m_shownLayers;
@@ -136,9 +85,8 @@ protected:
                     codes.push_back(m_positions.CodeAt(p));
             return codes;
         }}};
-    NoSyncViews m_syncViews;
+    test::NoSyncViews m_syncViews;
     FeatureSet m_features{m_link, m_clock, m_dispatcher, m_syncViews};
-    std::vector<int> m_failures;
 };
 
 TEST_F(PerformanceSyncTest, PluggingInReadsTheKeyboardsTableIntoNewRows)

@@ -1,15 +1,7 @@
 // End to end through the real device worker and the simulated keyboard: arrival reads the
 // keyboard into the store, page edits reach the keyboard's tables, presets and profile switches
 // rewrite them, and a replugged keyboard gives its assignments back.
-#include "device/device_discovery.h"
-#include "device/device_fakes.h"
-#include "device/device_link.h"
-#include "device/device_state.h"
-#include "device/device_worker.h"
-#include "device/manual_clock.h"
-#include "device/task_queue.h"
 #include "features/core/feature_set.h"
-#include "features/core/sync_views.h"
 #include "features/keys/custom_key_editor.h"
 #include "features/keys/key_page_state.h"
 #include "features/keys/key_presets.h"
@@ -19,9 +11,7 @@
 #include "keys/key_page_fakes.h"
 #include "profile_fakes.h"
 #include "sim/sim_layout_file.h"
-#include "sim/sim_transport.h"
-#include "store/keyboard_db.h"
-#include "support/temp_folder.h"
+#include "support/sim_sync_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -102,17 +92,11 @@ private:
     std::vector<std::string>& m_steps;
 };
 
-class ProfileSyncTest : public ::testing::Test
+class ProfileSyncTest : public test::SimSyncFixture
 {
 protected:
     ProfileSyncTest()
     {
-        m_sim.SetHotplugCallback([this](SimHotplugEvent event, const std::string& name) {
-            const DeviceChange change =
-                event == SimHotplugEvent::Arrival ? DeviceChange::Arrival : DeviceChange::RemovalComplete;
-            m_discovery.OnDeviceChange({change, QString::fromStdString(name), name});
-        });
-        m_discovery.BuildModelTable();
         for (const KeyItem& item : m_items)
             m_picture.AddKeyItem(item);
         m_editor.SetPictures(&m_picture, {});
@@ -129,22 +113,9 @@ protected:
         ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
         m_keyboard = m_sim.AddKeyboard(kModel, LoadSimKeyLayout(QStringLiteral(KX_SOURCE_DATA_DIR), kModel));
         ASSERT_TRUE(m_keyboard);
-        m_worker.QueueTask(DeviceTask::Startup);
-        Drain();
+        StartWorker();
     }
 
-    // The worker runs every queued task, then the UI thread catches up.
-    void Drain()
-    {
-        while (!m_tasks.IsEmpty())
-            m_worker.RunTick();
-        m_dispatcher.Flush();
-    }
-    void PlugIn()
-    {
-        m_sim.Plug(m_keyboard);
-        Drain();
-    }
     Entry LiveEntry(int layer, int keyCode) const
     {
         const std::vector<std::uint8_t> table = m_keyboard->AssignmentTable();
@@ -168,20 +139,6 @@ protected:
         return row;
     }
 
-    test::TempFolder m_folder;
-    ManualClock m_clock;
-    SimTransport m_sim{m_clock};
-    std::shared_ptr<SimKeyboard> m_keyboard;
-    DeviceLink m_link{m_sim, m_clock};
-    test::RecordingViews m_deviceViews;
-    test::QueuedDispatcher m_dispatcher;
-    test::FakeDeviceTypeStore m_deviceType;
-    TaskQueue m_tasks;
-    DeviceState m_deviceState;
-    DeviceDiscovery m_discovery{m_link, m_deviceType, m_deviceViews, m_dispatcher, m_tasks, m_deviceState};
-    DeviceWorker m_worker{m_tasks, m_deviceState, m_link, m_discovery, m_deviceViews, m_dispatcher, m_clock};
-
-    KeyboardDB m_db;
     test::RecordingKeyPageViews m_keyViews;
     test::RecordingProfileViews m_profileViews;
     std::vector<KeyItem> m_items = test::ShippedLayoutKeyItems("vx20_ultra");

@@ -32,7 +32,8 @@ private:
     void OnAutorunChanged(bool on);
     void OnStartMinimisedChanged(bool on);
     void OnCloseBehaviourChosen();
-    // After the user confirms: the program's settings, then the keyboard (task 12).
+    // After the user confirms: the program's settings, then the keyboard's factory reset
+    // (task 12).
     void OnFactoryReset();
 
     std::function<bool()> m_resetStore;

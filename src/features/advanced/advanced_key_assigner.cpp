@@ -143,15 +143,7 @@ void AdvancedKeyAssigner::Delete(int profile, int layer, int macroId)
         if (!IsAdvancedKind(row.macroType) || row.macroValue != macroId || row.fnLayer >= kFactoryLayerBase)
             continue;
         // Both keys of a pair hold the record, so each is reset on its own turn.
-        if (row.fnLayer == 0) {
-            // As "reset key" does: the standard layer's key, with the preset still in force.
-            ResetStandardLayerRow(row);
-            if (IsKeyPreset(preset))
-                ApplyPresetToRow(row, preset);
-        } else if (const KeyAssignmentRecord* found = factory.Find(row.fnLayer, row.keyCode))
-            ResetFromFactoryRow(row, *found);
-        else
-            ClearRow(row);
+        ResetRowToDefault(row, factory, preset);
         changed.push_back(row);
     }
     if (!changed.empty())

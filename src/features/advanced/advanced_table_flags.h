@@ -1,4 +1,4 @@
-// Which advanced-key tables the next key-table write (task 7) sends: the kinds of the advanced
+// Which advanced-key tables the next key-assignment write (task 7) sends: the kinds of the advanced
 // keys assigned since the last write. Set on the UI thread, taken on the worker.
 #pragma once
 

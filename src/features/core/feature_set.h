@@ -37,9 +37,10 @@ public:
     void Install(DeviceWorker& worker);
     void SetFailureHandler(FailureHandler handler);
 
-    // Task 5's sequence, and the one after a factory reset.
+    // Reading the whole keyboard: the full synchronisation (task 5), and the one after a factory
+    // reset.
     TaskResult ReadEverything(ReadScope scope);
-    // Task 6: every apply step for the profile, in order.
+    // Applying a profile (task 6): every apply step for the profile, in order.
     TaskResult ApplyProfile(int profile);
     // A task run on the calling thread, as the worker runs it with a keyboard there: a feature's
     // keyboard task, the full synchronisation or applying a profile; dropped for any other code.

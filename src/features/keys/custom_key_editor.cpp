@@ -1,5 +1,5 @@
 // Assigning, resetting and presets of the custom-key page, written to the store and followed by
-// task 7 so the keyboard gets the changed layer.
+// sending the key assignments (task 7) so the keyboard gets the changed layer.
 #include "features/keys/custom_key_editor.h"
 
 #include "device/device_task.h"

@@ -38,7 +38,7 @@ public:
 
     // --- assigning (selected key k on the current layer of the page's profile) ---
     // Nothing happens, and false comes back, when k <= 0, the profile box is empty or the key
-    // has no row. Each writes the row and queues task 7.
+    // has no row. Each writes the row and queues sending the key assignments (task 7).
     bool AssignFromChooser(int keyCode, const KeyChoice& choice);
     bool AssignFromValueList(int keyCode, KeyCategory category, const KeyValueItem& item);
     // A value dragged onto a key: as above, but only written when its label is not empty.
@@ -50,16 +50,18 @@ public:
 
     // --- resetting ---
     // Resets the key (and on the standard layer the partner of a pair key), re-applies the stored
-    // preset to what was reset and queues task 7. False when nothing was selected.
+    // preset to what was reset and queues sending the key assignments (task 7). False when nothing
+    // was selected.
     bool ResetKey(int keyCode);
     // After the user confirmed: every key of the current layer, then the stored preset.
     void ResetAllKeys();
 
     // --- presets ---
     // An item chosen in the preset box: applies it to the current layer, stores it as the
-    // global "key_profile_preset" and queues task 14.
+    // global "key_profile_preset" and queues sending the device options (task 14).
     void ChoosePreset(int presetCode);
-    // Rewrites every row of the current layer as the preset has it; refreshes, queues task 7.
+    // Rewrites every row of the current layer as the preset has it; refreshes, queues sending
+    // the key assignments (task 7).
     void ApplyPreset(int presetCode);
     // After the keyboard was read: shows the stored preset in the box and re-applies it to the
     // keys that still hold their own key, so assignments read back from the keyboard stay.

@@ -103,6 +103,18 @@ void ClearRow(KeyAssignmentRecord& row)
     row.macroDesc.clear();
 }
 
+void ResetRowToDefault(KeyAssignmentRecord& row, const FactoryFnLayers& factory, int preset)
+{
+    if (row.fnLayer == 0) {
+        ResetStandardLayerRow(row);
+        if (IsKeyPreset(preset))
+            ApplyPresetToRow(row, preset);
+    } else if (const KeyAssignmentRecord* found = factory.Find(row.fnLayer, row.keyCode))
+        ResetFromFactoryRow(row, *found);
+    else
+        ClearRow(row);
+}
+
 int PairPartner(const KeyAssignmentRecord& row)
 {
     if (!IsPairKey(row.macroType))

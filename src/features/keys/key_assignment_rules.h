@@ -34,6 +34,10 @@ void ResetStandardLayerRow(KeyAssignmentRecord& row);
 void ResetFromFactoryRow(KeyAssignmentRecord& row, const KeyAssignmentRecord& factory);
 // No function: the key's entry on the keyboard stays zero and its label empty.
 void ClearRow(KeyAssignmentRecord& row);
+// A key whose function went away (its macro or advanced key was deleted), reset as "reset key"
+// resets it: on the standard layer the key itself with the stored preset still in force, on an
+// Fn layer the keyboard's factory row of that layer, or no function where there is none.
+void ResetRowToDefault(KeyAssignmentRecord& row, const FactoryFnLayers& factory, int preset);
 
 // The other key of a pair-key advanced key (rapid switch, SOCD, one-key switch) whose row this
 // is: macro_value2 holds both key codes, one in each 16-bit half. 0 when the row is no pair key

@@ -21,7 +21,8 @@ class KeyboardDB;
 struct KeyAssignmentRecord;
 
 // Which advanced-key tables a key-table write sends along: those marked by the assignments since
-// the last write (task 7), those the layer's rows use (task 25), or all three (applying a profile).
+// the last write (sending the key assignments, task 7), those the layer's rows use (sending one
+// layer, task 25), or all three (applying a profile).
 enum class AdvancedTables
 {
     Marked,
@@ -64,11 +65,12 @@ public:
     int ReadKeyTables(int profile);
     // Reads the eight live assignment tables into the existing rows of profile.
     TransferResult ReadLayerAssignments(int profile);
-    // Task 7: advanced-key tables of the whole profile, then the layer's assignment table.
-    // When the profile's slots moved under entries of other layers (a key lost or changed its
-    // advanced key), the tables they point into and those layers are written too.
+    // Sending the key assignments (task 7): advanced-key tables of the whole profile, then the
+    // layer's assignment table. When the profile's slots moved under entries of other layers (a key
+    // lost or changed its advanced key), the tables they point into and those layers are written
+    // too.
     TransferResult SendKeyAssignments(int profile, int layer);
-    // Writing one layer alone (task 25): as writing a layer of the profile (task 7), but the
+    // Writing one layer alone (task 25): as sending the key assignments (task 7), but the
     // advanced-key tables sent are those the layer's rows use.
     TransferResult SendLayerKeyAssignments(int profile, int layer);
     // Applying a profile: the advanced-key tables of the whole profile, then every layer's

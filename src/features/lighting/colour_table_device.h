@@ -1,5 +1,6 @@
-// The keyboard's colour table: writing a profile's colours (task 10), reading them back into the
-// store, and reading what the LEDs show now for the live mirror. Runs on the device worker only.
+// The keyboard's colour table: writing a profile's key colours (task 10), reading them back into
+// the store, and reading what the LEDs show now for the live mirror. Runs on the device worker
+// only.
 #pragma once
 
 #include "device/block_transfer.h"

@@ -1,5 +1,5 @@
-// The light mode on the keyboard (task 9): the light bytes of the settings block, written back
-// with every other byte as read. Runs on the device worker only.
+// The light mode on the keyboard (sending the light mode, task 9): the light bytes of the settings
+// block, written back with every other byte as read. Runs on the device worker only.
 #pragma once
 
 #include "device/device_task.h"

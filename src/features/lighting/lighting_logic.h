@@ -53,10 +53,10 @@ public:
     // Default light rows and the music row for a profile that has none.
     void InsertDefaultRows(int profile);
 
-    // Task 10: the stored colours to the keyboard, and on the picture while the page shows the
-    // per-key mode (RGB keyboards only).
+    // Sending the key colours (task 10): the stored colours to the keyboard, and on the picture
+    // while the page shows the per-key mode (RGB keyboards only).
     TaskResult SendKeyColours(int profile);
-    // Task 9.
+    // Sending the light mode (task 9): the profile's light settings into the settings block.
     TaskResult SendLightMode(int profile);
     // Reading the keyboard: its colour table into the profile's rows.
     TaskResult ReadKeyColours(int profile);

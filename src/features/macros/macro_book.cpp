@@ -117,14 +117,7 @@ MacroChange MacroBook::Delete(int macroId)
             layersToSend.insert(row.fnLayer); // every macro key moves: the table shifts
         if (row.macroValue != macroId)
             continue;
-        if (row.fnLayer == 0) {
-            ResetStandardLayerRow(row);
-            if (IsKeyPreset(preset))
-                ApplyPresetToRow(row, preset);
-        } else if (const KeyAssignmentRecord* found = factory.Find(row.fnLayer, row.keyCode))
-            ResetFromFactoryRow(row, *found);
-        else
-            ClearRow(row);
+        ResetRowToDefault(row, factory, preset);
         changed.push_back(row);
     }
     if (!changed.empty())

@@ -1,5 +1,6 @@
-// The keyboard's macro table (task 8, and the macro step of applying a profile): every stored
-// macro, in id order, written with command 0x0D. Runs on the device worker only.
+// The keyboard's macro table (sending the macro table, task 8, and the macro step of applying a
+// profile): every stored macro, in id order, in one macro-table write (0x0D). Runs on the device
+// worker only.
 #pragma once
 
 #include "device/block_transfer.h"

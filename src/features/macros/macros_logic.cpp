@@ -1,5 +1,6 @@
-// The macro feature: task 8, the macro page when the keyboard is read, the macro table when a
-// profile is applied (macros belong to the model, but the keyboard gets them again).
+// The macro feature: sending the macro table (task 8), the macro page when the keyboard is read,
+// the macro table when a profile is applied (macros belong to the model, but the keyboard gets them
+// again).
 #include "features/macros/macros_logic.h"
 
 namespace kx {

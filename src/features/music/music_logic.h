@@ -88,7 +88,7 @@ public:
     // last one whole. A picture finished while a frame is on its way goes on the keys at once
     // and into the chunks of the frame still to be sent.
     void PaintMusicKeys();
-    // Begin frame, the colour table in seven chunks of command 0xDD, end frame.
+    // Begin frame, the colour table in seven music frames (0xDD), end frame.
     TransferResult SendMusicFrame(const ColourTable& table);
     // The map the worker paints with (tests).
     void BuildKeyMap(const MusicLayout& layout);
@@ -100,7 +100,7 @@ private:
     void Loop();
     // The front picture on the keys and in the colour table; true when a key is lit.
     bool PaintFront();
-    // One chunk of the colour table with command 0xDD.
+    // One chunk of the colour table in a music frame (0xDD).
     void SendMusicChunk(const ColourTable& table, int chunk, TransferResult& result);
 
     std::mutex m_mapMutex;

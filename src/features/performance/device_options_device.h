@@ -1,5 +1,5 @@
-// The whole-keyboard settings on the keyboard: the device options in the settings block (task
-// 14) and the calibration mode (task 15). Runs on the device worker only.
+// The whole-keyboard settings on the keyboard: the device options in the settings block (sending
+// the device options, task 14) and the calibration mode (task 15). Runs on the device worker only.
 #pragma once
 
 #include "device/device_task.h"
@@ -26,11 +26,11 @@ public:
     {
     }
 
-    // Task 14: reads the settings block, puts the stored options into its option bytes and
-    // writes it back, leaving every other byte (the light settings) as read. Nothing is written
-    // when the read fails, or when the page has no profile.
+    // Sending the device options (task 14): reads the settings block, puts the stored options into
+    // its option bytes and writes it back, leaving every other byte (the light settings) as read.
+    // Nothing is written when the read fails, or when the page has no profile.
     TaskResult SendDeviceOptions(int pageProfile);
-    // Task 15: calibration mode on while a calibration runs, off otherwise.
+    // Switching the calibration mode (task 15): on while a calibration runs, off otherwise.
     TaskResult SendCalibrationMode();
 
 private:

@@ -12,27 +12,13 @@ namespace {
 KeyPerfInfo InfoOfRow(const KeyPerfRecord& row)
 {
     KeyPerfInfo info;
-    info.switchType = row.switchType;
-    info.keyMode = row.keyMode;
-    info.actuation = row.keyActuation;
-    info.rtPress = row.rtPress;
-    info.rtRelease = row.rtRelease;
-    info.deadzoneState = row.deadzoneState;
-    info.pressDeadzone = row.pressDeadzone;
-    info.releaseDeadzone = row.releaseDeadzone;
+    PerfValues(info) = PerfValues(row);
     return info;
 }
 
 void TakeInfo(const KeyPerfInfo& info, KeyPerfRecord& row)
 {
-    row.switchType = info.switchType;
-    row.keyMode = info.keyMode;
-    row.keyActuation = info.actuation;
-    row.rtPress = info.rtPress;
-    row.rtRelease = info.rtRelease;
-    row.deadzoneState = info.deadzoneState;
-    row.pressDeadzone = info.pressDeadzone;
-    row.releaseDeadzone = info.releaseDeadzone;
+    PerfValues(row) = PerfValues(info);
 }
 
 } // namespace

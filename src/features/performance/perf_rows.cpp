@@ -32,27 +32,14 @@ void InsertDefaultPerfRows(KeyboardDB& db, int profile, const std::vector<int>& 
 KeyPerfEntry EntryOfRow(const KeyPerfRecord& row)
 {
     KeyPerfEntry entry;
-    entry.switchType = row.switchType;
-    entry.keyMode = row.keyMode;
-    entry.actuation = row.keyActuation;
-    entry.press = row.rtPress;
-    entry.release = row.rtRelease;
-    entry.deadzoneState = row.deadzoneState > 0;
-    entry.pressDeadzone = row.pressDeadzone;
-    entry.releaseDeadzone = row.releaseDeadzone;
+    PerfValues(entry) = PerfValues(row);
+    entry.deadzoneState = row.deadzoneState > 0; // a stored state below zero is off as well
     return entry;
 }
 
 void TakeEntry(const KeyPerfEntry& entry, KeyPerfRecord& row)
 {
-    row.switchType = entry.switchType;
-    row.keyMode = entry.keyMode;
-    row.keyActuation = entry.actuation;
-    row.rtPress = entry.press;
-    row.rtRelease = entry.release;
-    row.deadzoneState = entry.deadzoneState ? 1 : 0;
-    row.pressDeadzone = entry.pressDeadzone;
-    row.releaseDeadzone = entry.releaseDeadzone;
+    PerfValues(row) = PerfValues(entry);
 }
 
 KeyPerfRecord ClampedRow(const KeyPerfRecord& row)

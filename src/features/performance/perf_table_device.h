@@ -24,8 +24,9 @@ public:
     // Reads a bank into the existing rows of the profile. An entry that lies in a chunk the
     // keyboard did not answer is left as the store has it.
     TransferResult ReadPerformanceBank(int profile, int bank);
-    // Task 13: the profile's rows, clamped to their ranges, as the whole table into the bank the
-    // keyboard has active. Nothing is sent for a profile without rows.
+    // Sending the key performance (task 13): the profile's rows, clamped to their ranges, as the
+    // whole table into the bank the keyboard has active. Nothing is sent for a profile without
+    // rows.
     TransferResult SendKeyPerformance(int profile);
 
 private:

@@ -55,8 +55,9 @@ public:
     // A layer report: the layer goes to the key pages, the bank's table into the page profile's
     // rows, and both pages are refreshed.
     void OnLayerReport(const LayerReport& report);
-    // Task 13 for the bank it was queued on: refused when the keyboard has switched banks since,
-    // because the write would land in a bank the rows were not read from.
+    // Sending the key performance (task 13) into the bank it was queued on: refused when the
+    // keyboard has switched banks since, because the write would land in a bank the rows were not
+    // read from.
     TaskResult SendKeyPerformance(const TaskArgs& args);
 
     PerformanceContext context;

@@ -1,5 +1,5 @@
-// The profile commands of the five pages (new, delete, rename, switch), run on the UI thread:
-// they change the store and the profile list, and leave the keyboard to task 6.
+// The profile commands of the five pages (new, delete, rename, switch), run on the UI thread: they
+// change the store and the profile list, and leave the keyboard to applying the profile (task 6).
 #pragma once
 
 #include "features/keys/custom_key_editor.h"
@@ -23,12 +23,14 @@ public:
     void SetRowHooks(ProfileRowHooks hooks) { m_hooks = std::move(hooks); }
 
     // Menu item 101: "<word> <n>" with the first free n, its default rows, made active and
-    // selected; task 6 applies it. Returns the new id, 0 when the store refused it.
+    // selected; applying the profile (task 6) sends it. Returns the new id, 0 when the store
+    // refused it.
     int NewProfile();
     // A profile made from outside data (an imported file): stored with the name as given, its
     // default rows, then fill(new id) adds what it carries; all of it one transaction, so when
     // fill or any write fails nothing of the new profile stays. Then, like a new profile, it is
-    // made active and selected and task 6 applies it. Returns the new id, 0 when nothing was made.
+    // made active and selected and applying the profile (task 6) sends it. Returns the new id, 0
+    // when nothing was made.
     int NewProfileFilledBy(const QString& name, const std::function<bool(int profile)>& fill);
     // Menu item 102: deletes the selected profile; the last one is refused with a message.
     bool DeleteProfile();

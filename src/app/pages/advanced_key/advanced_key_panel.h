@@ -38,7 +38,8 @@ struct AdvancedKeyLogic
     AdvancedTableFlags* flags = nullptr;
     // The picture the key logic labels for this page.
     KeyboardModel* picture = nullptr;
-    // A pair key's performance values for its key, then their write (task 13) for the profile.
+    // A pair key's performance values for its key, then sending the profile's key performance to
+    // the keyboard (task 13).
     std::function<void(const PairKeyPerformance&)> setPerformance;
     std::function<void(int profile)> syncPerformance;
 };

@@ -28,6 +28,78 @@ namespace kx {
 
 using namespace macro_control;
 
+MacroPage::MacroPage(PageHost& host, MacrosLogic* logic, MacroPageViews* views)
+    : ShellPage(host), m_logic(logic), m_views(views),
+      m_keys([this]() -> QWidget& { return Host().Dialog(); }, [this](const RecordedKey& key) { Record(key); })
+{
+    m_chooseFile = [this](bool save) {
+        QWidget* parent = &Host().Dialog();
+        return save ? QFileDialog::getSaveFileName(parent, QString(), QString(), QStringLiteral("Macro (*.xml)"))
+                    : QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Macros (*.xml)"));
+    };
+}
+
+void MacroPage::SetProfileFiles(KeyboardDB& db, KeyProfileCore& core, ProfileFileHooks hooks)
+{
+    m_profileDb = &db;
+    m_profileCore = &core;
+    m_profileFileHooks = std::move(hooks);
+}
+
+MacroPage::~MacroPage()
+{
+    if (m_views != nullptr)
+        m_views->Attach(nullptr);
+}
+
+void MacroPage::StartRecording()
+{
+    if (m_logic == nullptr || SelectedMacroId() <= 0 || m_keys.State() != KeyState::Idle)
+        return;
+    const int budget = m_logic->book.RecordingBudget();
+    const QString title = GetText(text_id::kRecordingTitle);
+    if (budget < macro_limits::kRefuseBelow) {
+        Host().ShowMessage(GetText(text_id::kRecordingRefused), title, kMessageBoxStyleOk);
+        return;
+    }
+    if (budget < macro_limits::kWarnBelow)
+        Host().ShowMessage(GetText(text_id::kRecordingNearlyFull), title, kMessageBoxStyleOk);
+    const DelayMode mode = ChosenDelayMode();
+    const int fixed = mode == DelayMode::Fixed && m_fixedDelay != nullptr ? DelayOfText(m_fixedDelay->GetTitle()) : 0;
+    m_recorder.Start(mode, fixed, budget);
+    m_rows.clear();
+    ShowRows();
+    m_keys.StartRecording();
+    EnableEditing(false);
+}
+
+void MacroPage::StopRecording()
+{
+    if (m_keys.State() != KeyState::Recording)
+        return;
+    m_recorder.Stop();
+    m_rows = m_recorder.Rows();
+    m_keys.StopRecording();
+    EnableEditing(true);
+    ShowRows();
+    Save();
+}
+
+void MacroPage::Record(const RecordedKey& key)
+{
+    const std::size_t before = m_rows.size();
+    const MacroRecorder::Outcome outcome = m_recorder.Add(key);
+    if (outcome == MacroRecorder::Outcome::Ignored)
+        return;
+    m_rows = m_recorder.Rows();
+    ShowNewRows(before);
+    if (outcome == MacroRecorder::Outcome::LimitReached) {
+        StopRecording();
+        Host().ShowMessage(GetText(text_id::kMacroRecordingFull), GetText(text_id::kRecordingTitle),
+                           kMessageBoxStyleOk);
+    }
+}
+
 namespace {
 
 constexpr int kMiddle = 316;
@@ -125,6 +197,7 @@ void MacroPage::InitUI(MTabLayout& layout)
             radio->SetGroup(kEventKindGroup);
     }
     m_keyField = dynamic_cast<MEdit*>(Create("MEdit", kKeyField, OptionFieldRect(0), &layout));
+    m_keys.SetKeyField(m_keyField);
     m_mouseBox = dynamic_cast<MComboBox*>(Create("MComboBox", kMouseBox, OptionFieldRect(1), &layout));
     m_textField = dynamic_cast<MEdit*>(Create("MEdit", kTextField, OptionFieldRect(2), &layout));
     m_position = dynamic_cast<MComboBox*>(Create("MComboBox", kInsertPosition, kPositionRect, &layout));
@@ -142,9 +215,9 @@ void MacroPage::InitUI(MTabLayout& layout)
             bool eventFilter(QObject* watched, QEvent* event) override
             {
                 if (event->type() == QEvent::FocusIn)
-                    m_page.StartCapture();
+                    m_page.m_keys.StartCapture();
                 else if (event->type() == QEvent::FocusOut)
-                    m_page.EndCapture();
+                    m_page.m_keys.EndCapture();
                 return QObject::eventFilter(watched, event);
             }
 
@@ -243,7 +316,7 @@ void MacroPage::Reload()
 {
     if (m_list == nullptr)
         return;
-    if (m_state == KeyState::Recording)
+    if (m_keys.State() == KeyState::Recording)
         StopRecording();
     m_list->ResetContent();
     m_rows.clear();
@@ -291,9 +364,7 @@ void MacroPage::ShowMacro(int index)
         m_position->SetCurSel(0);
     if (auto* key = Check(dialog, kKeyOption))
         key->SetCheck(true);
-    if (m_keyField != nullptr)
-        m_keyField->SetTitle(QString());
-    m_capturedValue = 0;
+    m_keys.ClearCapture();
     if (m_playTimes != nullptr)
         m_playTimes->SetTitle(QStringLiteral("1"));
     if (m_fixedDelay != nullptr)
@@ -368,7 +439,7 @@ void MacroPage::EnableEditing(bool enabled)
     }
     if (enabled && m_fixedDelay != nullptr)
         m_fixedDelay->SetEnabled(ChosenDelayMode() == DelayMode::Fixed);
-    const bool recording = m_state == KeyState::Recording;
+    const bool recording = m_keys.State() == KeyState::Recording;
     if (MControl* start = dialog.GetControl(kStartRecording)) {
         start->SetVisible(!recording);
         start->SetEnabled(enabled);
@@ -416,8 +487,8 @@ void MacroPage::OnMessage(int id, int code, int value, const QString&)
     switch (id) {
     case kMacroList:
         // A macro picked is always the one shown (and saved): taking a key for the field ends.
-        if (m_state != KeyState::Recording) {
-            EndCapture();
+        if (m_keys.State() != KeyState::Recording) {
+            m_keys.EndCapture();
             ShowMacro(value);
         }
         break;
@@ -488,7 +559,7 @@ void MacroPage::OnMessage(int id, int code, int value, const QString&)
 
 void MacroPage::OnMenuCommand(int command)
 {
-    if (m_state == KeyState::Recording)
+    if (m_keys.State() == KeyState::Recording)
         return;
     switch (command) {
     case kMenuNew:
@@ -524,9 +595,9 @@ void MacroPage::Insert()
     const InsertPosition position =
         m_position != nullptr && m_position->GetCurSel() == 1 ? InsertPosition::After : InsertPosition::Before;
     if (auto* key = Check(dialog, kKeyOption); key != nullptr && key->GetCheck()) {
-        if (m_capturedValue == 0)
+        if (m_keys.CapturedValue() == 0)
             return;
-        InsertKeyPair(m_rows, selected, position, m_capturedLabel, m_capturedValue);
+        InsertKeyPair(m_rows, selected, position, m_keys.CapturedLabel(), m_keys.CapturedValue());
     } else if (auto* mouse = Check(dialog, kMouseOption); mouse != nullptr && mouse->GetCheck()) {
         if (m_mouseBox == nullptr || m_mouseBox->GetCurSel() < 0)
             return;
@@ -558,7 +629,7 @@ void MacroPage::EditDelay(int row, const QString& text)
 
 void MacroPage::Save()
 {
-    if (m_state == KeyState::Recording) {
+    if (m_keys.State() == KeyState::Recording) {
         StopRecording(); // which saves
         return;
     }
@@ -585,9 +656,9 @@ void MacroPage::Save()
 
 void MacroPage::OnLeave()
 {
-    if (m_state == KeyState::Recording)
+    if (m_keys.State() == KeyState::Recording)
         StopRecording();
-    EndCapture();
+    m_keys.EndCapture();
 }
 
 void MacroPage::CloseTools()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/pages/custom_key/profile_file_buttons.h"
+#include "app/pages/macro/macro_page_keys.h"
 #include "app/pages/shell_page.h"
 #include "features/macros/macro_recorder.h"
 #include "store/records.h"
@@ -31,13 +32,7 @@ class MControl;
 class MacroPage : public ShellPage
 {
 public:
-    // What the page is doing with the keyboard's keys.
-    enum class KeyState
-    {
-        Idle = 0,
-        Recording = 1,
-        Capturing = 2, // the insert panel's key field takes one key
-    };
+    using KeyState = MacroKeyState;
     // Asks for a file: save (export) or open (import); empty when cancelled.
     using FileChooser = std::function<QString(bool save)>;
 
@@ -59,19 +54,17 @@ public:
     // A context-menu command of the macro list (600 .. 610).
     void OnMenuCommand(int command);
 
-    KeyState State() const { return m_state; }
+    KeyState State() const { return m_keys.State(); }
     const std::vector<MacroEventRecord>& Rows() const { return m_rows; }
     int SelectedMacroId() const;
     // A key event the page's filter caught (or a test hands it); true when it was taken.
-    bool TakeKeyEvent(const QKeyEvent& event);
+    bool TakeKeyEvent(const QKeyEvent& event) { return m_keys.TakeKeyEvent(event); }
     // A mouse press the page's filter saw while it holds the keyboard.
-    void PressedWhileGrabbing(const QWidget& target);
+    void PressedWhileGrabbing(const QWidget& target) { m_keys.PressedWhileGrabbing(target); }
     // The delay of a row, as editing its cell does.
     void EditDelay(int row, const QString& text);
 
 private:
-    class KeyFilter;
-
     MControl* Create(const char* kind, int id, const QRect& rect, MControl* parent);
     void ShowMacro(int index);
     void ShowRows();
@@ -88,10 +81,9 @@ private:
     void Insert();
     void StartRecording();
     void StopRecording();
+    // A key event while recording: into the recorder and the event list.
+    void Record(const RecordedKey& key);
     void Save();
-    void StartCapture();
-    void EndCapture();
-    void GrabKeys(bool on);
     DelayMode ChosenDelayMode() const;
     int SelectedRow() const;
     std::vector<QString> ListedNames() const;
@@ -109,18 +101,16 @@ private:
     MEdit* m_fixedDelay = nullptr;
     MComboBox* m_mouseBox = nullptr;
     MComboBox* m_position = nullptr;
-    std::unique_ptr<KeyFilter> m_filter;
     KeyboardDB* m_profileDb = nullptr;
     KeyProfileCore* m_profileCore = nullptr;
     ProfileFileHooks m_profileFileHooks;
     std::unique_ptr<ProfileFileButtons> m_profileFiles;
     MacroRecorder m_recorder;
     std::vector<MacroEventRecord> m_rows;
-    KeyState m_state = KeyState::Idle;
     int m_copiedId = 0;
-    int m_capturedValue = 0;
-    QString m_capturedLabel;
     bool m_showingRows = false;
+    // Last, so the keyboard is let go before the rest of the page goes.
+    MacroKeyTaker m_keys;
 };
 
 } // namespace kx

@@ -396,7 +396,7 @@ void PerformancePage::EndCalibration()
     if (m_picture != nullptr)
         m_picture->UpdateControl();
     Host().QueueTask(Task(DeviceTask::CalibrationMode));
-    Host().QueueTask(Task(DeviceTask::NoAction22));
+    Host().QueueTask(Task(DeviceTask::CalibrationEndFollowUp));
 }
 
 void PerformancePage::SetControlsEnabled(bool enabled)

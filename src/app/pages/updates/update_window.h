@@ -25,8 +25,8 @@ public:
     UpdateWindow(KeyboardDlg& window, TaskSink& tasks, MessageFn ask = {});
     void SetUpdater(Updater* updater) { m_updater = updater; }
 
-    // Message 1692 on the UI thread: the check results and the bootloader prompts. False for a
-    // kind this does not answer (or before the updater is there).
+    // The update-prompt message (1692) on the UI thread: the check results and the bootloader
+    // prompts. False for a kind this does not answer (or before the updater is there).
     bool OnPrompt(int kind, long long value);
 
     // UpdateViews: called on the worker, carried onto the UI thread in order.
