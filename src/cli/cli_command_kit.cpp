@@ -17,7 +17,7 @@ int Failed(QTextStream& err, const QString& problem)
     return cli_exit::kFailed;
 }
 
-int ProfileIdByName(CliSession& session, const QString& name)
+int ProfileIdByName(CommandSession& session, const QString& name)
 {
     for (const ProfileItem& item : session.Keys().list.Items()) {
         if (item.displayName == name)
@@ -34,7 +34,7 @@ int ProfileIdByName(CliSession& session, const QString& name)
     return 0;
 }
 
-QString ProfileNameOf(CliSession& session, int id)
+QString ProfileNameOf(CommandSession& session, int id)
 {
     for (const ProfileItem& item : session.Keys().list.Items()) {
         if (item.id == id)
@@ -43,7 +43,7 @@ QString ProfileNameOf(CliSession& session, int id)
     return {};
 }
 
-int SendQueued(CliSession& session, QTextStream& err)
+int SendQueued(CommandSession& session, QTextStream& err)
 {
     if (!session.HasKeyboard())
         return cli_exit::kOk;
@@ -57,7 +57,7 @@ int SendQueued(CliSession& session, QTextStream& err)
     return cli_exit::kOk;
 }
 
-int ChosenProfile(CliSession& session, const Options& o, QTextStream& err)
+int ChosenProfile(CommandSession& session, const Options& o, QTextStream& err)
 {
     if (o.profile.isEmpty())
         return session.Keys().list.SelectedId();
@@ -67,7 +67,7 @@ int ChosenProfile(CliSession& session, const Options& o, QTextStream& err)
     return id;
 }
 
-int MacroIdByName(CliSession& session, const QString& name)
+int MacroIdByName(CommandSession& session, const QString& name)
 {
     for (const MacroRecord& macro : session.Macros().book.LoadList()) {
         if (macro.name == name)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cli/cli_commands.h"
+#include "cli/command_session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +19,7 @@ class QCommandLineParser;
 
 namespace kx {
 
-class CliSession;
+class CommandSession;
 
 namespace cli {
 
@@ -57,20 +58,20 @@ int Usage(QTextStream& err, const QString& problem);
 int Failed(QTextStream& err, const QString& problem);
 
 // A profile by its name (or its number); 0 when there is none.
-int ProfileIdByName(CliSession& session, const QString& name);
-QString ProfileNameOf(CliSession& session, int id);
+int ProfileIdByName(CommandSession& session, const QString& name);
+QString ProfileNameOf(CommandSession& session, int id);
 // A macro by its name; 0 when there is none.
-int MacroIdByName(CliSession& session, const QString& name);
+int MacroIdByName(CommandSession& session, const QString& name);
 // The profile of --profile, else the active one; 0 with the reason told.
-int ChosenProfile(CliSession& session, const Options& o, QTextStream& err);
+int ChosenProfile(CommandSession& session, const Options& o, QTextStream& err);
 // Sends what the change queued: with a keyboard, after learning it (or reading a new database).
-int SendQueued(CliSession& session, QTextStream& err);
+int SendQueued(CommandSession& session, QTextStream& err);
 
-int ProfileCommand(CliSession& session, const Options& o, Output& output, QTextStream& err);
-int MacroCommand(CliSession& session, const Options& o, Output& output, QTextStream& err);
-int KeyCommand(CliSession& session, const Options& o, Output& output, QTextStream& err);
-int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStream& err);
-int OptionsCommand(CliSession& session, const Options& o, Output& output, QTextStream& err);
+int ProfileCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
+int MacroCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
+int KeyCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
+int PerfCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
+int OptionsCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
 
 } // namespace cli
 } // namespace kx

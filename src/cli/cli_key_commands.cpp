@@ -94,7 +94,7 @@ QString OptionWords(const DeviceOption& option)
 
 } // namespace
 
-int KeyCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
+int KeyCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString action = o.words.value(1);
     const QStringList args = o.words.mid(2);
@@ -189,7 +189,7 @@ int KeyCommand(CliSession& session, const Options& o, Output& output, QTextStrea
     return SendQueued(session, err);
 }
 
-int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
+int PerfCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString action = o.words.value(1);
     const QStringList args = o.words.mid(2);
@@ -287,7 +287,7 @@ int PerfCommand(CliSession& session, const Options& o, Output& output, QTextStre
     return SendQueued(session, err);
 }
 
-int OptionsCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
+int OptionsCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString action = o.words.value(1);
     KeyboardDB& db = session.Db();

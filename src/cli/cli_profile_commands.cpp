@@ -9,7 +9,7 @@
 
 namespace kx::cli {
 
-int ProfileCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
+int ProfileCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString action = o.words.value(1);
     const QStringList args = o.words.mid(2);
@@ -138,7 +138,7 @@ int ProfileCommand(CliSession& session, const Options& o, Output& output, QTextS
 }
 
 
-int MacroCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
+int MacroCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString action = o.words.value(1);
     const QStringList args = o.words.mid(2);

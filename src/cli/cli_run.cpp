@@ -93,7 +93,7 @@ std::optional<CommandNeeds> NeedsOf(const QStringList& words)
     return std::nullopt;
 }
 
-int SessionCommand(CliSession& session, const Options& o, Output& output, QTextStream& err)
+int SessionCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err)
 {
     const QString command = o.words.front();
     if (command == QLatin1String("read")) {
@@ -134,9 +134,10 @@ QString CliHelpText()
     return QString::fromLatin1(kHelp);
 }
 
-int RunCli(const QStringList& arguments, CliEnvironment& env, QTextStream& out, QTextStream& err)
+namespace {
+
+void AddOptions(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const auto valued = [&parser](const char* name, const char* value) {
         parser.addOption(QCommandLineOption(QLatin1String(name), QString(), QLatin1String(value)));
@@ -148,18 +149,11 @@ int RunCli(const QStringList& arguments, CliEnvironment& env, QTextStream& out, 
     for (const char* name : {"simulate", "model", "profile", "layer", "name", "actuation", "rapid-trigger", "rt-press", "rt-release",
                              "report-rate", "tick-rate", "debounce", "tachyon"})
         valued(name, "value");
-    if (!parser.parse(arguments))
-        return Usage(err, parser.errorText() + QLatin1Char('.'));
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << kHelp;
-        return cli_exit::kOk;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        out << "kelvaronix-cli " << KX_VERSION_TEXT << '\n';
-        return cli_exit::kOk;
-    }
+}
 
-    Options o;
+// Reads the options every command shares; false (with the exit code) for a wrong command line.
+std::optional<int> ReadOptions(QCommandLineParser& parser, Options& o, QTextStream& err)
+{
     o.parser = &parser;
     o.words = parser.positionalArguments();
     o.json = parser.isSet(QStringLiteral("json"));
@@ -172,6 +166,59 @@ int RunCli(const QStringList& arguments, CliEnvironment& env, QTextStream& out, 
     }
     if (o.words.isEmpty())
         return Usage(err, QStringLiteral("No command given."));
+    return std::nullopt;
+}
+
+} // namespace
+
+bool RunsInWindowProgram(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    AddOptions(parser);
+    if (!parser.parse(arguments) || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))
+        return false;
+    const std::optional<CommandNeeds> needs = NeedsOf(parser.positionalArguments());
+    return needs && !needs->keyboardOnly;
+}
+
+int RunCommandOver(const QStringList& arguments, CommandSession& session, QTextStream& out, QTextStream& err)
+{
+    QCommandLineParser parser;
+    AddOptions(parser);
+    if (!parser.parse(arguments))
+        return Usage(err, parser.errorText() + QLatin1Char('.'));
+    Options o;
+    if (const std::optional<int> wrong = ReadOptions(parser, o, err))
+        return *wrong;
+    if (!RunsInWindowProgram(arguments))
+        return Usage(err, QStringLiteral("\"%1\" does not run in the window program.").arg(o.words.join(QLatin1Char(' '))));
+    const QString model = parser.value(QStringLiteral("model"));
+    if (!model.isEmpty() && model.compare(session.Model().modelKey, Qt::CaseInsensitive) != 0 &&
+        model.compare(session.Model().displayName, Qt::CaseInsensitive) != 0)
+        return Failed(err, QStringLiteral("The window program works on the %1; quit it to work on another model.")
+                               .arg(session.Model().displayName));
+    Output output(out, o.json);
+    return SessionCommand(session, o, output, err);
+}
+
+int RunCli(const QStringList& arguments, CliEnvironment& env, QTextStream& out, QTextStream& err)
+{
+    QCommandLineParser parser;
+    AddOptions(parser);
+    if (!parser.parse(arguments))
+        return Usage(err, parser.errorText() + QLatin1Char('.'));
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << kHelp;
+        return cli_exit::kOk;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << "kelvaronix-cli " << KX_VERSION_TEXT << '\n';
+        return cli_exit::kOk;
+    }
+
+    Options o;
+    if (const std::optional<int> wrong = ReadOptions(parser, o, err))
+        return *wrong;
     const QString command = o.words.front();
     Output output(out, o.json);
 

@@ -28,11 +28,21 @@ struct CliEnvironment
     HidTransport* keyboards = nullptr;
 };
 
+class CommandSession;
+
 // The commands and options as --help lists them.
 QString CliHelpText();
 
 // Runs one command line (arguments[0] is the program). Returns 0 when it went through, 1 when it
 // failed, 2 when the command line was wrong.
 int RunCli(const QStringList& arguments, CliEnvironment& environment, QTextStream& out, QTextStream& err);
+
+// True for a command line whose command works on a model's settings and keyboard (read, apply,
+// profile, macro, key, perf, options): the window program, when it runs, carries those out.
+bool RunsInWindowProgram(const QStringList& arguments);
+
+// Runs such a command line over a session lent by the window program: the same output, --json
+// and exit codes as the tool's own run. --simulate and --trace are the window's business here.
+int RunCommandOver(const QStringList& arguments, CommandSession& session, QTextStream& out, QTextStream& err);
 
 } // namespace kx

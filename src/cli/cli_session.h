@@ -4,6 +4,7 @@
 // they are dropped and the database keeps the change.
 #pragma once
 
+#include "cli/command_session.h"
 #include "device/device_link.h"
 #include "device/device_task.h"
 #include "device/device_views.h"
@@ -67,13 +68,13 @@ public:
 // The language texts the logic asks for, in English: the tool loads no language files.
 QString CliText(int textId);
 
-class CliSession
+class CliSession final : public CommandSession
 {
 public:
     // transport: the keyboards to look at (none: the database only). The folders: the shipped
     // layouts and the user's data folder that holds the databases.
     CliSession(Clock& clock, HidTransport* transport, const QString& programFolder, const QString& dataFolder);
-    ~CliSession();
+    ~CliSession() override;
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
 
@@ -82,27 +83,27 @@ public:
     // database. False with the reason on err.
     bool Open(const QString& model, QTextStream& err);
 
-    bool HasKeyboard() const { return m_hasKeyboard; }
-    const ModelRecord& Model() const { return m_model; }
-    KeyboardDB& Db() { return m_db; }
-    KeyProfileCore& Keys() { return m_bundle.keyProfiles; }
-    PerformanceLogic& Performance() { return m_bundle.performance; }
-    MacrosLogic& Macros() { return m_bundle.macros; }
+    bool HasKeyboard() const override { return m_hasKeyboard; }
+    const ModelRecord& Model() const override { return m_model; }
+    KeyboardDB& Db() override { return m_db; }
+    KeyProfileCore& Keys() override { return m_bundle.keyProfiles; }
+    PerformanceLogic& Performance() override { return m_bundle.performance; }
+    MacrosLogic& Macros() override { return m_bundle.macros; }
     FeatureBundle& Bundle() { return m_bundle; }
 
     // The profile list from the database, the active profile selected (the page's profile).
     // False when the database has no profiles yet.
-    bool LoadProfiles();
+    bool LoadProfiles() override;
     // Before a change goes to the keyboard: a database that was never filled is read from the
     // keyboard as the window does when it first sees one; otherwise only the key positions are
     // learned, which every table write needs, and the database stays as it is.
-    TaskResult PrepareKeyboard();
+    TaskResult PrepareKeyboard() override;
     // The read-everything sequence into the database (the window's full synchronisation).
-    TaskResult ReadEverything();
+    TaskResult ReadEverything() override;
     // Every queued task, in order; the first failure is returned. Without a keyboard they are
     // dropped.
-    TaskResult RunQueuedTasks();
-    void QueueTask(Task task) { m_queued.push_back(std::move(task)); }
+    TaskResult RunQueuedTasks() override;
+    void QueueTask(Task task) override { m_queued.push_back(std::move(task)); }
 
 private:
     Clock& m_clock;

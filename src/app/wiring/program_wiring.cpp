@@ -18,6 +18,9 @@
 #include "device/model_table.h"
 #include "device/qt_ui_dispatcher.h"
 #include "features/bundle/feature_bundle.h"
+#include "features/bus/configurator_service.h"
+#include "features/bus/task_router.h"
+#include "features/bus/window_command_session.h"
 #include "features/music/music_logic.h"
 #include "features/music/pulse_capture.h"
 #include "features/updates/updater.h"
@@ -71,10 +74,11 @@ struct ProgramWiring::Parts
         : window(window), dataFolder(DataFolder(Manager::GetDeviceName())), deviceType(window.Settings()),
           views(window, GetText(text_id::kHidAccessHelp)), dispatcher(&window),
           runtime(Transport(simulation, std::move(trace)), SteadyClock::Instance(), deviceType, views, dispatcher),
+          router([this](Task task) { runtime.Tasks().QueueTask(std::move(task)); }),
           bundle(FeatureBundleContext{
               KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), dispatcher,
               BundleViews{pageViews, pageViews, performanceViews, lightingViews, macroViews, views}, pictures,
-              [this](Task task) { runtime.Tasks().QueueTask(std::move(task)); }, [](int id) { return GetText(id); },
+              [this](Task task) { router.Route(std::move(task)); }, [](int id) { return GetText(id); },
               ProgramFolder(), dataFolder,
               [this](const LayoutModel& model) {
                   dispatcher.Post([this, name = model.displayName] { views.SetModelName(name); });
@@ -132,7 +136,12 @@ struct ProgramWiring::Parts
     PerformancePageViews performanceViews{dispatcher, pictures.performance};
     LightingPageViews lightingViews{dispatcher};
     MacroPageViews macroViews{dispatcher};
+    // The features' tasks go to the worker, or to a command from the session bus while it runs.
+    TaskRouter router;
     FeatureBundle bundle;
+    // The window program on the session bus: the tool's commands over these features.
+    WindowCommandSession busSession{bundle, runtime.State(), router};
+    ConfiguratorService busService{busSession};
     // Music lighting: the default output's monitor heard through the sound server, the picture
     // on the lighting picture's keys and streamed to the keyboard.
     MusicLogic music{MusicContext{
@@ -204,6 +213,16 @@ ProgramWiring::~ProgramWiring()
 Simulator* ProgramWiring::Simulation()
 {
     return m_simulator.get();
+}
+
+bool ProgramWiring::ServeOnBus(QDBusConnection bus, QString* why)
+{
+    if (!m_parts) {
+        if (why)
+            *why = QStringLiteral("no window yet");
+        return false;
+    }
+    return m_parts->busService.Register(std::move(bus), why);
 }
 
 FeatureSet::Registrations ProgramWiring::Registered() const
@@ -287,6 +306,9 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     });
     p.bundle.features.Install(p.runtime.Worker());
     window.SetViewState(&p.runtime.State());
+    // Scripts and desktop shortcuts reach the running program on the user's session bus; without
+    // one (or with the name taken) the program runs on all the same.
+    ServeOnBus(QDBusConnection::sessionBus());
 
     if (m_simulator) {
         auto* menu = new SimulatorMenu(*m_simulator, window); // owned by the window

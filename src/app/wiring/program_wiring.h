@@ -7,6 +7,8 @@
 #include "device/tracing_transport.h"
 #include "features/core/feature_set.h"
 
+#include <QDBusConnection>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +44,10 @@ public:
 
     // The simulated keyboards; null when real keyboards are used.
     Simulator* Simulation();
+
+    // Offers the program on a bus (after AttachWindow; AttachWindow offers it on the session bus):
+    // false with why when the bus is not there or the name is taken.
+    bool ServeOnBus(QDBusConnection bus, QString* why = nullptr);
 
     // What each feature registered with the worker (empty before AttachWindow).
     FeatureSet::Registrations Registered() const;

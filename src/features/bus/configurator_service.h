@@ -1,0 +1,66 @@
+// The running window program on the session bus, under the program's application id: what the
+// command-line tool does, carried out by the window's own features (the window shows each change
+// at once), profile switching for desktop shortcuts, and the news a script wants. The interface
+// is described in io.kelvaronix.Configurator1.xml beside this file.
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace kx {
+
+class WindowCommandSession;
+
+inline constexpr char kBusServiceName[] = "io.kelvaronix.Configurator";
+inline constexpr char kBusObjectPath[] = "/io/kelvaronix/Configurator";
+inline constexpr char kBusInterface[] = "io.kelvaronix.Configurator1";
+
+class ConfiguratorService final : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "io.kelvaronix.Configurator1")
+    Q_PROPERTY(QString ActiveProfile READ ActiveProfile)
+    Q_PROPERTY(QString Model READ Model)
+    Q_PROPERTY(bool KeyboardConnected READ KeyboardConnected)
+
+public:
+    explicit ConfiguratorService(WindowCommandSession& session, QObject* parent = nullptr);
+    ~ConfiguratorService() override;
+
+    // Takes the service name and the object on the bus; false (with why) when the bus is not
+    // there or another program holds the name.
+    bool Register(QDBusConnection bus, QString* why = nullptr);
+
+    QString ActiveProfile() const;
+    QString Model() const;
+    bool KeyboardConnected() const;
+
+    // The window switched the profile itself (its profile boxes): the news goes out.
+    void TellActiveProfile();
+
+public Q_SLOTS:
+    // One command line of the tool (without the program name): its exit code, and what it wrote
+    // to standard output and to standard error.
+    int RunCommand(const QStringList& arguments, QString& output, QString& errors);
+    // The profile after (before) the active one, made active and sent to the keyboard.
+    void NextProfile();
+    void PreviousProfile();
+
+Q_SIGNALS:
+    void ActiveProfileChanged(const QString& name);
+
+private:
+    // Runs one command line unless another one is running; false after a bus error was sent.
+    bool Run(const QStringList& arguments, int& exitCode, QString& output, QString& errors);
+    void StepProfile(int step);
+
+    WindowCommandSession& m_session;
+    QDBusConnection m_bus{QString()};
+    bool m_running = false;
+    QString m_lastTold;
+};
+
+} // namespace kx
