@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth pulseaudio pulseaudio-utils imagemagick fonts-noto-cjk
   desktop-file-utils appstream dpkg-dev
+  dbus-daemon libglib2.0-bin
 )
 
 as_root=()

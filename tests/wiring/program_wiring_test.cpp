@@ -3,6 +3,9 @@
 #include "app/keyboard_dlg.h"
 #include "app/wiring/program_wiring.h"
 #include "cli/cli_session.h"
+#include "features/bus/bus_client.h"
+#include "sim/sim_firmware.h"
+#include "sim/sim_keyboard.h"
 #include "device/clock.h"
 #include "gui/keyboard/keyboard_ctrl.h"
 #include "gui/widgets/combo_controls.h"
@@ -17,10 +20,14 @@
 #include "support/temp_folder.h"
 #include "texts/language_texts.h"
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -89,6 +96,120 @@ TEST_F(ProgramWiringTest, TheWindowAndTheToolPutTheSameFeaturesTogether)
     }
     EXPECT_EQ(windowOnly, (std::vector<std::string>{"music", "updates"})) << "features only the window has";
     EXPECT_EQ(shared.size() + windowOnly.size(), window.size()) << "a feature only the tool has";
+}
+
+// A session bus of the test's own: a dbus-daemon started for it and ended with it.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (m_daemon.waitForReadyRead(kPatienceMs))
+            address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("kx-window"));
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    QDBusConnection Connect() { return QDBusConnection::connectToBus(address, QStringLiteral("kx-window")); }
+
+    QString address;
+
+private:
+    QProcess m_daemon;
+};
+
+// gdbus, a client no one here wrote, run while the window's events go on; its output.
+QString Gdbus(const QString& address, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--address"), address,
+                                                     QStringLiteral("--dest"), QStringLiteral("io.kelvaronix.Configurator"),
+                                                     QStringLiteral("--object-path"),
+                                                     QStringLiteral("/io/kelvaronix/Configurator")} +
+                                             arguments);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, kPatienceMs));
+    if (exitCode != nullptr)
+        *exitCode = gdbus.exitCode();
+    return QString::fromUtf8(gdbus.readAllStandardOutput() + gdbus.readAllStandardError()).trimmed();
+}
+
+// The three bytes key A has on the simulated keyboard's standard layer.
+std::string KeyAOnTheKeyboard(Simulator& simulator)
+{
+    return simulator.Keyboard(0)->Inspect([](const SimFirmware& firmware) {
+        const int at = 3 * firmware.Layout().PositionOf(0x04);
+        const std::vector<std::uint8_t>& table = firmware.AssignmentTable();
+        char text[16];
+        std::snprintf(text, sizeof text, "%02x %02x %02x", table[at], table[at + 1], table[at + 2]);
+        return std::string(text);
+    });
+}
+
+TEST_F(ProgramWiringTest, ScriptsReachTheRunningProgramOnTheSessionBus)
+{
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    QString why;
+    ASSERT_TRUE(m_wiring.ServeOnBus(bus.Connect(), &why)) << why.toStdString();
+    Simulator& simulator = *m_wiring.Simulation();
+    const QString method = QStringLiteral("--method");
+
+    // A key set through the tool's command: stored, on the keyboard, shown.
+    int exitCode = -1;
+    EXPECT_EQ(Gdbus(bus.address,
+                    {method, QStringLiteral("io.kelvaronix.Configurator1.RunCommand"), QStringLiteral("['key', 'set', 'A', 'Ctrl+C']")},
+                    &exitCode),
+              QStringLiteral("(0, '', '')"));
+    EXPECT_EQ(KeyAOnTheKeyboard(simulator), "10 01 06") << "Ctrl and C";
+
+    // The next profile, watched by a monitor: the keyboard holds the new profile's A again.
+    QProcess monitor;
+    monitor.start(QStringLiteral("gdbus"), {QStringLiteral("monitor"), QStringLiteral("--address"), bus.address,
+                                            QStringLiteral("--dest"), QStringLiteral("io.kelvaronix.Configurator")});
+    QByteArray watched;
+    const auto seen = [&](const char* text) {
+        watched += monitor.readAllStandardOutput();
+        return watched.contains(text);
+    };
+    // It names the owner once it listens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen("is owned by"); }, kPatienceMs));
+    std::vector<ProfileRecord> profiles;
+    ASSERT_EQ(KeyboardDB::Instance().ListProfiles(profiles), 3);
+    EXPECT_EQ(Gdbus(bus.address, {method, QStringLiteral("io.kelvaronix.Configurator1.NextProfile")}), QStringLiteral("()"));
+    EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile);
+    EXPECT_EQ(KeyAOnTheKeyboard(simulator), "10 00 04");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("ActiveProfileChanged ('Profile 2',)"); }, kPatienceMs));
+    monitor.kill();
+    monitor.waitForFinished();
+    EXPECT_EQ(Gdbus(bus.address, {method, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                  QStringLiteral("io.kelvaronix.Configurator1"), QStringLiteral("ActiveProfile")}),
+              QStringLiteral("(<'Profile 2'>,)"));
+
+    // The tool hands its command over, with the tool's own output and exit codes.
+    QString out, err;
+    int code = -1;
+    std::thread tool([&] {
+        QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("kx-tool"));
+        QTextStream outStream(&out), errStream(&err);
+        code = ForwardToWindowProgram({QStringLiteral("profile"), QStringLiteral("switch"), QStringLiteral("Nope")},
+                                      client, outStream, errStream)
+                   .value_or(-1);
+        outStream.flush();
+        errStream.flush();
+        QDBusConnection::disconnectFromBus(QStringLiteral("kx-tool"));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return code != -1; }, kPatienceMs));
+    tool.join();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, QStringLiteral("No profile \"Nope\"; \"kelvaronix-cli profile list\" shows them.\n"));
+    EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile) << "nothing changed";
 }
 
 TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
