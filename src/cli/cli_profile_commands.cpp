@@ -4,6 +4,7 @@
 #include "features/profile_files/profile_file.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -56,6 +57,18 @@ int ProfileCommand(CommandSession& session, const Options& o, Output& output, QT
         if (auto bad = existing(args[0], id))
             return *bad;
         manager.SwitchProfile(id);
+        return SendQueued(session, err);
+    }
+    if (action == QLatin1String("next") || action == QLatin1String("previous")) {
+        if (auto bad = needArgs(0, action == QLatin1String("next") ? "next" : "previous"))
+            return *bad;
+        // The profile after (before) the active one, round the list: a desktop shortcut's switch.
+        const std::vector<ProfileItem> items = list.Items();
+        const auto at = std::find_if(items.begin(), items.end(), [&](const ProfileItem& item) { return item.id == active; });
+        const int count = static_cast<int>(items.size());
+        const int index = at == items.end() ? 0 : static_cast<int>(at - items.begin());
+        const int step = action == QLatin1String("next") ? 1 : count - 1;
+        manager.SwitchProfile(items[static_cast<std::size_t>((index + step) % count)].id);
         return SendQueued(session, err);
     }
     if (action == QLatin1String("new")) {
@@ -134,7 +147,7 @@ int ProfileCommand(CommandSession& session, const Options& o, Output& output, QT
                    " their defaults.\n";
         return SendQueued(session, err);
     }
-    return Usage(err, QStringLiteral("profile takes list, switch, new, rename, delete, export or import."));
+    return Usage(err, QStringLiteral("profile takes list, switch, next, previous, new, rename, delete, export or import."));
 }
 
 

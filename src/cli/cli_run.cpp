@@ -34,6 +34,7 @@ const char kHelp[] =
     "  apply                        send the active profile to the keyboard\n"
     "  profile list                 the profiles; the active one is marked *\n"
     "  profile switch NAME          make a profile the active one\n"
+    "  profile next, profile previous  the profile after (before) the active one, made active\n"
     "  profile new NAME             a new profile with default settings, made active\n"
     "  profile rename OLD NEW       rename a profile\n"
     "  profile delete NAME          delete a profile (not the last one)\n"
