@@ -186,6 +186,9 @@ TEST_F(ProgramWiringTest, ScriptsReachTheRunningProgramOnTheSessionBus)
     EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile);
     EXPECT_EQ(KeyAOnTheKeyboard(simulator), "10 00 04");
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen("ActiveProfileChanged ('Profile 2',)"); }, kPatienceMs));
+    // The keyboard's own Fn switch is news too.
+    simulator.Keyboard(0)->SwitchLayer(2, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen("LayerSwitched (2, 1)"); }, kPatienceMs));
     monitor.kill();
     monitor.waitForFinished();
     EXPECT_EQ(Gdbus(bus.address, {method, QStringLiteral("org.freedesktop.DBus.Properties.Get"),

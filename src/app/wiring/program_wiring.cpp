@@ -82,7 +82,8 @@ struct ProgramWiring::Parts
               ProgramFolder(), dataFolder,
               [this](const LayoutModel& model) {
                   dispatcher.Post([this, name = model.displayName] { views.SetModelName(name); });
-              }})
+              },
+              [this](int layer, int bank) { dispatcher.Post([this, layer, bank] { busService.TellLayer(layer, bank); }); }})
     {
     }
 
@@ -255,7 +256,9 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     discoveryHooks.loadLayout = [&p](const ModelRecord& model) {
         p.bundle.layouts.LoadLayout(model.modelId);
         p.performanceViews.SetModel(model.modelId);
+        p.dispatcher.Post([&p] { p.busService.TellKeyboard(true); });
     };
+    discoveryHooks.closeAdvancedKeyEditor = [&p] { p.dispatcher.Post([&p] { p.busService.TellKeyboard(false); }); };
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
     KeyProfileCore& keys = p.bundle.keyProfiles;

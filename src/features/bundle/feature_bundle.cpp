@@ -17,7 +17,11 @@ FeatureBundle::FeatureBundle(const FeatureBundleContext& c)
       advancedKeys(c.link, c.db),
       performance(PerformanceContext{c.db, c.link, c.clock, keyProfiles.keys.Positions(), c.views.performance,
                                      [this] { return PageProfile(); },
-                                     [this](int layer) { keyProfiles.editor.SelectLayer(layer); },
+                                     [this](int layer) {
+                                         keyProfiles.editor.SelectLayer(layer);
+                                         if (context.layerReported)
+                                             context.layerReported(layer, performance.state.currentBank.load());
+                                     },
                                      [this] { keyProfiles.editor.RefreshPage(); },
                                      [this] { return context.pictures.performance.KeyCodes(); }}),
       // Stored colours go only to keyboards the layout marks as RGB.

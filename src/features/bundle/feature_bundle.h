@@ -59,6 +59,9 @@ struct FeatureBundleContext
     QString dataFolder;
     // The model whose layout was loaded, to name it (none: not shown).
     std::function<void(const LayoutModel&)> showModelName;
+    // The keyboard reported a switch of its layer and bank with its Fn key (worker thread; none:
+    // nobody else is told).
+    std::function<void(int layer, int bank)> layerReported = {};
 };
 
 class FeatureBundle

@@ -81,6 +81,16 @@ void ConfiguratorService::TellActiveProfile()
     Q_EMIT ActiveProfileChanged(now);
 }
 
+void ConfiguratorService::TellKeyboard(bool connected)
+{
+    Q_EMIT KeyboardChanged(connected, connected ? Model() : QString());
+}
+
+void ConfiguratorService::TellLayer(int layer, int bank)
+{
+    Q_EMIT LayerSwitched(layer, bank);
+}
+
 bool ConfiguratorService::Run(const QStringList& arguments, int& exitCode, QString& output, QString& errors)
 {
     // A command waits for the keyboard with the window's events running, so another call may

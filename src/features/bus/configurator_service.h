@@ -40,6 +40,9 @@ public:
 
     // The window switched the profile itself (its profile boxes): the news goes out.
     void TellActiveProfile();
+    // A keyboard came or the last one left; the keyboard switched its layer and bank itself.
+    void TellKeyboard(bool connected);
+    void TellLayer(int layer, int bank);
 
 public Q_SLOTS:
     // One command line of the tool (without the program name): its exit code, and what it wrote
@@ -51,6 +54,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void ActiveProfileChanged(const QString& name);
+    void KeyboardChanged(bool connected, const QString& model);
+    void LayerSwitched(int layer, int bank);
 
 private:
     // Runs one command line unless another one is running; false after a bus error was sent.
