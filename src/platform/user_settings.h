@@ -43,6 +43,11 @@ inline constexpr char kLanguage[] = "LCID";
 inline constexpr char kDeviceType[] = "DeviceType";
 inline constexpr char kAutorunMinimize[] = "autorun_minimize";
 inline constexpr char kExitMode[] = "exit_mode";
+// The lighting SDK server: on (1) or off, its port (0: 6742), and whether other machines may
+// reach it (1) or only programs on this one.
+inline constexpr char kOpenRgbServer[] = "openrgb_server";
+inline constexpr char kOpenRgbPort[] = "openrgb_port";
+inline constexpr char kOpenRgbAnyAddress[] = "openrgb_any_address";
 } // namespace setting_name
 
 } // namespace kx

@@ -4,7 +4,11 @@
 #include "app/wiring/program_wiring.h"
 #include "cli/cli_session.h"
 #include "features/bus/bus_client.h"
+#include "keyboard/layout_file.h"
+#include "openrgb/orgb_bytes.h"
+#include "protocol/colour_table_codec.h"
 #include "sim/sim_firmware.h"
+#include "sim/sim_settings_block.h"
 #include "sim/sim_keyboard.h"
 #include "device/clock.h"
 #include "gui/keyboard/keyboard_ctrl.h"
@@ -26,7 +30,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 namespace kx {
@@ -94,7 +102,8 @@ TEST_F(ProgramWiringTest, TheWindowAndTheToolPutTheSameFeaturesTogether)
         else
             EXPECT_EQ(lines, it->second) << "the window registers " << feature << " otherwise than the tool";
     }
-    EXPECT_EQ(windowOnly, (std::vector<std::string>{"music", "updates"})) << "features only the window has";
+    EXPECT_EQ(windowOnly, (std::vector<std::string>{"lighting sdk", "music", "updates"}))
+        << "features only the window has";
     EXPECT_EQ(shared.size() + windowOnly.size(), window.size()) << "a feature only the tool has";
 }
 
@@ -213,6 +222,71 @@ TEST_F(ProgramWiringTest, ScriptsReachTheRunningProgramOnTheSessionBus)
     EXPECT_EQ(code, 1);
     EXPECT_EQ(err, QStringLiteral("No profile \"Nope\"; \"kelvaronix-cli profile list\" shows them.\n"));
     EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile) << "nothing changed";
+}
+
+// A lighting program on the SDK port: a plain TCP client.
+class SdkClient
+{
+public:
+    explicit SdkClient(std::uint16_t port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SdkClient() { Close(); }
+    void Send(const std::vector<std::uint8_t>& bytes) { EXPECT_EQ(::send(m_fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    bool connected = false;
+
+private:
+    int m_fd = -1;
+};
+
+TEST_F(ProgramWiringTest, ALightingProgramStreamsColoursToTheKeyboardAndLeavesItAsItWas)
+{
+    // Off unless turned on; a port of the test's own.
+    const std::uint16_t port = static_cast<std::uint16_t>(40000 + ::getpid() % 20000);
+    m_settings.WriteSetting(QStringLiteral("openrgb_server"), QStringLiteral("1"));
+    m_settings.WriteSetting(QStringLiteral("openrgb_port"), QString::number(port));
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    SimKeyboard& keyboard = *m_wiring.Simulation()->Keyboard(0);
+    const auto lightMode = [&] { return keyboard.Settings()[sim::kSettingsLightMode]; };
+    const std::uint8_t stored = lightMode();
+    const auto keyAShows = [&] {
+        return keyboard.Inspect([](const SimFirmware& firmware) {
+            ColourTable table;
+            std::copy_n(firmware.MusicFrame().begin(), table.Bytes().size(), table.Bytes().begin());
+            return table.ColourAt(firmware.Layout().PositionOf(0x04));
+        });
+    };
+
+    SdkClient client(port);
+    ASSERT_TRUE(client.connected);
+    // Every key red, as a client's "update LEDs" does: one LED a key of the layout.
+    const std::optional<LayoutFile> layout = ReadLayoutFile(QStringLiteral(KX_SOURCE_DATA_DIR "/layouts/vx28.xml"));
+    ASSERT_TRUE(layout.has_value());
+    const auto kLeds = static_cast<std::uint16_t>(layout->keys.size());
+    test::WireBytes update;
+    update.U32(4 + 2 + 4 * kLeds).U16(kLeds);
+    for (int i = 0; i < kLeds; ++i)
+        update.Rgb(255, 0, 0);
+    client.Send(test::WireBytes().Header(0, 1050, static_cast<std::uint32_t>(update.Bytes().size())).Append(update.Bytes()).Bytes());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lightMode() == 128 && keyAShows() == PackRgb({255, 0, 0}); }, kPatienceMs))
+        << "the keyboard shows the streamed colours";
+
+    client.Close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lightMode() == stored; }, kPatienceMs))
+        << "the stored light mode comes back when the client leaves";
 }
 
 TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)

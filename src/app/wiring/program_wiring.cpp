@@ -21,13 +21,17 @@
 #include "features/bus/configurator_service.h"
 #include "features/bus/task_router.h"
 #include "features/bus/window_command_session.h"
+#include "features/lighting/key_colours.h"
+#include "features/lighting/light_rows.h"
 #include "features/music/music_logic.h"
+#include "features/openrgb/openrgb_bridge.h"
 #include "features/music/pulse_capture.h"
 #include "features/updates/updater.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/profile_bar/profile_bar.h"
 #include "gui/widgets/manager.h"
 #include "keyboard/keyboard_pictures.h"
+#include "keyboard/layout_file.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
 #include "sim/simulator.h"
@@ -100,6 +104,8 @@ struct ProgramWiring::Parts
         // A download in progress ends at once instead of holding up the worker's end.
         if (updater)
             updater->Cancel();
+        // The server hands its clients' colours to the worker: it ends first.
+        openRgb.Stop();
         runtime.Stop();
         runtime.Worker().Join();
         music.Stop();
@@ -143,6 +149,32 @@ struct ProgramWiring::Parts
     // The window program on the session bus: the tool's commands over these features.
     WindowCommandSession busSession{bundle, runtime.State(), router};
     ConfiguratorService busService{busSession};
+    // The lighting SDK server other lighting programs speak (off unless the user turned it on).
+    orgb::OpenRgbBridge openRgb{orgb::BridgeContext{
+        bundle.lighting, [this] { return bundle.PageProfile(); },
+        [this](Task task) { runtime.Tasks().QueueTask(std::move(task)); }, [this] { return KeyboardFacts(); }}};
+
+    // The connected keyboard as the lighting SDK server describes it; none while there is none.
+    std::optional<orgb::KeyboardFacts> KeyboardFacts()
+    {
+        const ModelRecord* model = FindModel(bundle.context.db.ModelId());
+        if (!runtime.State().keyboardConnected || model == nullptr)
+            return std::nullopt;
+        const std::optional<LayoutFile> layout =
+            ReadLayoutFile(ProgramFolder() + QStringLiteral("/layouts/") + model->modelKey + QStringLiteral(".xml"));
+        if (!layout)
+            return std::nullopt;
+        orgb::KeyboardFacts facts;
+        const int profile = bundle.PageProfile();
+        facts.modelId = model->modelId;
+        facts.keys = layout->keys;
+        facts.light = layout->light;
+        bundle.context.db.ListLights(profile, facts.lightRows);
+        facts.currentMode = CurrentLightMode(bundle.context.db, profile);
+        facts.keyColours = StoredKeyColours(bundle.context.db, profile);
+        facts.text = [](int id) { return GetText(id); };
+        return facts;
+    }
     // Music lighting: the default output's monitor heard through the sound server, the picture
     // on the lighting picture's keys and streamed to the keyboard.
     MusicLogic music{MusicContext{
@@ -216,6 +248,22 @@ Simulator* ProgramWiring::Simulation()
     return m_simulator.get();
 }
 
+void ProgramWiring::StartLightingSdkServer(Parts& p)
+{
+    // Off until the user turns it on; loopback only unless the user lets other machines in.
+    UserSettings& settings = p.window.Settings();
+    orgb::BridgeSettings server;
+    server.enabled = settings.ReadSetting(QString::fromLatin1(setting_name::kOpenRgbServer)) == 1;
+    const int port = settings.ReadSetting(QString::fromLatin1(setting_name::kOpenRgbPort));
+    if (port > 0 && port <= 0xFFFF)
+        server.port = static_cast<std::uint16_t>(port);
+    if (settings.ReadSetting(QString::fromLatin1(setting_name::kOpenRgbAnyAddress)) == 1)
+        server.address = "0.0.0.0";
+    std::string why;
+    if (!p.openRgb.Start(server, &why))
+        qWarning("The lighting SDK server did not start: %s", why.c_str());
+}
+
 bool ProgramWiring::ServeOnBus(QDBusConnection bus, QString* why)
 {
     if (!m_parts) {
@@ -256,9 +304,17 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     discoveryHooks.loadLayout = [&p](const ModelRecord& model) {
         p.bundle.layouts.LoadLayout(model.modelId);
         p.performanceViews.SetModel(model.modelId);
-        p.dispatcher.Post([&p] { p.busService.TellKeyboard(true); });
+        p.dispatcher.Post([&p] {
+            p.busService.TellKeyboard(true);
+            p.openRgb.OfferKeyboard();
+        });
     };
-    discoveryHooks.closeAdvancedKeyEditor = [&p] { p.dispatcher.Post([&p] { p.busService.TellKeyboard(false); }); };
+    discoveryHooks.closeAdvancedKeyEditor = [&p] {
+        p.dispatcher.Post([&p] {
+            p.busService.TellKeyboard(false);
+            p.openRgb.OfferKeyboard();
+        });
+    };
     p.runtime.Discovery().SetHooks(std::move(discoveryHooks));
 
     KeyProfileCore& keys = p.bundle.keyProfiles;
@@ -307,7 +363,9 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
             p.keyboardFailureShown = false;
         });
     });
+    p.bundle.AddFeature(p.openRgb.MakeFeature());
     p.bundle.features.Install(p.runtime.Worker());
+    StartLightingSdkServer(p);
     window.SetViewState(&p.runtime.State());
     // Scripts and desktop shortcuts reach the running program on the user's session bus; without
     // one (or with the name taken) the program runs on all the same.

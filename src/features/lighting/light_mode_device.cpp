@@ -18,8 +18,21 @@ TaskResult LightModeDevice::SendLightMode(int profile)
     const int mode = CurrentLightMode(m_db, profile);
     LightRecord row;
     const bool found = m_db.GetLight(profile, mode, row);
-    const LightSettings light = LightSettingsOf(mode, row, found);
+    return WriteLightSettings(LightSettingsOf(mode, row, found));
+}
 
+TaskResult LightModeDevice::ShowStreamedColours(int profile)
+{
+    const int mode = CurrentLightMode(m_db, profile);
+    LightRecord row;
+    const bool found = profile > 0 && m_db.GetLight(profile, mode, row);
+    LightSettings light = LightSettingsOf(mode, row, found);
+    light.mode = light_mode::kMusic;
+    return WriteLightSettings(light);
+}
+
+TaskResult LightModeDevice::WriteLightSettings(const LightSettings& light)
+{
     const bool begun = SendBeginFrame(m_link);
     Frame frame = SettingsBlockReadRequest();
     if (!m_link.QueryFrame(frame)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/device_task.h"
+#include "protocol/light_settings_codec.h"
 
 namespace kx {
 
@@ -25,8 +26,13 @@ public:
     // computer) becomes the profile's: its mode is made the active one, with its parameters, or
     // the profile's lighting is switched off. A mode the profile has no row for changes nothing.
     TaskResult ReadLightMode(int profile);
+    // The keyboard shows colours streamed to it (music frames) with the profile's brightness,
+    // until SendLightMode; nothing is stored.
+    TaskResult ShowStreamedColours(int profile);
 
 private:
+    TaskResult WriteLightSettings(const LightSettings& light);
+
     DeviceLink& m_link;
     Clock& m_clock;
     KeyboardDB& m_db;

@@ -173,7 +173,9 @@ void LightingSdkServer::Run()
                 m_connections.erase(m_connections.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
-        m_clientCount = m_connections.size();
+        const std::size_t before = m_clientCount.exchange(m_connections.size());
+        if (before > 0 && m_connections.empty() && m_callbacks.lastClientLeft)
+            m_callbacks.lastClientLeft();
     }
 }
 

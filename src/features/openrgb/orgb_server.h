@@ -28,6 +28,8 @@ struct ServerCallbacks
     // The client changed a mode's parameters; save asks for it to be kept.
     std::function<void(std::uint32_t deviceIndex, std::uint32_t modeIndex, const ModeData& mode, bool save)>
         mode;
+    // The last client left (none: nobody is told).
+    std::function<void()> lastClientLeft = {};
 };
 
 class LightingSdkServer
