@@ -8,6 +8,7 @@
 #include "device/model_table.h"
 #include "device/udev_rules.h"
 #include "platform/instance_lock.h"
+#include "platform/user_settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +176,32 @@ int InstallUdevRules(const QString& path, const std::vector<QStringList>& reload
         return cli_exit::kFailed;
     }
     out << "Reloaded udev; plug the keyboard in again.\n";
+    return cli_exit::kOk;
+}
+
+int LightingSdkSetting(UserSettings& settings, const QString& action, int port, int anyAddress, QTextStream& out,
+                       QTextStream& err)
+{
+    const QString on = QString::fromLatin1(setting_name::kOpenRgbServer);
+    const QString portName = QString::fromLatin1(setting_name::kOpenRgbPort);
+    const QString anyName = QString::fromLatin1(setting_name::kOpenRgbAnyAddress);
+    if (action != QLatin1String("on") && action != QLatin1String("off") && action != QLatin1String("status")) {
+        err << "openrgb takes on, off or status.\n";
+        return cli_exit::kUsage;
+    }
+    settings.ReadSetting(on); // makes the program's settings when there are none yet
+    if (action != QLatin1String("status")) {
+        settings.WriteSetting(on, action == QLatin1String("on") ? QStringLiteral("1") : QStringLiteral("0"));
+        if (port > 0)
+            settings.WriteSetting(portName, QString::number(port));
+        if (anyAddress >= 0)
+            settings.WriteSetting(anyName, QString::number(anyAddress));
+    }
+    const bool enabled = settings.ReadSetting(on) == 1;
+    const int stored = settings.ReadSetting(portName);
+    const QString address = settings.ReadSetting(anyName) == 1 ? QStringLiteral("every address") : QStringLiteral("127.0.0.1");
+    out << "The lighting SDK server is " << (enabled ? "on" : "off") << ", on " << address << " port "
+        << (stored > 0 && stored <= 0xFFFF ? stored : 6742) << "; the window program reads this when it starts.\n";
     return cli_exit::kOk;
 }
 

@@ -9,6 +9,8 @@
 
 namespace kx {
 
+class UserSettings;
+
 class HidTransport;
 class Clock;
 
@@ -38,5 +40,11 @@ int PrintUdevRules(QTextStream& out);
 // to run as root.
 int InstallUdevRules(const QString& path, const std::vector<QStringList>& reload, QTextStream& out,
                      QTextStream& err);
+
+// "openrgb [on|off|status]": the lighting SDK server's settings, which the window program reads
+// when it starts. port: 1 .. 65535, 0 keeps the stored one; anyAddress: other machines may reach
+// it (-1 keeps the stored choice, 0 this machine only).
+int LightingSdkSetting(UserSettings& settings, const QString& action, int port, int anyAddress, QTextStream& out,
+                       QTextStream& err);
 
 } // namespace kx

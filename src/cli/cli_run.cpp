@@ -8,6 +8,7 @@
 #include "device/hidapi_transport.h"
 #include "device/tracing_transport.h"
 #include "device/udev_rules.h"
+#include "platform/user_settings.h"
 #include "protocol/key_table_codec.h"
 #include "sim/simulator.h"
 
@@ -53,6 +54,9 @@ const char kHelp[] =
     "  options get                  report rate, tick rate, debounce, tachyon mode\n"
     "  options set [--report-rate 1000|2000|4000|8000] [--tick-rate standard|high|ultra]\n"
     "              [--debounce low|medium|high] [--tachyon on|off]\n"
+    "  openrgb [on|off|status] [--port N] [--any-address yes|no]\n"
+    "                               the lighting SDK server of the window program (off, on\n"
+    "                               127.0.0.1 port 6742 unless set); read when it starts\n"
     "  udev-rules print             the udev rule that lets a user open the keyboards\n"
     "  udev-rules install           write it to /etc/udev/rules.d and reload udev (as root)\n"
     "\n"
@@ -148,7 +152,7 @@ void AddOptions(QCommandLineParser& parser)
     parser.addOption(QCommandLineOption(QStringLiteral("trace")));
     parser.addOption(QCommandLineOption(QStringLiteral("json")));
     for (const char* name : {"simulate", "model", "profile", "layer", "name", "actuation", "rapid-trigger", "rt-press", "rt-release",
-                             "report-rate", "tick-rate", "debounce", "tachyon"})
+                             "report-rate", "tick-rate", "debounce", "tachyon", "port", "any-address"})
         valued(name, "value");
 }
 
@@ -223,6 +227,26 @@ int RunCli(const QStringList& arguments, CliEnvironment& env, QTextStream& out, 
     const QString command = o.words.front();
     Output output(out, o.json);
 
+    if (command == QLatin1String("openrgb")) {
+        if (o.words.size() > 2)
+            return Usage(err, QStringLiteral("Use: openrgb [on|off|status] [--port N] [--any-address yes|no]."));
+        int port = 0;
+        if (parser.isSet(QStringLiteral("port"))) {
+            bool ok = false;
+            port = parser.value(QStringLiteral("port")).toInt(&ok);
+            if (!ok || port < 1 || port > 0xFFFF)
+                return Usage(err, QStringLiteral("--port takes 1 to 65535."));
+        }
+        int anyAddress = -1;
+        if (parser.isSet(QStringLiteral("any-address"))) {
+            const QString value = parser.value(QStringLiteral("any-address"));
+            if (value != QLatin1String("yes") && value != QLatin1String("no"))
+                return Usage(err, QStringLiteral("--any-address takes yes or no."));
+            anyAddress = value == QLatin1String("yes") ? 1 : 0;
+        }
+        UserSettings settings(env.productName, env.settingsFile);
+        return LightingSdkSetting(settings, o.words.value(1, QStringLiteral("status")), port, anyAddress, out, err);
+    }
     if (command == QLatin1String("udev-rules")) {
         const QString action = o.words.value(1);
         if (action == QLatin1String("print") && o.words.size() == 2)

@@ -26,6 +26,8 @@ struct CliEnvironment
     Simulator* simulator = nullptr;
     // The real keyboards (none: hidapi, opened when a command needs it).
     HidTransport* keyboards = nullptr;
+    // The window program's settings file (empty: the user's own).
+    QString settingsFile = {};
 };
 
 class CommandSession;

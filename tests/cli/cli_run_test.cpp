@@ -38,6 +38,7 @@ protected:
         CliEnvironment environment{m_clock,      QStringLiteral(KX_SOURCE_DATA_DIR), m_folder.FilePath(QStringLiteral("data")),
                                    m_product,    m_folder.Path(),                    &m_simulator,
                                    nullptr};
+        environment.settingsFile = m_folder.FilePath(QStringLiteral("settings.ini"));
         run.code = RunCli(QStringList{QStringLiteral("kelvaronix-cli")} + words, environment, out, err);
         out.flush();
         err.flush();
@@ -160,6 +161,30 @@ TEST_F(CliRunTest, WrongCommandLinesAreUsageErrors)
         EXPECT_TRUE(run.out.isEmpty()) << line;
     }
     EXPECT_EQ(Cli("--model vx99 key get A").code, cli_exit::kFailed);
+}
+
+TEST_F(CliRunTest, TheLightingSdkServerIsOffUntilTurnedOn)
+{
+    const struct
+    {
+        const char* line;
+        int code;
+        const char* said;
+    } steps[] = {
+        {"openrgb", cli_exit::kOk, "off, on 127.0.0.1 port 6742"},
+        {"openrgb on --port 7001", cli_exit::kOk, "on, on 127.0.0.1 port 7001"},
+        {"openrgb status", cli_exit::kOk, "on, on 127.0.0.1 port 7001"},
+        {"openrgb on --any-address yes", cli_exit::kOk, "on, on every address port 7001"},
+        {"openrgb off --any-address no", cli_exit::kOk, "off, on 127.0.0.1 port 7001"},
+        {"openrgb on --port 0", cli_exit::kUsage, ""},
+        {"openrgb on --any-address maybe", cli_exit::kUsage, ""},
+        {"openrgb maybe", cli_exit::kUsage, ""},
+    };
+    for (const auto& step : steps) {
+        const Outcome run = Cli(step.line);
+        EXPECT_EQ(run.code, step.code) << step.line << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(step.said))) << step.line << ": " << run.out.toStdString();
+    }
 }
 
 TEST_F(CliRunTest, ProfilesAreMadeRenamedSwitchedAndDeleted)
