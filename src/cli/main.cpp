@@ -1,6 +1,6 @@
 // kelvaronix-cli: the keyboards from a terminal, a script or a machine without a desktop.
 #include "cli/cli_run.h"
-#include "features/bus/bus_client.h"
+#include "cli/bus/bus_client.h"
 #include "device/clock.h"
 #include "platform/program_folders.h"
 #include "texts/app_config.h"

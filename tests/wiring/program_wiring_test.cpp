@@ -3,7 +3,7 @@
 #include "app/keyboard_dlg.h"
 #include "app/wiring/program_wiring.h"
 #include "cli/cli_session.h"
-#include "features/bus/bus_client.h"
+#include "cli/bus/bus_client.h"
 #include "keyboard/layout_file.h"
 #include "openrgb/orgb_bytes.h"
 #include "protocol/colour_table_codec.h"

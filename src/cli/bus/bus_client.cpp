@@ -1,7 +1,7 @@
 // Forwarding a command line to the running window program.
-#include "features/bus/bus_client.h"
+#include "cli/bus/bus_client.h"
 
-#include "features/bus/configurator_service.h"
+#include "cli/bus/configurator_service.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

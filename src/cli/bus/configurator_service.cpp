@@ -1,8 +1,8 @@
 // The window program's session-bus service.
-#include "features/bus/configurator_service.h"
+#include "cli/bus/configurator_service.h"
 
 #include "cli/cli_run.h"
-#include "features/bus/window_command_session.h"
+#include "cli/bus/window_command_session.h"
 #include "features/profiles/key_profile_core.h"
 
 #include <QDBusConnectionInterface>

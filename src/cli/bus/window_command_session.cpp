@@ -1,9 +1,9 @@
 // Commands from the session bus over the window program's features.
-#include "features/bus/window_command_session.h"
+#include "cli/bus/window_command_session.h"
 
 #include "device/device_state.h"
 #include "features/bundle/feature_bundle.h"
-#include "features/bus/task_router.h"
+#include "cli/bus/task_router.h"
 #include "features/lighting/lighting_views.h"
 #include "features/performance/performance_views.h"
 #include "store/keyboard_db.h"
