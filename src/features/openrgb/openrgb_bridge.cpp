@@ -4,6 +4,8 @@
 #include "device/block_transfer.h"
 #include "device/device_link.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/lighting/lighting_views.h"
+#include "keyboard/keyboard_model.h"
 #include "protocol/colour_table_codec.h"
 #include "protocol/frame.h"
 #include "protocol/key_position_map.h"
@@ -103,12 +105,18 @@ TaskResult OpenRgbBridge::StreamNewest()
     m_streamQueued = false;
     ColourTable table;
     {
+        // The lighting page's picture shows them too (it has its own lock).
         std::lock_guard lock(m_mutex);
         const KeyPositionMap& positions = m_context.lighting.context.positions;
+        KeyboardModel& picture = m_context.lighting.context.picture;
+        picture.EnterCriSec();
         for (std::size_t led = 0; led < m_newest.size() && led < m_ledKeyCodes.size(); ++led) {
             const Rgb& c = m_newest[led];
-            table.SetColour(positions.PositionOf(m_ledKeyCodes[led]), PackRgb({c.red, c.green, c.blue}));
+            const std::uint32_t packed = PackRgb({c.red, c.green, c.blue});
+            table.SetColour(positions.PositionOf(m_ledKeyCodes[led]), packed);
+            picture.SetKeyColor(m_ledKeyCodes[led], packed);
         }
+        picture.LeaveCriSec();
     }
     if (!m_streaming) {
         const TaskResult shown = m_context.lighting.mode.ShowStreamedColours(m_context.pageProfile());
@@ -134,6 +142,8 @@ TaskResult OpenRgbBridge::Restore()
     if (!m_streaming)
         return TaskResult::Done();
     m_streaming = false;
+    // The lighting page shows the stored colours again.
+    m_context.lighting.context.views.ReloadPage();
     return m_context.lighting.SendLightMode(m_context.pageProfile());
 }
 
