@@ -322,6 +322,8 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     barHooks.showWaitDialog = [&window] { window.OpenWaitDlg(); };
     p.profileBar = std::make_unique<ProfileBar>(window, keys.manager, keys.list, keys.state, std::move(barHooks));
     p.pageViews.AttachProfileBar(p.profileBar.get());
+    // A profile chosen in the window's own boxes is news on the bus too.
+    p.pageViews.SetProfileShownListener([&p] { p.dispatcher.Post([&p] { p.busService.TellActiveProfile(); }); });
     window.SetProfileBar(p.profileBar.get());
     FeatureLogic logic{p.bundle, p.pageViews, p.performanceViews, p.lightingViews, p.macroViews, [&p] {
                            // The key preset box shows its first item again.

@@ -35,12 +35,16 @@ void DeferredPageViews::ShowProfiles(const std::vector<ProfileItem>& items, int 
 {
     if (m_profileBar != nullptr)
         m_profileBar->ShowProfiles(items, selectedIndex);
+    if (m_profileShown)
+        m_profileShown();
 }
 
 void DeferredPageViews::SelectProfile(int index)
 {
     if (m_profileBar != nullptr)
         m_profileBar->SelectProfile(index);
+    if (m_profileShown)
+        m_profileShown();
 }
 
 void DeferredPageViews::SetProfileText(int index, const QString& text)

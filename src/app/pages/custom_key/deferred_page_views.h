@@ -21,6 +21,8 @@ public:
     void AttachProfileBar(ProfileViews* bar) { m_profileBar = bar; }
     // Told after every refresh of the key pictures as well (the advanced-key page's list).
     void SetKeysRefreshedListener(std::function<void()> listener) { m_keysRefreshed = std::move(listener); }
+    // Told after the profile boxes were given a list or a selection (any thread).
+    void SetProfileShownListener(std::function<void()> listener) { m_profileShown = std::move(listener); }
 
     void OnKeysRefreshed() override;
     void OnKeyLabelChanged(int keyCode) override;
@@ -37,6 +39,7 @@ private:
     CustomKeyPanel* m_panel = nullptr;
     ProfileViews* m_profileBar = nullptr;
     std::function<void()> m_keysRefreshed;
+    std::function<void()> m_profileShown;
 };
 
 } // namespace kx
