@@ -10,10 +10,11 @@
 #include "device/device_views.h"
 #include "device/device_worker.h"
 #include "device/task_queue.h"
+#include "device/testing/silent_device_views.h"
 #include "sim/sim_transport.h"
+#include "support/direct_dispatcher.h"
 #include "support/floor_timing.h"
 #include "support/protocol_floor.h"
-#include "support/silent_device_views.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -35,7 +36,7 @@ constexpr double kExchangeWaitsMs = 2 * bench::kSettleMs;
 constexpr double kWriteWaitsMs = (kTransferFrames + 2) * kExchangeWaitsMs;
 constexpr double kReadWaitsMs = 2 * kExchangeWaitsMs;
 
-using NoViews = bench::SilentDeviceViews;
+using NoViews = SilentDeviceViews;
 using bench::DirectDispatcher;
 
 class MemoryDeviceType final : public DeviceTypeStore

@@ -1,14 +1,15 @@
 // Wall time, through the running device worker on a simulated keyboard that moves one report per
 // millisecond each way, of task 13 (every row of a profile encoded and the table written) and of
 // reading the table into the rows, each beside the floor the protocol's own waits set.
+#include "device/block_transfer.h"
 #include "device/clock.h"
 #include "device/device_discovery.h"
 #include "device/device_fakes.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
-#include "device/block_transfer.h"
 #include "device/device_worker.h"
 #include "device/task_queue.h"
+#include "device/testing/silent_device_views.h"
 #include "features/core/feature_set.h"
 #include "features/core/sync_views.h"
 #include "features/performance/perf_rows.h"
@@ -19,9 +20,9 @@
 #include "protocol/perf_table_codec.h"
 #include "sim/sim_transport.h"
 #include "store/keyboard_db.h"
+#include "support/direct_dispatcher.h"
 #include "support/floor_timing.h"
 #include "support/protocol_floor.h"
-#include "support/silent_device_views.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -40,7 +41,7 @@ constexpr double kReadFloorMs = bench::TableReadFloorMs(kChunks, kReportMs);
 constexpr int kReadTask = 201;         // bench-only codes
 constexpr int kTransferOnlyTask = 202;
 
-using NoViews = bench::SilentDeviceViews;
+using NoViews = SilentDeviceViews;
 using bench::DirectDispatcher;
 
 class NoPerfViews final : public PerformanceViews

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace kx {
 namespace {
 
@@ -19,6 +21,34 @@ constexpr qsizetype kDeclarationWindow = 1024;
 // The program's XML files are a few hundred kilobytes at most; a larger file is refused
 // rather than read into memory whole.
 constexpr qint64 kMaxFileSize = 128 * 1024 * 1024;
+
+// Reads an open file to its end into bytes. The buffer starts at the size the file reports and
+// grows only when the file holds more than that (a file that grew since, or one whose size is
+// not known ahead, such as those under /proc), never past one byte over the limit. False when
+// reading fails or the file holds more than kMaxFileSize bytes.
+bool ReadWhole(QFile& file, QByteArray& bytes)
+{
+    // One byte over what is expected, so the end of the file is seen by the first read.
+    qint64 capacity = std::min(file.size(), kMaxFileSize) + 1;
+    qint64 filled = 0;
+    bytes.resize(qsizetype(capacity));
+    while (true) {
+        const qint64 got = file.read(bytes.data() + filled, capacity - filled);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += got;
+        if (filled > kMaxFileSize)
+            return false;
+        if (filled == capacity) {
+            capacity = std::min(std::max(capacity * 2, qint64(64 * 1024)), kMaxFileSize + 1);
+            bytes.resize(qsizetype(capacity));
+        }
+    }
+    bytes.resize(qsizetype(filled));
+    return true;
+}
 
 } // namespace
 
@@ -75,8 +105,8 @@ bool XmlDocument::LoadFile(const QString& path)
         d.log.Add(QStringLiteral("file_error"), QStringLiteral("%1 bytes is too large").arg(file.size()));
         return false;
     }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileSize) {
+    QByteArray bytes;
+    if (!ReadWhole(file, bytes)) {
         d.log.Add(QStringLiteral("file_error"), QStringLiteral("cannot read %1").arg(path));
         return false;
     }

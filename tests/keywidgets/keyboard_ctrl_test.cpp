@@ -284,6 +284,26 @@ TEST_F(KeyboardCtrlTest, LightingShowsEachKeysOwnColourWithRedInTheLowByte)
     EXPECT_EQ(test::CountPixels(image, m_ctrl->KeyRectOnWidget(kKeySpace), test::IsReddish), 0);
 }
 
+// A picture off screen keeps no key pictures, and shown again it paints as before.
+TEST_F(KeyboardCtrlTest, HiddenPictureLetsItsKeyPicturesGoAndPaintsTheSameWhenShownAgain)
+{
+    m_ctrl->SetKeyboardCtrlMode(PictureMode::Lighting);
+    ASSERT_TRUE(m_ctrl->SetKeyColor(kKeyA, 0x0000FF));
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ctrl->KeptKeyPictures() > 0; }, 1000));
+    const QImage before = m_ctrl->grab().toImage();
+
+    m_dialog.hide();
+    EXPECT_EQ(m_ctrl->KeptKeyPictures(), 0u);
+
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_ctrl->KeptKeyPictures() > 0; }, 1000));
+    EXPECT_EQ(m_ctrl->grab().toImage(), before);
+    EXPECT_GT(test::CountPixels(m_ctrl->grab().toImage(), m_ctrl->KeyRectOnWidget(kKeyA), test::IsReddish), 50);
+}
+
 TEST_F(KeyboardCtrlTest, ModesShowTheirOwnMarks)
 {
     m_ctrl->SetKeyboardCtrlMode(PictureMode::Calibration);

@@ -10,6 +10,7 @@
 #include "device/device_worker.h"
 #include "device/manual_clock.h"
 #include "device/task_queue.h"
+#include "device/testing/silent_device_views.h"
 #include "device/device_fakes.h"
 #include "features/advanced/advanced_key_assigner.h"
 #include "features/bundle/feature_bundle.h"
@@ -24,26 +25,6 @@
 #include <string>
 
 namespace kx {
-
-// The window's device views, saying nothing: a long session keeps no record of them.
-class QuietDeviceViews final : public DeviceViews
-{
-public:
-    void FillModelSelector(const std::vector<QString>&, const std::vector<int>&, int) override {}
-    void SelectModel(int) override {}
-    void SetKeyboardName(const QString&) override {}
-    void SetModelName(const QString&) override {}
-    void SetStatusText(int) override {}
-    void ShowHomeView() override {}
-    void CloseToolWindows() override {}
-    void CloseWaitDialog() override {}
-    void CloseProgressDialog() override {}
-    void StartProgressTimer(int) override {}
-    void StopProgressTimer() override {}
-    void EnableMainWindow(bool) override {}
-    void ShowAccessDenied() override {}
-    void OnBootloaderFound(int, int) override {}
-};
 
 class ReferenceProgram;
 
@@ -94,7 +75,7 @@ private:
     SimTransport m_transport{clock, SimTiming{.reportIntervalMs = 0}};
     std::shared_ptr<SimKeyboard> m_keyboard;
     std::map<int, std::shared_ptr<SimKeyboard>> m_keyboards; // by model, once plugged
-    QuietDeviceViews m_deviceViews;
+    SilentDeviceViews m_deviceViews;
     test::FakeDeviceTypeStore m_deviceType;
     DeviceState m_state;
     TaskQueue m_tasks;

@@ -11,6 +11,7 @@
 #include "gui/widgets/text_controls.h"
 #include "ui/recording_dialog.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,27 @@ TEST(ControlNotifications, UserActionsNotifyAndProgramChangesDoNot)
     EXPECT_EQ(combo->GetItemData(1), 20);
     EXPECT_EQ(combo->FindData(20), 1);
     EXPECT_EQ(combo->FindData(99), -1);
+}
+
+// A selector builds its drop-down list only when it opens (a window has dozens of selectors, most
+// never opened), and the list is then as wide as the longest text, changed texts included.
+TEST(ControlNotifications, SelectorListIsBuiltWhenItOpensAsWideAsItsLongestText)
+{
+    RecordingDialog dialog;
+    auto* combo = dynamic_cast<MComboBox*>(dialog.CreateControl(QStringLiteral("MComboBox2"), 23, QRect(0, 0, 40, 30)));
+    ASSERT_NE(combo, nullptr);
+    combo->AddItem(QStringLiteral("a"), 1);
+    combo->AddItem(QStringLiteral("b"), 2);
+    const QString longest = QStringLiteral("A much longer text than the selector is wide");
+    ASSERT_TRUE(combo->SetItemText(1, longest));
+    EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr);
+
+    dialog.show();
+    combo->showPopup();
+    QAbstractItemView* list = combo->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->width(), list->fontMetrics().horizontalAdvance(longest));
+    combo->hidePopup();
 }
 
 TEST(ControlNotifications, TabClickNotifiesItsIndexAndShowsOnlyItsPage)

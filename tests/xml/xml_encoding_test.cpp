@@ -259,6 +259,69 @@ TEST(XmlEncoding, LoadFileReadsButDoesNotParse)
     EXPECT_TRUE(doc.ResultLog().contains(QStringLiteral("read")));
 }
 
+struct SizeCase
+{
+    const char* label;
+    QByteArray bytes;
+};
+
+// A file is read at the size it has: nothing lost at either end, however small or large.
+TEST(XmlEncoding, LoadFileReadsTheWholeFileWhateverItsSize)
+{
+    QByteArray large = "<list>";
+    while (large.size() < 300 * 1024)
+        large += "<item key=\"1\"/>";
+    large += "</list>";
+    const SizeCase cases[] = {
+        {"empty", QByteArray()},
+        {"one_byte", QByteArray("x")},
+        {"small", QByteArray("<r a=\"1\"/>")},
+        {"larger_than_a_read_chunk", large},
+    };
+    test::TempFolder folder;
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        XmlDocument doc;
+        doc.SetText(QStringLiteral("<old/>"));
+        ASSERT_TRUE(doc.LoadFile(folder.WriteFile(QString::fromLatin1(c.label), c.bytes)));
+        EXPECT_EQ(doc.Text(), QString::fromUtf8(c.bytes));
+        EXPECT_TRUE(doc.ResultLog().contains(QStringLiteral("%1 bytes").arg(c.bytes.size())));
+    }
+}
+
+// Files under /proc report a size of 0 and still hold text: they are read to their end.
+TEST(XmlEncoding, LoadFileReadsPastASizeOfZero)
+{
+    const QString path = QStringLiteral("/proc/version");
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly) || probe.size() != 0)
+        GTEST_SKIP() << "no /proc/version reporting a size of 0";
+    const QByteArray expected = probe.readAll();
+    ASSERT_FALSE(expected.isEmpty());
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(path));
+    EXPECT_EQ(doc.Text(), QString::fromUtf8(expected));
+}
+
+// A file one byte over the limit is refused before anything is read. The file is sparse, so
+// making it costs no disk space.
+TEST(XmlEncoding, FileOverTheSizeLimitIsRefused)
+{
+    constexpr qint64 kLimit = 128 * 1024 * 1024;
+    test::TempFolder folder;
+    const QString path = folder.FilePath(QStringLiteral("huge.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write("<r/>") == 4);
+    ASSERT_TRUE(file.resize(kLimit + 1));
+    file.close();
+    XmlDocument doc;
+    doc.SetText(QStringLiteral("<old/>"));
+    EXPECT_FALSE(doc.LoadFile(path));
+    EXPECT_TRUE(doc.Text().isEmpty());
+    EXPECT_TRUE(doc.ResultLog().contains(QStringLiteral("too large")));
+}
+
 struct SaveCase
 {
     const char* label;

@@ -228,6 +228,13 @@ void KeyFuncControl::paintEvent(QPaintEvent*)
     }
 }
 
+void KeyFuncControl::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Off screen the board keeps no key pictures; they are drawn again when it is next painted.
+    m_keySprites.Clear();
+}
+
 void KeyFuncControl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)

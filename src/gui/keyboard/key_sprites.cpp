@@ -88,6 +88,13 @@ void KeySprites::Add(const QRect& bounds, const KeySpriteLook& look, const Paint
     m_sprites.insert(look, std::move(sprite));
 }
 
+void KeySprites::Clear()
+{
+    m_sprites = {};
+    m_scratch = QImage();
+    m_scratchPixels = {};
+}
+
 void KeySprites::Draw(QPainter& painter, const QRect& bounds, const KeySpriteLook& look, const QColor& light)
 {
     const auto found = m_sprites.constFind(look);

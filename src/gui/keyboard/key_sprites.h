@@ -58,6 +58,9 @@ public:
     void Draw(QPainter& painter, const QRect& bounds, const KeySpriteLook& look, const QColor& light);
 
     std::size_t Count() const { return static_cast<std::size_t>(m_sprites.size()); }
+    // Lets every kept picture go (a picture off screen keeps none: a keyboard's looks take a
+    // few megabytes, and they are drawn again in one paint when it comes back).
+    void Clear();
 
 private:
     struct Sprite

@@ -123,6 +123,7 @@ void KeyboardCtrl::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m_poll.stop();
     m_wakeOnChange = false;
+    m_keySprites.Clear();
 }
 
 void KeyboardCtrl::RefreshIfChanged()

@@ -44,6 +44,8 @@ public:
     ~KeyboardCtrl() override;
 
     KeyboardModel& Model() const { return *m_model; }
+    // How many key pictures the picture keeps for its repaints (none while it is off screen).
+    std::size_t KeptKeyPictures() const { return m_keySprites.Count(); }
     const std::shared_ptr<KeyboardModel>& SharedModel() const { return m_model; }
     void SetModel(std::shared_ptr<KeyboardModel> model);
 

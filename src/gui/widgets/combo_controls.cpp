@@ -20,8 +20,6 @@ int MComboBox::AddItem(const QString& text, int data)
 {
     const QSignalBlocker block(this);
     addItem(text, data);
-    // Let the list be as wide as its longest text, whatever the language.
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + Manager::Scaled(24));
     return count() - 1;
 }
 
@@ -30,8 +28,16 @@ bool MComboBox::SetItemText(int index, const QString& text)
     if (index < 0 || index >= count())
         return false;
     setItemText(index, text);
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + Manager::Scaled(24));
     return true;
+}
+
+void MComboBox::showPopup()
+{
+    // The list is as wide as its longest text, whatever the language. It is measured here, as it
+    // opens: asking for the list earlier makes Qt build and style it for every selector in the
+    // window, most of which are never opened.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + Manager::Scaled(24));
+    QComboBox::showPopup();
 }
 
 int MComboBox::GetItemData(int index) const

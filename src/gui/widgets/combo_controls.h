@@ -27,6 +27,7 @@ public:
     void ResetContent();
     QString GetTitle() const override { return currentText(); }
     QSize minimumSizeHint() const override;
+    void showPopup() override;
 };
 
 } // namespace kx

@@ -1,14 +1,13 @@
-// The window side a device bench does without: device views that show nothing, and a dispatcher
-// that runs a call at once on the worker instead of posting it to a window.
+// Device views that show nothing, for code that runs the device side without a window: the
+// benchmarks and the whole-session test, which keep no record of what the window would show.
 #pragma once
 
 #include "device/device_views.h"
 
 #include <QString>
-#include <functional>
 #include <vector>
 
-namespace kx::bench {
+namespace kx {
 
 class SilentDeviceViews final : public DeviceViews
 {
@@ -29,10 +28,4 @@ public:
     void OnBootloaderFound(int, int) override {}
 };
 
-class DirectDispatcher final : public UiDispatcher
-{
-public:
-    void Post(std::function<void()> call) override { call(); }
-};
-
-} // namespace kx::bench
+} // namespace kx
