@@ -48,8 +48,9 @@ public:
     // command-line tool).
     TaskResult RunKeyboardTask(const Task& task);
 
-    // What each feature registered, by its name, in the order it did ("keyboard task 7", "read
-    // step 4", ...): two programs that put the same features together show the same lines.
+    // What each feature registered, by its name, in the order it did: one line per task, read or
+    // apply step and idle work, with its code or order. Two programs that put the same features
+    // together show the same lines.
     using Registrations = std::map<std::string, std::vector<std::string>>;
     const Registrations& Registered() const { return m_registrations; }
 

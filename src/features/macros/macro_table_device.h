@@ -1,5 +1,5 @@
-// The keyboard's macro table (sending the macro table, task 8, and the macro step of applying a
-// profile): every stored macro, in id order, in one macro-table write (0x0D). Runs on the device
+// The keyboard's macro table, sent on its own (task 8) and as the macro step of applying a
+// profile: every stored macro, in id order, in one macro-table write (0x0D). Runs on the device
 // worker only.
 #pragma once
 
