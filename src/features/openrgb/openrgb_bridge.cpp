@@ -79,6 +79,8 @@ void OpenRgbBridge::OfferKeyboard()
         std::lock_guard lock(m_mutex);
         m_ledKeyCodes = std::move(keys);
     }
+    // A keyboard that came (again) shows its stored light mode until colours are streamed anew.
+    m_streaming = false;
     m_server.SetControllers(std::move(controllers));
 }
 
@@ -90,9 +92,10 @@ void OpenRgbBridge::TakeColours(std::uint32_t device, const std::vector<Rgb>& co
         std::lock_guard lock(m_mutex);
         m_newest = colours;
     }
-    // One stream task at a time: it takes whatever is newest when it runs.
+    // One stream task at a time: it takes whatever is newest when it runs. Its reply frees the
+    // way for the next one also when it was dropped (no keyboard) and never ran.
     if (!m_streamQueued.exchange(true))
-        m_context.queueTask(Task(kStreamTask));
+        m_context.queueTask(Task(kStreamTask, {}, [this](const TaskResult&) { m_streamQueued = false; }));
 }
 
 void OpenRgbBridge::ClientsLeft()

@@ -73,7 +73,7 @@ private:
     std::vector<Rgb> m_newest;
     std::vector<int> m_ledKeyCodes;
     std::atomic<bool> m_streamQueued{false};
-    bool m_streaming = false; // the worker's own
+    std::atomic<bool> m_streaming{false}; // the keyboard shows streamed colours
 };
 
 } // namespace orgb
