@@ -251,6 +251,18 @@ TEST_F(LightingPageTest, TheThirdSchemeBecomesTheProfilesColours)
     EXPECT_EQ(StoredKeyColours(db, kLightProfile).size(), 2u);
 }
 
+TEST_F(LightingPageTest, ASchemeChosenWhileTheLightingIsOffReachesTheKeyboardsColours)
+{
+    // Switched on later, the keyboard shows the per-key mode with the colours it holds: they must
+    // be the scheme's.
+    Release(kSwitch, 0);
+    RunTasks();
+    Release(kSchemeBox, 2);
+    RunTasks();
+    EXPECT_EQ(KeyboardColour(kKeyA), 0xFF0000u);
+    EXPECT_EQ(KeyboardColour(kKeyW), 0x00FF00u);
+}
+
 TEST_F(LightingPageTest, AMissingOrDamagedSchemesFileDisablesOnlyTheSchemes)
 {
     for (const QByteArray& content : {QByteArray(), QByteArray("<preconfig_prpfile><key_light1>")}) {

@@ -316,7 +316,7 @@ void RunStep(SessionRig& rig, const SessionStep& step)
         if (const std::optional<std::vector<KeyColour>> scheme = schemes.Scheme(v[0])) {
             ReplaceKeyColours(rig.db, profile, *scheme);
             const int now = ChooseLightMode(rig.db, profile, light_mode::kUser);
-            for (DeviceTask task : LightModeTasks(now))
+            for (DeviceTask task : SchemeTasks(now))
                 rig.QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
         }
     } else if (k == "factoryreset") {

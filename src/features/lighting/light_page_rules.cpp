@@ -98,4 +98,11 @@ std::vector<DeviceTask> LightModeTasks(int modeInEffect)
     return {DeviceTask::SendLightMode};
 }
 
+std::vector<DeviceTask> SchemeTasks(int modeInEffect)
+{
+    if (modeInEffect == light_mode::kUser)
+        return LightModeTasks(modeInEffect);
+    return {DeviceTask::SendLightMode, DeviceTask::SendKeyColours};
+}
+
 } // namespace kx

@@ -44,6 +44,10 @@ int ChooseLightMode(KeyboardDB& db, int profile, int chosenMode);
 // first for the user mode (the colour table alone leaves the keyboard on the effect it showed),
 // then the mode.
 std::vector<DeviceTask> LightModeTasks(int modeInEffect);
+// What a colour scheme chosen on the page sends: the per-key mode as LightModeTasks sends it, and
+// the colours also while another mode is in effect (lighting switched off): the keyboard's colour
+// table always holds the stored colours, so switching on later shows the scheme.
+std::vector<DeviceTask> SchemeTasks(int modeInEffect);
 // The lighting switch; returns the light mode now in effect.
 int SwitchLighting(KeyboardDB& db, int profile, bool on);
 // Lighting back to the start: no stored key colours, lighting on, the first effect active.

@@ -242,7 +242,10 @@ void LightingPage::OnScheme(int itemData)
     }
     ReplaceKeyColours(m_logic->context.db, profile, *scheme);
     SelectModeInList(light_mode::kUser);
-    OnModeChosen(light_mode::kUser);
+    m_currentMode = ChooseLightMode(m_logic->context.db, profile, light_mode::kUser);
+    RefreshControls();
+    for (DeviceTask task : SchemeTasks(m_currentMode))
+        Host().QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
 }
 
 void LightingPage::OnPaintAll()
