@@ -60,6 +60,11 @@ inline constexpr int kCloseExits = 368;
 inline constexpr int kLanguageLabel = 390;
 inline constexpr int kStartupLabel = 391;
 inline constexpr int kCloseLabel = 392;
+// Settings page: profiles that follow the application in front (ids of our own).
+inline constexpr int kAppRulesLabel = 393;
+inline constexpr int kFollowApps = 394;
+inline constexpr int kFollowAppsStatus = 395;
+inline constexpr int kAppRulesButton = 396;
 } // namespace control_id
 
 // Tab items: which page a tab shows. Item 0 is the home view.
@@ -94,6 +99,7 @@ inline constexpr long long kRightButtonDown = 517;
 // Commands of the tray menu.
 namespace tray_command {
 inline constexpr int kExit = 100;
+inline constexpr int kFollowApps = 101;
 } // namespace tray_command
 
 // Timers of the main window.

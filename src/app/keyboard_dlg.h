@@ -14,6 +14,7 @@
 
 namespace kx {
 
+class AppFollowing;
 class AutostartEntry;
 class MTabCtrl;
 class ProfileBar;
@@ -113,6 +114,10 @@ public:
     // The profile bar the pages share; it adopts every page's profile box once the pages exist
     // and hears their notifications. Not owned; null: the boxes stay empty.
     void SetProfileBar(ProfileBar* bar) { m_profileBar = bar; }
+    // Profiles that follow the application in front (not owned; null: the window offers none).
+    void SetAppFollowing(AppFollowing* following) { m_following = following; }
+    // The application rules dialog over the window (modal).
+    void OpenAppRules() override;
     // Where the window tells the device worker what it shows, from now on.
     void SetViewState(DeviceState* state)
     {
@@ -171,6 +176,7 @@ private:
     QString ProgramPath() const override { return m_services.programPath; }
     const WindowConfig& Config() const override { return m_services.config; }
     ProfileBar* SharedProfileBar() override { return m_profileBar; }
+    AppFollowing* Following() override { return m_following; }
 
     // The device worker's idle work follows what the window shows.
     void PublishViewState();
@@ -194,6 +200,7 @@ private:
     // Parallel to m_pageTable once the window is initialised.
     std::vector<std::unique_ptr<ShellPage>> m_pages;
     ProfileBar* m_profileBar = nullptr;
+    AppFollowing* m_following = nullptr;
     std::unique_ptr<WaitDlg> m_waitDlg;
     std::unique_ptr<UpdateTipDlg> m_progressDlg;
     std::function<bool(int, long long)> m_updatePrompt;

@@ -1,11 +1,13 @@
 // The main window's handlers: control notifications by id, page changes, window messages, the
 // tray, tool windows, the progress timer and every way the program ends.
+#include "app/app_rules_dialog.h"
 #include "app/control_ids.h"
 #include "app/keyboard_dlg.h"
 #include "app/tray_icon.h"
 #include "device/device_state.h"
 #include "device/device_task.h"
 #include "device/device_views.h"
+#include "features/app_profiles/app_following.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/update_tip_dlg.h"
 #include "gui/dialogs/wait_dlg.h"
@@ -17,7 +19,9 @@
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCursor>
 #include <QEvent>
 #include <QPointer>
@@ -215,6 +219,15 @@ bool KeyboardDlg::OnWindowMessage(int message, long long wParam, long long lPara
             ExitProcess(0);
             return true;
         }
+        if (wParam == tray_command::kFollowApps && m_following != nullptr) {
+            QString why;
+            if (!m_following->SetEnabled(!m_following->Rules().enabled, &why))
+                ShowMessage(GetText(text_id::kAppRulesCannotSave).arg(why), GetText(text_id::kAppRulesTitle),
+                            kMessageBoxStyleOk);
+            if (ShellPage* settings = PageOf(page_item::kSettings))
+                settings->ApplyTexts();
+            return true;
+        }
         return false;
     case window_message::kTray:
         // A download posts its percent here too; the tray's events are numbers above 100.
@@ -281,10 +294,29 @@ void KeyboardDlg::ShowTrayMenu()
 {
     MenuWnd menu;
     menu.Create(nullptr);
+    if (m_following != nullptr) {
+        // A ticked item: profiles follow the application in front, or not.
+        menu.AddMenu(tray_command::kFollowApps, GetText(text_id::kAppFollowSwitch),
+                     m_following->Source() != AppFollowing::Feed::None);
+        QAction* follow = menu.Menu()->actions().constLast();
+        follow->setCheckable(true);
+        follow->setChecked(m_following->Rules().enabled);
+        menu.AddSeparator();
+    }
     menu.AddMenu(tray_command::kExit, GetText(text_id::kTrayMenuExit));
     const int command = menu.TrackPopupMenu(QCursor::pos());
     if (command != 0)
         OnWindowMessage(window_message::kCommand, command, 0);
+}
+
+void KeyboardDlg::OpenAppRules()
+{
+    if (m_following == nullptr)
+        return;
+    AppRulesDialog dialog(*m_following, this);
+    dialog.exec();
+    if (ShellPage* settings = PageOf(page_item::kSettings))
+        settings->ApplyTexts();
 }
 
 void KeyboardDlg::HideToTray()

@@ -68,6 +68,8 @@ void ShellDeviceViews::ShowPagesAfterSync()
     m_window.SetConnectionStage(ConnectionStage::Read);
     m_window.ShowPages();
     m_window.SetStatusText(kStatusTextNoKeyboard);
+    if (m_afterSync)
+        m_afterSync();
 }
 
 void ShellDeviceViews::CloseToolWindows()

@@ -5,6 +5,8 @@
 #include "device/device_views.h"
 #include "features/core/sync_views.h"
 
+#include <functional>
+
 namespace kx {
 
 class KeyboardDlg;
@@ -35,10 +37,13 @@ public:
     void ShowReadProgress(ReadProgress progress) override;
     // The pages on the page the user was on last, with the status line of a read keyboard.
     void ShowPagesAfterSync() override;
+    // Called after the pages show a keyboard just read.
+    void SetAfterSyncListener(std::function<void()> listener) { m_afterSync = std::move(listener); }
 
 private:
     KeyboardDlg& m_window;
     QString m_accessHelp;
+    std::function<void()> m_afterSync;
 };
 
 } // namespace kx

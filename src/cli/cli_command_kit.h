@@ -72,6 +72,9 @@ int MacroCommand(CommandSession& session, const Options& o, Output& output, QTex
 int KeyCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
 int PerfCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
 int OptionsCommand(CommandSession& session, const Options& o, Output& output, QTextStream& err);
+// "rules ..." on the application rules file at path; titlePattern is --title's value.
+int AppRulesCommand(const QString& path, const QStringList& words, const QString& titlePattern, Output& output,
+                    QTextStream& err);
 
 } // namespace cli
 } // namespace kx

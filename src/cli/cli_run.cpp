@@ -8,6 +8,7 @@
 #include "device/hidapi_transport.h"
 #include "device/tracing_transport.h"
 #include "device/udev_rules.h"
+#include "features/app_profiles/app_rules_file.h"
 #include "platform/user_settings.h"
 #include "protocol/key_table_codec.h"
 #include "sim/simulator.h"
@@ -57,6 +58,12 @@ const char kHelp[] =
     "  openrgb [on|off|status] [--port N] [--any-address yes|no]\n"
     "                               the lighting SDK server of the window program (off, on\n"
     "                               127.0.0.1 port 6742 unless set); read when it starts\n"
+    "  rules [list]                 which profile each application gets while it is in front\n"
+    "  rules add APP PROFILE [--title PATTERN]  a rule: the app id or WM_CLASS, optionally a\n"
+    "                               window-title pattern (* and ?), and the profile\n"
+    "  rules remove N               the rule numbered N by rules list\n"
+    "  rules default PROFILE|none   the profile of every other application (none: it stays)\n"
+    "  rules on, rules off          profiles follow the application in front, or not\n"
     "  udev-rules print             the udev rule that lets a user open the keyboards\n"
     "  udev-rules install           write it to /etc/udev/rules.d and reload udev (as root)\n"
     "\n"
@@ -152,7 +159,7 @@ void AddOptions(QCommandLineParser& parser)
     parser.addOption(QCommandLineOption(QStringLiteral("trace")));
     parser.addOption(QCommandLineOption(QStringLiteral("json")));
     for (const char* name : {"simulate", "model", "profile", "layer", "name", "actuation", "rapid-trigger", "rt-press", "rt-release",
-                             "report-rate", "tick-rate", "debounce", "tachyon", "port", "any-address"})
+                             "report-rate", "tick-rate", "debounce", "tachyon", "port", "any-address", "title"})
         valued(name, "value");
 }
 
@@ -246,6 +253,10 @@ int RunCli(const QStringList& arguments, CliEnvironment& env, QTextStream& out, 
         }
         UserSettings settings(env.productName, env.settingsFile);
         return LightingSdkSetting(settings, o.words.value(1, QStringLiteral("status")), port, anyAddress, out, err);
+    }
+    if (command == QLatin1String("rules")) {
+        const QString path = env.appRulesFile.isEmpty() ? DefaultAppRulesPath() : env.appRulesFile;
+        return AppRulesCommand(path, o.words, parser.value(QStringLiteral("title")), output, err);
     }
     if (command == QLatin1String("udev-rules")) {
         const QString action = o.words.value(1);

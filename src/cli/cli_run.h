@@ -28,6 +28,8 @@ struct CliEnvironment
     HidTransport* keyboards = nullptr;
     // The window program's settings file (empty: the user's own).
     QString settingsFile = {};
+    // The application rules file (empty: the user's own).
+    QString appRulesFile = {};
 };
 
 class CommandSession;

@@ -439,6 +439,29 @@ inline constexpr int kKeyTestKeyInfo = 2741;
 inline constexpr int kKeyTestHint = 2742;
 // The text option of the macro page: a character no key of a US layout types ("%1").
 inline constexpr int kMacroTextUntypable = 2743;
+// Profiles that follow the application in front: the rules dialog, its menu items and the
+// settings page's switch.
+inline constexpr int kAppRulesMenu = 3000;
+inline constexpr int kAppFollowSwitch = 3001;
+inline constexpr int kAppRulesTitle = 3002;
+inline constexpr int kAppRulesApplication = 3003;
+inline constexpr int kAppRulesTitlePattern = 3004;
+inline constexpr int kAppRulesProfile = 3005;
+inline constexpr int kAppRulesOther = 3006;
+inline constexpr int kAppRulesKeep = 3007;
+inline constexpr int kAppRulesAdd = 3008;
+inline constexpr int kAppRulesRemove = 3009;
+inline constexpr int kAppRulesPick = 3010;
+inline constexpr int kAppRulesPicking = 3011;
+inline constexpr int kAppRulesBroken = 3012;
+inline constexpr int kAppFeedX11 = 3013;
+inline constexpr int kAppFeedBusOnly = 3014;
+inline constexpr int kAppFeedNone = 3015;
+inline constexpr int kAppRulesCannotSave = 3016;
+inline constexpr int kAppRulesNothingPicked = 3017;
+inline constexpr int kAppRulesSection = 3018;
+inline constexpr int kAppRulesUnreadable = 3019;
+
 inline constexpr int kMacroTextFirst = 2700;
 inline constexpr int kMacroTextCount = 44;
 
@@ -510,6 +533,7 @@ inline constexpr auto kAll = detail::Join(
                kSimMenuPlugBootloader},
     std::array{kLightingPaintAll, kLightingEraser, kLightingPickColour, kLightingPaintHint,
                kLightingSchemesUnavailable, kLightingSchemeMissing, kLightingNotRgb, kLightingColourful},
+    std::array{kAppRulesMenu, kAppFollowSwitch, kAppRulesTitle, kAppRulesApplication, kAppRulesTitlePattern, kAppRulesProfile, kAppRulesOther, kAppRulesKeep, kAppRulesAdd, kAppRulesRemove, kAppRulesPick, kAppRulesPicking, kAppRulesBroken, kAppFeedX11, kAppFeedBusOnly, kAppFeedNone, kAppRulesCannotSave, kAppRulesNothingPicked, kAppRulesSection, kAppRulesUnreadable},
     detail::Range<kMacroTextFirst, kMacroTextCount>());
 
 // Two constants of one id would make one of two texts silently win.

@@ -9,6 +9,7 @@
 
 namespace kx {
 
+class AppFollowing;
 class AutostartEntry;
 class MDialog;
 class ProfileBar;
@@ -42,6 +43,10 @@ public:
     virtual void OnUpdateCheckButton(int buttonId, int task) = 0;
     // Every text of the window and its pages again, after a language change.
     virtual void ApplyTexts() = 0;
+    // Profiles that follow the application in front; null where the window runs without them.
+    virtual AppFollowing* Following() { return nullptr; }
+    // The application rules dialog (nothing without them).
+    virtual void OpenAppRules() {}
 };
 
 } // namespace kx

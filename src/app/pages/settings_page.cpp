@@ -2,6 +2,7 @@
 #include "app/pages/settings_page.h"
 
 #include "app/control_ids.h"
+#include "features/app_profiles/app_following.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/key_test_dlg.h"
 #include "gui/widgets/button_controls.h"
@@ -39,6 +40,8 @@ constexpr int kAutorunGroup = 1;
 constexpr int kExitModeHide = 1;
 constexpr QRect kFactoryResetRect(28, 352, 240, 40);
 constexpr QRect kKeyTestRect(288, 352, 240, 40);
+// Profiles that follow the application in front, to the right of the program's settings.
+constexpr int kFollowLeft = 800;
 // The update rows below the panel: the version (a button that checks too), the check button and
 // the status of the last check.
 constexpr int kUpdateTop = 440;
@@ -74,6 +77,14 @@ void SettingsPage::InitUI(MTabLayout& layout)
             QRect(id == control_id::kCloseHidesToTray ? 28 : 380, 292, 340, 30), &layout));
         option->SetGroup(kAutorunGroup);
     }
+    label(control_id::kAppRulesLabel, QRect(kFollowLeft, 24, 520, 32));
+    window.CreateControl(QStringLiteral("CCheckButton"), control_id::kFollowApps, QRect(kFollowLeft, 64, 520, 30),
+                         &layout);
+    auto* status = dynamic_cast<MText*>(window.CreateControl(QStringLiteral("MText"), control_id::kFollowAppsStatus,
+                                                             QRect(kFollowLeft, 100, 520, 96), &layout));
+    status->SetFont({}, 12, 0);
+    window.CreateControl(QStringLiteral("MButton"), control_id::kAppRulesButton, QRect(kFollowLeft, 204, 240, 40),
+                         &layout);
     if (m_resetStore)
         window.CreateControl(QStringLiteral("MButton"), control_id::kFactoryReset, kFactoryResetRect, &layout);
     window.CreateControl(QStringLiteral("MButton"), control_id::kKeyTest, kKeyTestRect, &layout);
@@ -107,6 +118,38 @@ void SettingsPage::LoadState()
     if (auto* option = window.GetControlAs<CCheckButton>(hides ? control_id::kCloseHidesToTray
                                                                : control_id::kCloseExits))
         option->SetCheck(true);
+    LoadFollowingState();
+}
+
+void SettingsPage::LoadFollowingState()
+{
+    MDialog& window = Host().Dialog();
+    AppFollowing* following = Host().Following();
+    auto* follow = window.GetControlAs<CCheckButton>(control_id::kFollowApps);
+    if (follow != nullptr) {
+        follow->SetCheck(following != nullptr && following->Rules().enabled);
+        follow->SetEnabled(following != nullptr && following->Source() != AppFollowing::Feed::None);
+    }
+    if (auto* status = dynamic_cast<MControlFont*>(window.GetControl(control_id::kFollowAppsStatus))) {
+        int textId = text_id::kAppFeedNone;
+        if (following != nullptr && following->Source() == AppFollowing::Feed::Desktop)
+            textId = text_id::kAppFeedX11;
+        else if (following != nullptr && following->Source() == AppFollowing::Feed::BusOnly)
+            textId = text_id::kAppFeedBusOnly;
+        status->SetTitle(GetText(textId));
+    }
+    if (auto* rules = window.GetControl(control_id::kAppRulesButton))
+        rules->SetEnabled(following != nullptr);
+}
+
+void SettingsPage::OnFollowAppsChanged(bool on)
+{
+    AppFollowing* following = Host().Following();
+    QString why;
+    if (following != nullptr && !following->SetEnabled(on, &why))
+        Host().ShowMessage(GetText(text_id::kAppRulesCannotSave).arg(why), GetText(text_id::kAppRulesTitle),
+                           kMessageBoxStyleOk);
+    LoadFollowingState();
 }
 
 void SettingsPage::ApplyTexts()
@@ -124,6 +167,9 @@ void SettingsPage::ApplyTexts()
         {control_id::kCloseExits, text_id::kSettingsCloseExits},
         {control_id::kFactoryReset, text_id::kFactoryResetTitle},
         {control_id::kKeyTest, text_id::kKeyTestTitle},
+        {control_id::kAppRulesLabel, text_id::kAppRulesSection},
+        {control_id::kFollowApps, text_id::kAppFollowSwitch},
+        {control_id::kAppRulesButton, text_id::kAppRulesMenu},
     };
     for (const auto& [id, textId] : labels) {
         if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
@@ -136,6 +182,7 @@ void SettingsPage::ApplyTexts()
     if (auto* version = dynamic_cast<MControlFont*>(window.GetControl(control_id::kSoftwareCheck)))
         version->SetTitle(GetText(text_id::kUpdateProgramVersion).arg(Host().Config().version));
     SetFirmwareVersion(m_firmwareVersion);
+    LoadFollowingState();
     if (auto* languages = window.GetControlAs<MComboBox>(control_id::kLanguageSelector))
         languages->SetCurSel(languages->FindData(language));
 }
@@ -179,6 +226,13 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
         break;
     case control_id::kKeyTest:
         ShowKeyTestDlg(&Host().Dialog());
+        break;
+    case control_id::kFollowApps:
+        OnFollowAppsChanged(value != 0);
+        break;
+    case control_id::kAppRulesButton:
+        Host().OpenAppRules();
+        LoadFollowingState();
         break;
     case control_id::kWebsiteLinkFirst:
     case control_id::kWebsiteLinkSecond:

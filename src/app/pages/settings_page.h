@@ -32,6 +32,9 @@ private:
     void OnAutorunChanged(bool on);
     void OnStartMinimisedChanged(bool on);
     void OnCloseBehaviourChosen();
+    // Profiles that follow the application in front: the switch and where the news comes from.
+    void LoadFollowingState();
+    void OnFollowAppsChanged(bool on);
     // After the user confirms: the program's settings, then the keyboard's factory reset
     // (task 12).
     void OnFactoryReset();

@@ -1,7 +1,9 @@
 // Wiring of the device side, the settings database and the key logic to the main window.
 #include "app/wiring/program_wiring.h"
 
+#include "app/control_ids.h"
 #include "app/keyboard_dlg.h"
+#include "app/pages/shell_page.h"
 #include "app/pages/updates/update_window.h"
 #include "app/pages/custom_key/deferred_page_views.h"
 #include "app/pages/lighting/lighting_page_views.h"
@@ -17,6 +19,9 @@
 #include "device/hidapi_transport.h"
 #include "device/model_table.h"
 #include "device/qt_ui_dispatcher.h"
+#include "features/app_profiles/app_following.h"
+#include "features/app_profiles/app_rules_file.h"
+#include "features/app_profiles/desktop/x11_active_app_source.h"
 #include "features/bundle/feature_bundle.h"
 #include "cli/bus/configurator_service.h"
 #include "cli/bus/task_router.h"
@@ -39,6 +44,8 @@
 #include "store/store_failure.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
+
+#include <QCoreApplication>
 
 #include <atomic>
 
@@ -197,6 +204,20 @@ struct ProgramWiring::Parts
     std::unique_ptr<Updater> updater;
     // The profile boxes of every page, once the window exists.
     std::unique_ptr<ProfileBar> profileBar;
+    // Profiles that follow the application in front: switched as the profile boxes switch, once
+    // the keyboard is there and read.
+    bool keyboardRead = false;
+    AppFollowing following{
+        FollowerContext{[this] { return bundle.keyProfiles.list.Items(); },
+                        [this] { return bundle.keyProfiles.list.SelectedId(); },
+                        [this](int id, TaskReply done) {
+                            TaskReply told = done;
+                            if (!bundle.keyProfiles.manager.SwitchProfile(id, std::move(done)))
+                                told(TaskResult::Failed(QStringLiteral("no such profile")));
+                        },
+                        [this] { return keyboardRead && runtime.State().keyboardConnected.load(); },
+                        QCoreApplication::applicationPid()},
+        DefaultAppRulesPath()};
     std::atomic<bool> storeFailureShown{false};
     std::atomic<bool> keyboardFailureShown{false};
 };
@@ -264,6 +285,29 @@ void ProgramWiring::StartLightingSdkServer(Parts& p)
         qWarning("The lighting SDK server did not start: %s", why.c_str());
 }
 
+void ProgramWiring::StartFollowingApplications(Parts& p)
+{
+    p.views.SetAfterSyncListener([&p] {
+        p.keyboardRead = true;
+        p.following.OnKeyboardReady();
+    });
+    p.busService.SetActiveAppFeed([&p](const QString& appId, const QString& title) {
+        p.following.OnBusFeed(ActiveApp{appId, {}, title, 0});
+    });
+    // Under Wayland the X server (if any) sees only the X11 programs: its active window would
+    // mislead, so there only a desktop script's feed on the session bus tells.
+    std::unique_ptr<ActiveAppSource> desktop;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        desktop = std::make_unique<X11ActiveAppSource>();
+    p.following.Start(std::move(desktop), p.busService.IsRegistered());
+    // The settings page shows the switch as the rules file now has it.
+    p.following.SetRulesListener([&p] {
+        if (ShellPage* settings = p.window.PageOf(page_item::kSettings))
+            settings->ApplyTexts();
+    });
+    p.window.SetAppFollowing(&p.following);
+}
+
 bool ProgramWiring::ServeOnBus(QDBusConnection bus, QString* why)
 {
     if (!m_parts) {
@@ -271,7 +315,10 @@ bool ProgramWiring::ServeOnBus(QDBusConnection bus, QString* why)
             *why = QStringLiteral("no window yet");
         return false;
     }
-    return m_parts->busService.Register(std::move(bus), why);
+    const bool registered = m_parts->busService.Register(std::move(bus), why);
+    if (registered)
+        m_parts->following.SetBusFeed(true);
+    return registered;
 }
 
 FeatureSet::Registrations ProgramWiring::Registered() const
@@ -311,6 +358,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     };
     discoveryHooks.closeAdvancedKeyEditor = [&p] {
         p.dispatcher.Post([&p] {
+            p.keyboardRead = false;
             p.busService.TellKeyboard(false);
             p.openRgb.OfferKeyboard();
         });
@@ -319,7 +367,13 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
 
     KeyProfileCore& keys = p.bundle.keyProfiles;
     ProfileBarHooks barHooks;
-    barHooks.showWaitDialog = [&window] { window.OpenWaitDlg(); };
+    // A switch made while the window is hidden or minimised (profiles following the application
+    // in front) shows no wait dialog.
+    barHooks.showWaitDialog = [&window] {
+        if (window.isVisible() && !window.isMinimized())
+            window.OpenWaitDlg();
+    };
+    barHooks.openAppRules = [&window] { window.OpenAppRules(); };
     p.profileBar = std::make_unique<ProfileBar>(window, keys.manager, keys.list, keys.state, std::move(barHooks));
     p.pageViews.AttachProfileBar(p.profileBar.get());
     // A profile chosen in the window's own boxes is news on the bus too.
@@ -372,6 +426,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     // Scripts and desktop shortcuts reach the running program on the user's session bus; without
     // one (or with the name taken) the program runs on all the same.
     ServeOnBus(QDBusConnection::sessionBus());
+    StartFollowingApplications(p);
 
     if (m_simulator) {
         auto* menu = new SimulatorMenu(*m_simulator, window); // owned by the window

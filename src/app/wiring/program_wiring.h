@@ -61,6 +61,7 @@ private:
     static void OfferFreshSettings(Parts& parts, const StoreFailure& failure);
     static void ProbeBootloaders(Parts& parts);
     static void StartLightingSdkServer(Parts& parts);
+    static void StartFollowingApplications(Parts& parts);
     // Declared first so the simulated keyboards outlive everything that talks to them.
     std::unique_ptr<Simulator> m_simulator;
     std::unique_ptr<Parts> m_parts;

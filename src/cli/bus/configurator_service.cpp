@@ -152,4 +152,10 @@ void ConfiguratorService::PreviousProfile()
     StepProfile(-1);
 }
 
+void ConfiguratorService::ActiveApplicationChanged(const QString& appId, const QString& title)
+{
+    if (m_activeAppFeed)
+        m_activeAppFeed(appId, title);
+}
+
 } // namespace kx

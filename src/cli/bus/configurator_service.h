@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kx {
 
 class WindowCommandSession;
@@ -44,6 +46,11 @@ public:
     void TellKeyboard(bool connected);
     void TellLayer(int layer, int bank);
 
+    // Who hears ActiveApplicationChanged (none: the call does nothing).
+    using ActiveAppFeed = std::function<void(const QString& appId, const QString& title)>;
+    void SetActiveAppFeed(ActiveAppFeed feed) { m_activeAppFeed = std::move(feed); }
+    bool IsRegistered() const { return m_bus.isConnected(); }
+
 public Q_SLOTS:
     // One command line of the tool (without the program name): its exit code, and what it wrote
     // to standard output and to standard error.
@@ -51,6 +58,9 @@ public Q_SLOTS:
     // The profile after (before) the active one, made active and sent to the keyboard.
     void NextProfile();
     void PreviousProfile();
+    // A desktop script's news of the application in front (its app id and window title), for
+    // desktops that tell no other program; profiles follow it as they follow the X11 window.
+    void ActiveApplicationChanged(const QString& appId, const QString& title);
 
 Q_SIGNALS:
     void ActiveProfileChanged(const QString& name);
@@ -66,6 +76,7 @@ private:
     QDBusConnection m_bus{QString()};
     bool m_running = false;
     QString m_lastTold;
+    ActiveAppFeed m_activeAppFeed;
 };
 
 } // namespace kx

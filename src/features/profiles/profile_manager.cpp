@@ -36,7 +36,7 @@ void ProfileManager::Post(std::function<void(ProfileViews&)> call)
     m_dispatcher.Post([views, call = std::move(call)] { call(*views); });
 }
 
-void ProfileManager::ApplySelected(int profile)
+void ProfileManager::ApplySelected(int profile, TaskReply onApplied)
 {
     // The command's own profile, never the list's selection read again: the worker may refill
     // the list (and its selection) at any moment.
@@ -46,7 +46,7 @@ void ProfileManager::ApplySelected(int profile)
     // Shown before the task is queued: the worker's close of the dialog is posted after it.
     Post([](ProfileViews& v) { v.ShowWaitDialog(); });
     if (m_queueTask)
-        m_queueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = profile}));
+        m_queueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = profile}, std::move(onApplied)));
 }
 
 int ProfileManager::NewProfile()
@@ -130,7 +130,7 @@ void ProfileManager::RenameProfile(const QString& editedText)
         Post([index, shown](ProfileViews& v) { v.SetProfileText(index, shown); });
 }
 
-bool ProfileManager::SwitchProfile(int profileId)
+bool ProfileManager::SwitchProfile(int profileId, TaskReply onApplied)
 {
     if (profileId <= 0)
         return false;
@@ -138,7 +138,7 @@ bool ProfileManager::SwitchProfile(int profileId)
     if (index < 0)
         return false;
     Post([index](ProfileViews& v) { v.SelectProfile(index); });
-    ApplySelected(profileId);
+    ApplySelected(profileId, std::move(onApplied));
     return true;
 }
 

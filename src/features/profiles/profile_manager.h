@@ -37,14 +37,15 @@ public:
     // End of editing a box's name (code 29): empty text puts the name back, other text is
     // stored as typed.
     void RenameProfile(const QString& editedText);
-    // A selection change in any box (its item data). Nothing for an id <= 0.
-    bool SwitchProfile(int profileId);
+    // A selection change in any box (its item data). Nothing for an id <= 0. onApplied hears
+    // how applying the profile went (not called when false is returned).
+    bool SwitchProfile(int profileId, TaskReply onApplied = {});
 
 private:
     QString ProfileWord() const;
     void Post(std::function<void(ProfileViews&)> call);
     // Marks the command's profile active, shows the wait dialog and queues applying it (task 6).
-    void ApplySelected(int profile);
+    void ApplySelected(int profile, TaskReply onApplied = {});
 
     KeyboardDB& m_db;
     ProfileList& m_list;

@@ -58,6 +58,13 @@ bool ProfileBar::OnMessage(int id, int code, int, const QString& text)
                 return PopupProfileMenu(owner, items, at);
             };
         }
+        if (m_hooks.openAppRules) {
+            // The application rules below the profile commands.
+            choose = [choose](std::vector<ProfileMenuItem> items, const QPoint& at) {
+                items.push_back({profile_command::kAppRules, GetText(text_id::kAppRulesMenu)});
+                return choose(items, at);
+            };
+        }
         RunCommand(boxId, m_boxes.OpenMenu(boxId, choose));
     }
     return true;
@@ -95,6 +102,10 @@ void ProfileBar::RunCommand(int boxId, int command)
         break;
     case profile_command::kRename:
         m_boxes.StartRename(boxId);
+        break;
+    case profile_command::kAppRules:
+        if (m_hooks.openAppRules)
+            m_hooks.openAppRules();
         break;
     default:
         break;

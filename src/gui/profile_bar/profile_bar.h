@@ -26,6 +26,8 @@ struct ProfileBarHooks
     std::function<int(const QString& message, const QString& title, int style)> messageBox;
     // The profile menu; unset: the widget layer's pop-up menu.
     ProfileMenuFn chooseCommand;
+    // The application rules; unset: the menu does not offer them.
+    std::function<void()> openAppRules;
 };
 
 class ProfileBar final : public ProfileViews

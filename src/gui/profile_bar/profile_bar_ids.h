@@ -20,6 +20,7 @@ namespace profile_command {
 inline constexpr int kNew = 101;
 inline constexpr int kDelete = 102;
 inline constexpr int kRename = 103;
+inline constexpr int kAppRules = 104;
 } // namespace profile_command
 
 // The edit field of a profile box was left.
