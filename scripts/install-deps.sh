@@ -12,7 +12,7 @@ packages=(
   xvfb xauth pulseaudio pulseaudio-utils imagemagick fonts-noto-cjk
   desktop-file-utils appstream dpkg-dev
   dbus-daemon libglib2.0-bin
-  libxcb1-dev openbox xdotool
+  libxcb1-dev openbox xdotool libwayland-dev libwayland-bin sway foot
 )
 
 as_root=()

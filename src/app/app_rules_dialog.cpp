@@ -33,20 +33,22 @@ enum Column
     kColumnCount
 };
 
-int FeedTextId(AppFollowing::Feed feed)
+} // namespace
+
+QString AppFeedText(const AppFollowing* following)
 {
-    switch (feed) {
+    if (following == nullptr)
+        return GetText(text_id::kAppFeedNone);
+    switch (following->Source()) {
     case AppFollowing::Feed::Desktop:
-        return text_id::kAppFeedX11;
+        return GetText(text_id::kAppFeedX11).arg(following->SourceName());
     case AppFollowing::Feed::BusOnly:
-        return text_id::kAppFeedBusOnly;
+        return GetText(text_id::kAppFeedBusOnly);
     case AppFollowing::Feed::None:
         break;
     }
-    return text_id::kAppFeedNone;
+    return GetText(text_id::kAppFeedNone);
 }
-
-} // namespace
 
 AppRulesDialog::AppRulesDialog(AppFollowing& following, QWidget* parent)
     : QDialog(parent), m_following(following)
@@ -62,7 +64,7 @@ AppRulesDialog::AppRulesDialog(AppFollowing& following, QWidget* parent)
     m_enabled->setChecked(rules.enabled);
     m_enabled->setEnabled(m_following.Source() != AppFollowing::Feed::None);
     layout->addWidget(m_enabled);
-    auto* feed = new QLabel(GetText(FeedTextId(m_following.Source())), this);
+    auto* feed = new QLabel(AppFeedText(&m_following), this);
     feed->setWordWrap(true);
     layout->addWidget(feed);
     if (!m_following.RulesProblem().isEmpty()) {

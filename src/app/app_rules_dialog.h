@@ -16,6 +16,9 @@ namespace kx {
 class AppFollowing;
 struct AppRules;
 
+// Where the news of the application in front comes from, in words (null: nowhere).
+QString AppFeedText(const AppFollowing* following);
+
 class AppRulesDialog final : public QDialog
 {
     Q_OBJECT

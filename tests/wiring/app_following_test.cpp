@@ -90,6 +90,103 @@ private:
     xcb_connection_t* m_connection = nullptr;
 };
 
+// A headless wlroots compositor (Sway) of the test's own, with windows of foot, a terminal no one
+// here wrote (skipped where they are not installed). Sway will not run as root: as root it runs
+// as the user nobody.
+class WaylandDesktop
+{
+public:
+    WaylandDesktop()
+    {
+        for (const char* program : {"sway", "swaymsg", "foot", "setpriv"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                return;
+        }
+        const QString runtime = m_folder.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile config(m_folder.filePath(QStringLiteral("config")));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write("output HEADLESS-1 resolution 800x600\n");
+        config.close();
+        const bool asRoot = ::geteuid() == 0;
+        constexpr uid_t kNobody = 65534;
+        for (const QString& path : {m_folder.path(), runtime, config.fileName()}) {
+            if (asRoot && ::chown(path.toLocal8Bit().constData(), kNobody, kNobody) != 0)
+                return;
+        }
+        ::chmod(runtime.toLocal8Bit().constData(), 0700);
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.remove(QStringLiteral("DISPLAY"));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_environment.insert(QStringLiteral("HOME"), m_folder.path());
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        m_environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        m_environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+        m_environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+        m_compositor.setProcessEnvironment(m_environment);
+        QStringList command{QStringLiteral("sway"), QStringLiteral("-c"), config.fileName()};
+        if (asRoot)
+            command = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups")} +
+                      command;
+        m_compositor.start(asRoot ? QStringLiteral("setpriv") : command.takeFirst(), command);
+        const auto socketNamed = [&](const QString& pattern) {
+            const QStringList found = QDir(runtime).entryList({pattern}, QDir::System);
+            return found.isEmpty() ? QString() : runtime + u'/' + found.front();
+        };
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !socketNamed(QStringLiteral("sway-ipc.*")).isEmpty() &&
+                           !socketNamed(QStringLiteral("wayland-?")).isEmpty();
+                },
+                kPatienceMs))
+            return;
+        display = socketNamed(QStringLiteral("wayland-?"));
+        m_ipc = socketNamed(QStringLiteral("sway-ipc.*"));
+        m_environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
+    }
+    ~WaylandDesktop()
+    {
+        for (auto& window : m_windows) {
+            window->kill();
+            window->waitForFinished();
+        }
+        m_compositor.kill();
+        m_compositor.waitForFinished();
+    }
+
+    void OpenWindow(const char* appId)
+    {
+        auto window = std::make_unique<QProcess>();
+        window->setProcessEnvironment(m_environment);
+        window->start(QStringLiteral("foot"), {QStringLiteral("--app-id"), QString::fromLatin1(appId),
+                                               QStringLiteral("sleep"), QStringLiteral("600")});
+        m_windows.push_back(std::move(window));
+    }
+
+    // What a user's key binding does: the compositor gives the window the focus.
+    bool Focus(const char* appId)
+    {
+        QProcess swaymsg;
+        swaymsg.start(
+            QStringLiteral("swaymsg"),
+            {QStringLiteral("-s"), m_ipc, QStringLiteral("[app_id=%1] focus").arg(QLatin1String(appId))});
+        return QTest::qWaitFor([&] { return swaymsg.state() == QProcess::NotRunning; }, kPatienceMs) &&
+               swaymsg.exitCode() == 0;
+    }
+
+    // The compositor's socket, as an absolute path (empty: it did not start).
+    QString display;
+
+private:
+    QTemporaryDir m_folder;
+    QProcessEnvironment m_environment;
+    QProcess m_compositor;
+    QString m_ipc;
+    std::vector<std::unique_ptr<QProcess>> m_windows;
+};
+
 class AppFollowingTest : public ProgramWiringTest
 {
 protected:
@@ -158,11 +255,42 @@ TEST_F(AppFollowingTest, TheKeyboardFollowsTheX11WindowInFront)
     qunsetenv("DISPLAY");
 }
 
+TEST_F(AppFollowingTest, TheKeyboardFollowsTheFocusedWindowOfAWlrootsCompositor)
+{
+    WaylandDesktop desktop;
+    if (desktop.display.isEmpty())
+        GTEST_SKIP() << "sway, swaymsg, foot or setpriv is not installed, or the compositor did not start";
+    desktop.OpenWindow("kxgame");
+    desktop.OpenWindow("kxeditor");
+    // The windows are there once the compositor can focus them.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return desktop.Focus("kxgame") && desktop.Focus("kxeditor"); }, kPatienceMs));
+    ASSERT_TRUE(desktop.Focus("kxgame"));
+    qputenv("WAYLAND_DISPLAY", desktop.display.toLocal8Bit());
+    qunsetenv("DISPLAY");
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    PrepareProfilesAndRules();
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return KeyboardHolds(1); }, kPatienceMs)) << "the game's profile";
+    ASSERT_TRUE(desktop.Focus("kxeditor"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return KeyboardHolds(2); }, kPatienceMs)) << "the editor's profile";
+    for (int i = 0; i < 3; ++i) {
+        desktop.Focus("kxgame");
+        desktop.Focus("kxeditor");
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return KeyboardHolds(2); }, kPatienceMs));
+    QTest::qWait(300);
+    EXPECT_TRUE(KeyboardHolds(2)) << "no stale switch came after";
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
 TEST_F(AppFollowingTest, ADesktopScriptFeedsTheApplicationInFrontOverTheSessionBus)
 {
     PrivateBus bus;
     ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
     qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     OpenWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
     QString why;

@@ -1,6 +1,7 @@
 // The system settings page: language selector, autorun, start minimised and close behaviour.
 #include "app/pages/settings_page.h"
 
+#include "app/app_rules_dialog.h"
 #include "app/control_ids.h"
 #include "features/app_profiles/app_following.h"
 #include "gui/dialogs/message_box.h"
@@ -130,14 +131,8 @@ void SettingsPage::LoadFollowingState()
         follow->SetCheck(following != nullptr && following->Rules().enabled);
         follow->SetEnabled(following != nullptr && following->Source() != AppFollowing::Feed::None);
     }
-    if (auto* status = dynamic_cast<MControlFont*>(window.GetControl(control_id::kFollowAppsStatus))) {
-        int textId = text_id::kAppFeedNone;
-        if (following != nullptr && following->Source() == AppFollowing::Feed::Desktop)
-            textId = text_id::kAppFeedX11;
-        else if (following != nullptr && following->Source() == AppFollowing::Feed::BusOnly)
-            textId = text_id::kAppFeedBusOnly;
-        status->SetTitle(GetText(textId));
-    }
+    if (auto* status = dynamic_cast<MControlFont*>(window.GetControl(control_id::kFollowAppsStatus)))
+        status->SetTitle(AppFeedText(following));
     if (auto* rules = window.GetControl(control_id::kAppRulesButton))
         rules->SetEnabled(following != nullptr);
 }

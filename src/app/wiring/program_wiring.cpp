@@ -21,6 +21,7 @@
 #include "device/qt_ui_dispatcher.h"
 #include "features/app_profiles/app_following.h"
 #include "features/app_profiles/app_rules_file.h"
+#include "features/app_profiles/desktop/wlr_active_app_source.h"
 #include "features/app_profiles/desktop/x11_active_app_source.h"
 #include "features/bundle/feature_bundle.h"
 #include "cli/bus/configurator_service.h"
@@ -46,6 +47,8 @@
 #include "texts/text_ids.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include <atomic>
 
@@ -295,10 +298,16 @@ void ProgramWiring::StartFollowingApplications(Parts& p)
         p.following.OnBusFeed(ActiveApp{appId, {}, title, 0});
     });
     // Under Wayland the X server (if any) sees only the X11 programs: its active window would
-    // mislead, so there only a desktop script's feed on the session bus tells.
-    std::unique_ptr<ActiveAppSource> desktop;
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        desktop = std::make_unique<X11ActiveAppSource>();
+    // mislead. There a wlroots compositor lists its windows; other compositors tell no program,
+    // and only a desktop script's feed on the session bus tells.
+    std::vector<std::unique_ptr<ActiveAppSource>> desktop;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        desktop.push_back(std::make_unique<WlrActiveAppSource>(
+            QStringList{QGuiApplication::desktopFileName(), QCoreApplication::applicationName(), executable}));
+    } else if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        desktop.push_back(std::make_unique<X11ActiveAppSource>());
+    }
     p.following.Start(std::move(desktop), p.busService.IsRegistered());
     // The settings page shows the switch as the rules file now has it.
     p.following.SetRulesListener([&p] {

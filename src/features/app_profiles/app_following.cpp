@@ -21,15 +21,16 @@ AppFollowing::AppFollowing(FollowerContext follower, QString rulesPath)
 
 AppFollowing::~AppFollowing() = default;
 
-void AppFollowing::Start(std::unique_ptr<ActiveAppSource> source, bool busFeed)
+void AppFollowing::Start(std::vector<std::unique_ptr<ActiveAppSource>> sources, bool busFeed)
 {
-    m_source = std::move(source);
-    if (m_source && m_source->Start([this](const ActiveApp& app) { OnApp(app); }))
-        m_feed = Feed::Desktop;
-    else {
-        m_source.reset();
-        m_feed = busFeed ? Feed::BusOnly : Feed::None;
+    m_source.reset();
+    for (std::unique_ptr<ActiveAppSource>& source : sources) {
+        if (source && source->Start([this](const ActiveApp& app) { OnApp(app); })) {
+            m_source = std::move(source);
+            break;
+        }
     }
+    m_feed = m_source ? Feed::Desktop : busFeed ? Feed::BusOnly : Feed::None;
 }
 
 void AppFollowing::SetBusFeed(bool available)

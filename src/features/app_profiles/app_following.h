@@ -28,10 +28,12 @@ public:
     AppFollowing(const AppFollowing&) = delete;
     AppFollowing& operator=(const AppFollowing&) = delete;
 
-    // Starts the desktop's source (null: there is none here); busFeed: the session-bus method
-    // can be called.
-    void Start(std::unique_ptr<ActiveAppSource> source, bool busFeed);
+    // Starts the first of the desktop's sources that works here (none: the desktop tells no
+    // program); busFeed: the session-bus method can be called.
+    void Start(std::vector<std::unique_ptr<ActiveAppSource>> sources, bool busFeed);
     Feed Source() const { return m_feed; }
+    // The name of the desktop's source that tells (empty unless Source() is Desktop).
+    QString SourceName() const { return m_source ? m_source->Name() : QString(); }
     // The session-bus service came (or went) after Start.
     void SetBusFeed(bool available);
 

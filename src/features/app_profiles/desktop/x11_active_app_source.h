@@ -23,6 +23,7 @@ public:
 
     // False without an X server, or when its window manager does not name the active window.
     bool Start(Listener listener) override;
+    QString Name() const override { return QStringLiteral("X11"); }
 
 private:
     struct Connection;
