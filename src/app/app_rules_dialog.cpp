@@ -90,11 +90,15 @@ AppRulesDialog::AppRulesDialog(AppFollowing& following, QWidget* parent)
     auto* rowButtons = new QHBoxLayout;
     auto* add = new QPushButton(GetText(text_id::kAppRulesAdd), this);
     auto* remove = new QPushButton(GetText(text_id::kAppRulesRemove), this);
+    auto* up = new QPushButton(GetText(text_id::kAppRulesUp), this);
+    auto* down = new QPushButton(GetText(text_id::kAppRulesDown), this);
     m_pick = new QPushButton(GetText(text_id::kAppRulesPick), this);
     m_pick->setObjectName(QStringLiteral("pickButton"));
     m_pick->setEnabled(m_following.Source() != AppFollowing::Feed::None);
     rowButtons->addWidget(add);
     rowButtons->addWidget(remove);
+    rowButtons->addWidget(up);
+    rowButtons->addWidget(down);
     rowButtons->addStretch();
     rowButtons->addWidget(m_pick);
     layout->addLayout(rowButtons);
@@ -107,6 +111,8 @@ AppRulesDialog::AppRulesDialog(AppFollowing& following, QWidget* parent)
         if (row >= 0)
             m_table->removeRow(row);
     });
+    connect(up, &QPushButton::clicked, this, [this] { MoveCurrentRow(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { MoveCurrentRow(1); });
     connect(m_pick, &QPushButton::clicked, this, [this] { StartPick(); });
 
     auto* otherRow = new QHBoxLayout;
@@ -151,10 +157,6 @@ QComboBox* AppRulesDialog::ProfileBox(const QString& chosen) const
 
 void AppRulesDialog::AddRow(const QString& app, const QString& title, const QString& profile)
 {
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    m_table->setItem(row, kColumnApp, new QTableWidgetItem(app));
-    m_table->setItem(row, kColumnTitle, new QTableWidgetItem(title));
     QString chosen = profile;
     if (chosen.isEmpty()) {
         // A new rule starts with the profile in use.
@@ -164,7 +166,40 @@ void AppRulesDialog::AddRow(const QString& app, const QString& title, const QStr
                 chosen = item.displayName;
         }
     }
-    m_table->setCellWidget(row, kColumnProfile, ProfileBox(chosen));
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    SetRow(row, AppRule{app, title, chosen});
+}
+
+AppRule AppRulesDialog::RowRule(int row) const
+{
+    AppRule rule;
+    if (const QTableWidgetItem* app = m_table->item(row, kColumnApp))
+        rule.app = app->text().trimmed();
+    if (const QTableWidgetItem* title = m_table->item(row, kColumnTitle))
+        rule.titlePattern = title->text();
+    if (const auto* box = qobject_cast<QComboBox*>(m_table->cellWidget(row, kColumnProfile)))
+        rule.profile = box->currentData().toString();
+    return rule;
+}
+
+void AppRulesDialog::SetRow(int row, const AppRule& rule)
+{
+    m_table->setItem(row, kColumnApp, new QTableWidgetItem(rule.app));
+    m_table->setItem(row, kColumnTitle, new QTableWidgetItem(rule.titlePattern));
+    m_table->setCellWidget(row, kColumnProfile, ProfileBox(rule.profile));
+}
+
+void AppRulesDialog::MoveCurrentRow(int step)
+{
+    const int row = m_table->currentRow();
+    const int other = row + step;
+    if (row < 0 || other < 0 || other >= m_table->rowCount())
+        return;
+    const AppRule moved = RowRule(row);
+    SetRow(row, RowRule(other));
+    SetRow(other, moved);
+    m_table->selectRow(other);
 }
 
 AppRules AppRulesDialog::Edited() const
@@ -173,15 +208,10 @@ AppRules AppRulesDialog::Edited() const
     rules.enabled = m_enabled->isChecked();
     rules.defaultProfile = m_other->currentData().toString();
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const QString app =
-            m_table->item(row, kColumnApp) ? m_table->item(row, kColumnApp)->text().trimmed() : QString();
-        const QString title =
-            m_table->item(row, kColumnTitle) ? m_table->item(row, kColumnTitle)->text() : QString();
-        const auto* box = qobject_cast<QComboBox*>(m_table->cellWidget(row, kColumnProfile));
-        const QString profile = box != nullptr ? box->currentData().toString() : QString();
+        AppRule rule = RowRule(row);
         // A row left without an application or a profile is no rule.
-        if (!app.isEmpty() && !profile.isEmpty())
-            rules.rules.push_back(AppRule{app, title, profile});
+        if (!rule.app.isEmpty() && !rule.profile.isEmpty())
+            rules.rules.push_back(std::move(rule));
     }
     return rules;
 }

@@ -14,6 +14,7 @@ class QTimer;
 namespace kx {
 
 class AppFollowing;
+struct AppRule;
 struct AppRules;
 
 // Where the news of the application in front comes from, in words (null: nowhere).
@@ -40,6 +41,10 @@ public:
 
 private:
     void AddRow(const QString& app, const QString& title, const QString& profile);
+    // The rule of a row, and a rule put into a row (rules are tried from the top).
+    AppRule RowRule(int row) const;
+    void SetRow(int row, const AppRule& rule);
+    void MoveCurrentRow(int step);
     QComboBox* ProfileBox(const QString& chosen) const;
     void StartPick();
 

@@ -461,6 +461,8 @@ inline constexpr int kAppRulesCannotSave = 3016;
 inline constexpr int kAppRulesNothingPicked = 3017;
 inline constexpr int kAppRulesSection = 3018;
 inline constexpr int kAppRulesUnreadable = 3019;
+inline constexpr int kAppRulesUp = 3020;
+inline constexpr int kAppRulesDown = 3021;
 
 inline constexpr int kMacroTextFirst = 2700;
 inline constexpr int kMacroTextCount = 44;
@@ -533,7 +535,7 @@ inline constexpr auto kAll = detail::Join(
                kSimMenuPlugBootloader},
     std::array{kLightingPaintAll, kLightingEraser, kLightingPickColour, kLightingPaintHint,
                kLightingSchemesUnavailable, kLightingSchemeMissing, kLightingNotRgb, kLightingColourful},
-    std::array{kAppRulesMenu, kAppFollowSwitch, kAppRulesTitle, kAppRulesApplication, kAppRulesTitlePattern, kAppRulesProfile, kAppRulesOther, kAppRulesKeep, kAppRulesAdd, kAppRulesRemove, kAppRulesPick, kAppRulesPicking, kAppRulesBroken, kAppFeedX11, kAppFeedBusOnly, kAppFeedNone, kAppRulesCannotSave, kAppRulesNothingPicked, kAppRulesSection, kAppRulesUnreadable},
+    std::array{kAppRulesMenu, kAppFollowSwitch, kAppRulesTitle, kAppRulesApplication, kAppRulesTitlePattern, kAppRulesProfile, kAppRulesOther, kAppRulesKeep, kAppRulesAdd, kAppRulesRemove, kAppRulesPick, kAppRulesPicking, kAppRulesBroken, kAppFeedX11, kAppFeedBusOnly, kAppFeedNone, kAppRulesCannotSave, kAppRulesNothingPicked, kAppRulesSection, kAppRulesUnreadable, kAppRulesUp, kAppRulesDown},
     detail::Range<kMacroTextFirst, kMacroTextCount>());
 
 // Two constants of one id would make one of two texts silently win.
