@@ -60,6 +60,9 @@ inline constexpr int kCloseExits = 368;
 inline constexpr int kLanguageLabel = 390;
 inline constexpr int kStartupLabel = 391;
 inline constexpr int kCloseLabel = 392;
+// Settings page: the lighting SDK server's switch and its label (ids of our own).
+inline constexpr int kLightingSdkLabel = 393;
+inline constexpr int kLightingSdkSwitch = 394;
 } // namespace control_id
 
 // Tab items: which page a tab shows. Item 0 is the home view.

@@ -95,7 +95,7 @@ std::vector<PageSpec> DefaultPageTable()
          text_id::kTabSettings,
          "icon/tab_config.png",
          control_id::kSettingsLayout,
-         {{control_id::kSoftwareCheck, control_id::kCloseLabel}},
+         {{control_id::kSoftwareCheck, control_id::kLightingSdkSwitch}},
          PageIdleWork::LiveReports,
          Make<SettingsPage>()},
     };

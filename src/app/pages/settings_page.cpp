@@ -74,6 +74,11 @@ void SettingsPage::InitUI(MTabLayout& layout)
             QRect(id == control_id::kCloseHidesToTray ? 28 : 380, 292, 340, 30), &layout));
         option->SetGroup(kAutorunGroup);
     }
+    if (m_applyLightingSdk) {
+        label(control_id::kLightingSdkLabel, QRect(380, 24, 360, 32));
+        window.CreateControl(QStringLiteral("CCheckButton"), control_id::kLightingSdkSwitch,
+                             QRect(380, 64, 360, 36), &layout);
+    }
     if (m_resetStore)
         window.CreateControl(QStringLiteral("MButton"), control_id::kFactoryReset, kFactoryResetRect, &layout);
     window.CreateControl(QStringLiteral("MButton"), control_id::kKeyTest, kKeyTestRect, &layout);
@@ -107,6 +112,8 @@ void SettingsPage::LoadState()
     if (auto* option = window.GetControlAs<CCheckButton>(hides ? control_id::kCloseHidesToTray
                                                                : control_id::kCloseExits))
         option->SetCheck(true);
+    if (auto* server = window.GetControlAs<CCheckButton>(control_id::kLightingSdkSwitch))
+        server->SetCheck(Host().Settings().ReadSetting(QString::fromLatin1(setting_name::kOpenRgbServer)) == 1);
 }
 
 void SettingsPage::ApplyTexts()
@@ -124,6 +131,8 @@ void SettingsPage::ApplyTexts()
         {control_id::kCloseExits, text_id::kSettingsCloseExits},
         {control_id::kFactoryReset, text_id::kFactoryResetTitle},
         {control_id::kKeyTest, text_id::kKeyTestTitle},
+        {control_id::kLightingSdkLabel, text_id::kSettingsLightingSdk},
+        {control_id::kLightingSdkSwitch, text_id::kSettingsLightingSdkSwitch},
     };
     for (const auto& [id, textId] : labels) {
         if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
@@ -176,6 +185,9 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
         break;
     case control_id::kFactoryReset:
         OnFactoryReset();
+        break;
+    case control_id::kLightingSdkSwitch:
+        OnLightingSdkSwitched(value != 0);
         break;
     case control_id::kKeyTest:
         ShowKeyTestDlg(&Host().Dialog());
@@ -238,6 +250,23 @@ void SettingsPage::OnCloseBehaviourChosen()
     const bool hide = hides != nullptr && hides->GetCheck();
     Host().Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode),
                                    hide ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsPage::OnLightingSdkSwitched(bool on)
+{
+    if (!m_applyLightingSdk)
+        return;
+    const QString name = QString::fromLatin1(setting_name::kOpenRgbServer);
+    Host().Settings().WriteSetting(name, on ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString why = m_applyLightingSdk();
+    if (why.isEmpty())
+        return;
+    // A switch left on would claim a server nobody can reach.
+    Host().Settings().WriteSetting(name, QStringLiteral("0"));
+    if (auto* server = Host().Dialog().GetControlAs<CCheckButton>(control_id::kLightingSdkSwitch))
+        server->SetCheck(false);
+    Host().ShowMessage(GetText(text_id::kSettingsLightingSdkFailed).arg(why), GetText(text_id::kSettingsLightingSdk),
+                       kMessageBoxStyleOk);
 }
 
 void SettingsPage::OnFactoryReset()
