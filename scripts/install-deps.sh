@@ -15,6 +15,12 @@ packages=(
   libxcb1-dev openbox xdotool libwayland-dev libwayland-bin sway foot
 )
 
+# The lighting SDK interoperability test runs the openrgb-sdk npm package under Node.js. A
+# Node.js that brings its own npm is used as it is (Debian's npm would conflict with it).
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
+
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)

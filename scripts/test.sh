@@ -17,6 +17,10 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DKX_BUILD_TESTS=ON -DKX_BUILD_BENCH=OFF
 cmake --build "$build_dir"
 
+# The lighting SDK server reads bytes from the network: its packet reader runs under libFuzzer
+# for a minute on every run, in a clang build of its own.
+bash scripts/fuzz.sh
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0

@@ -60,11 +60,14 @@ inline constexpr int kCloseExits = 368;
 inline constexpr int kLanguageLabel = 390;
 inline constexpr int kStartupLabel = 391;
 inline constexpr int kCloseLabel = 392;
+// Settings page: the lighting SDK server's switch and its label (ids of our own).
+inline constexpr int kLightingSdkLabel = 393;
+inline constexpr int kLightingSdkSwitch = 394;
 // Settings page: profiles that follow the application in front (ids of our own).
-inline constexpr int kAppRulesLabel = 393;
-inline constexpr int kFollowApps = 394;
-inline constexpr int kFollowAppsStatus = 395;
-inline constexpr int kAppRulesButton = 396;
+inline constexpr int kAppRulesLabel = 395;
+inline constexpr int kFollowApps = 396;
+inline constexpr int kFollowAppsStatus = 397;
+inline constexpr int kAppRulesButton = 398;
 } // namespace control_id
 
 // Tab items: which page a tab shows. Item 0 is the home view.

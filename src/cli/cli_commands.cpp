@@ -201,7 +201,7 @@ int LightingSdkSetting(UserSettings& settings, const QString& action, int port, 
     const int stored = settings.ReadSetting(portName);
     const QString address = settings.ReadSetting(anyName) == 1 ? QStringLiteral("every address") : QStringLiteral("127.0.0.1");
     out << "The lighting SDK server is " << (enabled ? "on" : "off") << ", on " << address << " port "
-        << (stored > 0 && stored <= 0xFFFF ? stored : 6742) << "; the window program reads this when it starts.\n";
+        << (stored > 0 && stored <= 0xFFFF ? stored : 6742) << "; a running window program follows at once.\n";
     return cli_exit::kOk;
 }
 

@@ -312,6 +312,10 @@ inline constexpr int kSettingsStartMinimised = 2023;
 inline constexpr int kSettingsCloseButton = 2024;
 inline constexpr int kSettingsCloseHides = 2025;
 inline constexpr int kSettingsCloseExits = 2026;
+// The lighting SDK server: the label, its switch, and why it could not start ("%1").
+inline constexpr int kSettingsLightingSdk = 2030;
+inline constexpr int kSettingsLightingSdkSwitch = 2031;
+inline constexpr int kSettingsLightingSdkFailed = 2032;
 
 // Simulated-keyboard menu, its key press dialog and the window badge (only with --simulate).
 inline constexpr int kSimMenuButton = 2040;
@@ -523,7 +527,8 @@ inline constexpr auto kAll = detail::Join(
     std::array{kKeyboardCannotTakeChange, kKeyboardCannotTakeChangeTitle, kStoreOfferFreshFile,
                kStoreFreshFileMade, kStoreFreshFileRefused, kBootloaderFoundNotice},
     std::array{kSettingsLanguage, kSettingsStartup, kSettingsAutorun, kSettingsStartMinimised,
-               kSettingsCloseButton, kSettingsCloseHides, kSettingsCloseExits},
+               kSettingsCloseButton, kSettingsCloseHides, kSettingsCloseExits, kSettingsLightingSdk,
+               kSettingsLightingSdkSwitch, kSettingsLightingSdkFailed},
     std::array{kSimMenuButton, kSimMenuPlug, kSimMenuUnplug, kSimMenuPressKey, kSimMenuSwitchLayer,
                kSimMenuLayerItem, kSimPressKeyTitle, kSimPressKeyKey, kSimPressKeyDepth, kSimPressKeyRelease,
                kSimMenuBadge},

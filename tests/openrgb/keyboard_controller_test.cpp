@@ -4,6 +4,7 @@
 #include "features/openrgb/keyboard_controller.h"
 #include "keyboard/layout_file.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -175,6 +176,88 @@ TEST(OpenRgbKeyboard, LightModesCarryTheirParameters)
         if (mode.flags & kModeSpecificColour) {
             EXPECT_EQ(mode.colours, (std::vector<Rgb>{{0x99, 0x66, 0x33}}));
         }
+    }
+}
+
+TEST(OpenRgbKeyboard, AModeAClientChoseComesBackIntoItsRow)
+{
+    // A wave mode (brightness, speed, left/right, one colour, multicolour) and breathing (no
+    // direction, no colour), offered as DescribeKeyboard offers them.
+    KeyboardFacts facts;
+    facts.light = LayoutLight{1, 255, 1, 100, 4, 4};
+    facts.lightRows = {Row(6, "668", 0x037), Row(1, "663", 0x003)};
+    const KeyboardController controller = DescribeKeyboard(facts);
+    const ModeData& wave = controller.data.modes[0];
+    const ModeData& breathing = controller.data.modes[1];
+
+    struct Case
+    {
+        const char* what;
+        const ModeData& offered;
+        std::function<void(ModeData&)> ask;
+        std::function<void(LightRecord&)> expect; // on Row()'s values
+    };
+    const Case cases[] = {
+        {"the client's values", wave,
+         [](ModeData& m) {
+             m.brightness = 200;
+             m.speed = 1;
+             m.direction = direction::kLeft;
+             m.colours = {{0x10, 0x20, 0x30}};
+             m.colourMode = colour_mode::kModeSpecific;
+         },
+         [](LightRecord& r) {
+             r.brightness = 200;
+             r.speed = 1;
+             r.direction = 0;
+             r.colorValue = 0x302010;
+         }},
+        {"multicolour", wave, [](ModeData& m) { m.colourMode = colour_mode::kRandom; },
+         [](LightRecord& r) { r.colorful = 1; }},
+        {"values past the ranges are held at their ends", wave,
+         [](ModeData& m) {
+             m.brightness = 9000;
+             m.speed = 77;
+         },
+         [](LightRecord& r) {
+             r.brightness = 255;
+             r.speed = 4;
+         }},
+        {"a direction, colour mode or colour count the mode lacks changes nothing", wave,
+         [](ModeData& m) {
+             m.direction = direction::kUp;
+             m.colourMode = colour_mode::kPerLed;
+             m.colours = {{1, 1, 1}, {2, 2, 2}};
+         },
+         [](LightRecord&) {}},
+        {"parameters a mode does not have are not taken", breathing,
+         [](ModeData& m) {
+             m.direction = direction::kLeft;
+             m.colours = {{1, 2, 3}};
+             m.colourMode = colour_mode::kRandom;
+             m.speed = 0;
+         },
+         [](LightRecord& r) { r.speed = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModeData asked = c.offered;
+        asked.name = "renamed";
+        asked.value = 99;
+        c.ask(asked);
+        const ModeData kept = ClientModeWithin(c.offered, asked);
+        EXPECT_EQ(kept.name, c.offered.name);
+        EXPECT_EQ(kept.value, c.offered.value);
+
+        LightRecord row = Row(c.offered.value, "", 0);
+        PutClientMode(kept, row);
+        LightRecord expected = Row(c.offered.value, "", 0);
+        c.expect(expected);
+        EXPECT_EQ(row.brightness, expected.brightness);
+        EXPECT_EQ(row.speed, expected.speed);
+        EXPECT_EQ(row.direction, expected.direction);
+        EXPECT_EQ(row.colorValue, expected.colorValue);
+        EXPECT_EQ(row.colorful, expected.colorful);
     }
 }
 

@@ -225,7 +225,9 @@ TEST_F(OpenRgbRequests, EachHandledPacketDecodes)
         auto r = Parse(0, 40, WireBytes().U32(5).Bytes());
         ASSERT_TRUE(r) << r.error;
         EXPECT_EQ(std::get<RequestProtocolVersion>(*r.value).clientVersion, 5u);
-        EXPECT_EQ(AgreedVersion(5), kOfferedProtocolVersion);
+        // Version 5 is what the openrgb-sdk npm client asks for; newer ones get 5.
+        EXPECT_EQ(AgreedVersion(5), 5u);
+        EXPECT_EQ(AgreedVersion(6), 5u);
         EXPECT_EQ(AgreedVersion(2), 2u);
     }
     {

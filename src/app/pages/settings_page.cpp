@@ -78,6 +78,11 @@ void SettingsPage::InitUI(MTabLayout& layout)
             QRect(id == control_id::kCloseHidesToTray ? 28 : 380, 292, 340, 30), &layout));
         option->SetGroup(kAutorunGroup);
     }
+    if (m_applyLightingSdk) {
+        label(control_id::kLightingSdkLabel, QRect(380, 24, 360, 32));
+        window.CreateControl(QStringLiteral("CCheckButton"), control_id::kLightingSdkSwitch,
+                             QRect(380, 64, 360, 36), &layout);
+    }
     label(control_id::kAppRulesLabel, QRect(kFollowLeft, 24, 520, 32));
     window.CreateControl(QStringLiteral("CCheckButton"), control_id::kFollowApps, QRect(kFollowLeft, 64, 520, 30),
                          &layout);
@@ -119,6 +124,8 @@ void SettingsPage::LoadState()
     if (auto* option = window.GetControlAs<CCheckButton>(hides ? control_id::kCloseHidesToTray
                                                                : control_id::kCloseExits))
         option->SetCheck(true);
+    if (auto* server = window.GetControlAs<CCheckButton>(control_id::kLightingSdkSwitch))
+        server->SetCheck(Host().Settings().ReadSetting(QString::fromLatin1(setting_name::kOpenRgbServer)) == 1);
     LoadFollowingState();
 }
 
@@ -165,6 +172,8 @@ void SettingsPage::ApplyTexts()
         {control_id::kAppRulesLabel, text_id::kAppRulesSection},
         {control_id::kFollowApps, text_id::kAppFollowSwitch},
         {control_id::kAppRulesButton, text_id::kAppRulesMenu},
+        {control_id::kLightingSdkLabel, text_id::kSettingsLightingSdk},
+        {control_id::kLightingSdkSwitch, text_id::kSettingsLightingSdkSwitch},
     };
     for (const auto& [id, textId] : labels) {
         if (auto* control = dynamic_cast<MControlFont*>(window.GetControl(id)))
@@ -218,6 +227,9 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
         break;
     case control_id::kFactoryReset:
         OnFactoryReset();
+        break;
+    case control_id::kLightingSdkSwitch:
+        OnLightingSdkSwitched(value != 0);
         break;
     case control_id::kKeyTest:
         ShowKeyTestDlg(&Host().Dialog());
@@ -287,6 +299,23 @@ void SettingsPage::OnCloseBehaviourChosen()
     const bool hide = hides != nullptr && hides->GetCheck();
     Host().Settings().WriteSetting(QString::fromLatin1(setting_name::kExitMode),
                                    hide ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsPage::OnLightingSdkSwitched(bool on)
+{
+    if (!m_applyLightingSdk)
+        return;
+    const QString name = QString::fromLatin1(setting_name::kOpenRgbServer);
+    Host().Settings().WriteSetting(name, on ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString why = m_applyLightingSdk();
+    if (why.isEmpty())
+        return;
+    // A switch left on would claim a server nobody can reach.
+    Host().Settings().WriteSetting(name, QStringLiteral("0"));
+    if (auto* server = Host().Dialog().GetControlAs<CCheckButton>(control_id::kLightingSdkSwitch))
+        server->SetCheck(false);
+    Host().ShowMessage(GetText(text_id::kSettingsLightingSdkFailed).arg(why), GetText(text_id::kSettingsLightingSdk),
+                       kMessageBoxStyleOk);
 }
 
 void SettingsPage::OnFactoryReset()

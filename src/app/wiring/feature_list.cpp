@@ -93,7 +93,10 @@ PageFactory PerformancePageOver(FeatureLogic& logic)
 PageFactory SettingsPageOver(FeatureLogic& logic)
 {
     std::function<bool()> resetStore = logic.resetStore;
-    return [resetStore](PageHost& host) { return std::make_unique<SettingsPage>(host, resetStore); };
+    std::function<QString()> applyLightingSdk = logic.applyLightingSdk;
+    return [resetStore, applyLightingSdk](PageHost& host) {
+        return std::make_unique<SettingsPage>(host, resetStore, applyLightingSdk);
+    };
 }
 
 std::vector<std::unique_ptr<Feature>> Updates(FeatureLogic& logic)

@@ -30,6 +30,9 @@ struct FeatureLogic
     // The program's side of a factory reset: the model's settings file made anew and its layout
     // loaded again; false when there is no model to reset.
     std::function<bool()> resetStore;
+    // Runs the lighting SDK server as the stored settings say; why it cannot listen, or empty
+    // (none: the settings page offers no switch for it).
+    std::function<QString()> applyLightingSdk = {};
     // The music lighting the lighting page's music controls drive (none: no music lighting).
     MusicLogic* music = nullptr;
     // Version checks, downloads and flashing (none: the update buttons do nothing).

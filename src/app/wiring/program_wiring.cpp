@@ -48,6 +48,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 
 #include <atomic>
@@ -80,6 +81,23 @@ UpdateSettings UpdateSettingsFor(const WindowConfig& config, const QString& data
     return settings;
 }
 
+// The lighting page's views, and news for one more listener each time the lighting logic has the
+// page read the store again (the keyboard was read, a profile applied, a command changed it).
+class LightingViewsTee final : public LightingViews
+{
+public:
+    LightingViewsTee(LightingViews& page, std::function<void()> changed) : m_page(page), m_changed(std::move(changed)) {}
+    void ReloadPage() override
+    {
+        m_page.ReloadPage();
+        m_changed();
+    }
+
+private:
+    LightingViews& m_page;
+    std::function<void()> m_changed;
+};
+
 } // namespace
 
 struct ProgramWiring::Parts
@@ -91,7 +109,7 @@ struct ProgramWiring::Parts
           router([this](Task task) { runtime.Tasks().QueueTask(std::move(task)); }),
           bundle(FeatureBundleContext{
               KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), dispatcher,
-              BundleViews{pageViews, pageViews, performanceViews, lightingViews, macroViews, views}, pictures,
+              BundleViews{pageViews, pageViews, performanceViews, lightingNews, macroViews, views}, pictures,
               [this](Task task) { router.Route(std::move(task)); }, [](int id) { return GetText(id); },
               ProgramFolder(), dataFolder,
               [this](const LayoutModel& model) {
@@ -152,6 +170,9 @@ struct ProgramWiring::Parts
     DeferredPageViews pageViews;
     PerformancePageViews performanceViews{dispatcher, pictures.performance};
     LightingPageViews lightingViews{dispatcher};
+    // The lighting SDK server describes the keyboard from the store: it describes it anew when
+    // the light modes there change under the page (the first read fills them).
+    LightingViewsTee lightingNews{lightingViews, [this] { dispatcher.Post([this] { openRgb.OfferKeyboard(); }); }};
     MacroPageViews macroViews{dispatcher};
     // The features' tasks go to the worker, or to a command from the session bus while it runs.
     TaskRouter router;
@@ -207,6 +228,8 @@ struct ProgramWiring::Parts
     std::unique_ptr<Updater> updater;
     // The profile boxes of every page, once the window exists.
     std::unique_ptr<ProfileBar> profileBar;
+    // The user's settings file, for the lighting SDK server's settings the tool may change.
+    QFileSystemWatcher settingsWatcher;
     // Profiles that follow the application in front: switched as the profile boxes switch, once
     // the keyboard is there and read.
     bool keyboardRead = false;
@@ -272,7 +295,7 @@ Simulator* ProgramWiring::Simulation()
     return m_simulator.get();
 }
 
-void ProgramWiring::StartLightingSdkServer(Parts& p)
+QString ProgramWiring::ApplyLightingSdkSettings(Parts& p)
 {
     // Off until the user turns it on; loopback only unless the user lets other machines in.
     UserSettings& settings = p.window.Settings();
@@ -284,8 +307,10 @@ void ProgramWiring::StartLightingSdkServer(Parts& p)
     if (settings.ReadSetting(QString::fromLatin1(setting_name::kOpenRgbAnyAddress)) == 1)
         server.address = "0.0.0.0";
     std::string why;
-    if (!p.openRgb.Start(server, &why))
-        qWarning("The lighting SDK server did not start: %s", why.c_str());
+    if (p.openRgb.Apply(server, &why))
+        return {};
+    qWarning("The lighting SDK server did not start: %s", why.c_str());
+    return QString::fromStdString(why);
 }
 
 void ProgramWiring::StartFollowingApplications(Parts& p)
@@ -396,6 +421,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
                            return true;
                        }};
     logic.music = &p.music;
+    logic.applyLightingSdk = [&p] { return ApplyLightingSdkSettings(p); };
     p.updater = std::make_unique<Updater>(UpdaterContext{
         UpdateSettingsFor(window.Services().config, p.dataFolder, m_simulator != nullptr), p.runtime.Link(),
         SteadyClock::Instance(), p.ch375, p.updateWindow, [](int id) { return GetText(id); },
@@ -430,7 +456,19 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     });
     p.bundle.AddFeature(p.openRgb.MakeFeature());
     p.bundle.features.Install(p.runtime.Worker());
-    StartLightingSdkServer(p);
+    ApplyLightingSdkSettings(p);
+    // "kelvaronix-cli openrgb" changes the settings file while the window runs: the server
+    // follows. The folder is watched too, since a settings file is replaced rather than written.
+    const QString settingsFile = window.Settings().FilePath();
+    p.settingsWatcher.addPath(QFileInfo(settingsFile).absolutePath());
+    p.settingsWatcher.addPath(settingsFile);
+    const auto settingsChanged = [&p, settingsFile] {
+        if (!p.settingsWatcher.files().contains(settingsFile) && QFileInfo::exists(settingsFile))
+            p.settingsWatcher.addPath(settingsFile);
+        ApplyLightingSdkSettings(p);
+    };
+    QObject::connect(&p.settingsWatcher, &QFileSystemWatcher::fileChanged, &window, settingsChanged);
+    QObject::connect(&p.settingsWatcher, &QFileSystemWatcher::directoryChanged, &window, settingsChanged);
     window.SetViewState(&p.runtime.State());
     // Scripts and desktop shortcuts reach the running program on the user's session bus; without
     // one (or with the name taken) the program runs on all the same.

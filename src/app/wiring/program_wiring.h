@@ -60,7 +60,8 @@ private:
     struct Parts;
     static void OfferFreshSettings(Parts& parts, const StoreFailure& failure);
     static void ProbeBootloaders(Parts& parts);
-    static void StartLightingSdkServer(Parts& parts);
+    // Runs the lighting SDK server as the user's settings say now; why it cannot listen, or empty.
+    static QString ApplyLightingSdkSettings(Parts& parts);
     static void StartFollowingApplications(Parts& parts);
     // Declared first so the simulated keyboards outlive everything that talks to them.
     std::unique_ptr<Simulator> m_simulator;

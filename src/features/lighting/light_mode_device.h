@@ -29,6 +29,9 @@ public:
     // The keyboard shows colours streamed to it (music frames) with the profile's brightness,
     // until SendLightMode; nothing is stored.
     TaskResult ShowStreamedColours(int profile);
+    // The keyboard shows these light settings (another program tries a mode); nothing is
+    // stored, and the next SendLightMode brings the profile's back.
+    TaskResult ShowLightSettings(const LightSettings& light) { return WriteLightSettings(light); }
 
 private:
     TaskResult WriteLightSettings(const LightSettings& light);

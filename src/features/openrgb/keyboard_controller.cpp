@@ -242,4 +242,22 @@ KeyboardController DescribeKeyboard(const KeyboardFacts& facts)
     return result;
 }
 
+void PutClientMode(const ModeData& mode, LightRecord& row)
+{
+    if (mode.flags & mode_flag::kBrightness)
+        row.brightness = static_cast<int>(mode.brightness);
+    if (mode.flags & mode_flag::kSpeed)
+        row.speed = std::clamp(static_cast<int>(mode.speed), 0, light_mode::kMaxSpeed);
+    if (mode.flags & mode_flag::kDirectionLeftRight)
+        row.direction = mode.direction == direction::kRight ? 1 : 0;
+    else if (mode.flags & mode_flag::kDirectionUpDown)
+        row.direction = mode.direction == direction::kUp ? 1 : 0;
+    if ((mode.flags & mode_flag::kModeSpecificColour) && !mode.colours.empty()) {
+        const Rgb& c = mode.colours.front();
+        row.colorValue = static_cast<int>(c.red | (c.green << 8) | (c.blue << 16));
+    }
+    if (mode.flags & mode_flag::kRandomColour)
+        row.colorful = mode.colourMode == colour_mode::kRandom ? 1 : 0;
+}
+
 } // namespace kx::orgb

@@ -42,6 +42,11 @@ struct KeyboardController
 
 KeyboardController DescribeKeyboard(const KeyboardFacts& facts);
 
+// A mode a client chose (one of the keyboard's own, as DescribeKeyboard offered it and
+// ClientModeWithin held it) put into its light row: brightness, speed, direction, colour and the
+// multicolour choice, each only where the mode has it.
+void PutClientMode(const ModeData& mode, LightRecord& row);
+
 // The keys placed on a grid as the picture shows them: rows of keys at the same height, columns
 // one key pitch apart (a gap of half a key rounds to a column of its own). Each cell holds the
 // index of its key in `keys`; no key is left out and none appears twice.

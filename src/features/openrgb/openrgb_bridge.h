@@ -1,6 +1,7 @@
 // The lighting SDK server inside the window program: the connected keyboard offered as a
 // controller, colours a client streams shown on the keyboard (newest first, never a queue of
-// stale frames), and the stored light mode back when the last client leaves.
+// stale frames), the keyboard's own light modes a client chooses shown or stored, and the stored
+// light mode back when the last client leaves.
 #pragma once
 
 #include "features/core/feature.h"
@@ -8,6 +9,7 @@
 #include "features/openrgb/orgb_server.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,7 @@ struct BridgeSettings
     bool enabled = false;
     std::string address = "127.0.0.1";
     std::uint16_t port = 6742;
+    bool operator==(const BridgeSettings&) const = default;
 };
 
 struct BridgeContext
@@ -43,37 +46,58 @@ class OpenRgbBridge
 {
 public:
     // The bridge's own worker tasks: stream the newest colours, give the keyboard its stored
-    // light mode back.
+    // light mode back, show or store a light mode a client chose.
     static constexpr int kStreamTask = 140;
     static constexpr int kRestoreTask = 141;
+    static constexpr int kModeTask = 142;
 
     explicit OpenRgbBridge(BridgeContext context);
     ~OpenRgbBridge();
 
-    // Starts the server as the settings say (nothing when they say off); false with why.
-    bool Start(const BridgeSettings& settings, std::string* why = nullptr);
+    // Runs the server as the settings say (UI thread): started, stopped, or started again on
+    // another address or port; nothing when they are what runs now. A server turned off gives
+    // the keyboard its stored light mode back. False with why when it cannot listen.
+    bool Apply(const BridgeSettings& settings, std::string* why = nullptr);
+    // Stops the server and nothing else (the program ends).
     void Stop();
     bool Running() const { return m_server.IsRunning(); }
     std::uint16_t Port() const { return m_server.Port(); }
 
-    // The keyboard came, left or changed profile (UI thread): the controller list anew.
+    // The keyboard came or left, or its light modes changed (UI thread): the controller list
+    // anew while the server runs.
     void OfferKeyboard();
 
     std::unique_ptr<Feature> MakeFeature();
 
 private:
+    struct ModeRequest
+    {
+        ModeData mode;
+        bool save = false;
+    };
+
     void TakeColours(std::uint32_t device, const std::vector<Rgb>& colours);
+    void TakeCustomMode(std::uint32_t device);
+    void TakeMode(std::uint32_t device, std::uint32_t modeIndex, const ModeData& mode, bool save);
     void ClientsLeft();
+    void QueueModeTask();
     TaskResult StreamNewest();
     TaskResult Restore();
+    TaskResult ApplyClientMode();
 
     BridgeContext m_context;
     orgb::LightingSdkServer m_server;
-    std::mutex m_mutex; // guards the colours and the LEDs' keys
+    BridgeSettings m_applied;
+    std::mutex m_mutex; // guards the colours, the LEDs' keys, the Direct mode and the mode requests
     std::vector<Rgb> m_newest;
     std::vector<int> m_ledKeyCodes;
+    std::size_t m_directMode = 0;
+    std::deque<ModeRequest> m_modeRequests;
     std::atomic<bool> m_streamQueued{false};
-    std::atomic<bool> m_streaming{false}; // the keyboard shows streamed colours
+    std::atomic<bool> m_modeQueued{false};
+    std::atomic<bool> m_streaming{false};        // the keyboard shows streamed colours
+    std::atomic<bool> m_ownModeChosen{false};    // a client chose one of the keyboard's modes
+    std::atomic<bool> m_unstoredModeShown{false}; // the keyboard shows a mode a client tried
 };
 
 } // namespace orgb

@@ -109,6 +109,66 @@ ModeData ReadMode(ByteReader& in, std::uint32_t version)
     return mode;
 }
 
+namespace {
+
+std::uint32_t ClampBetween(std::uint32_t value, std::uint32_t a, std::uint32_t b)
+{
+    // Some devices count their speed downwards (min above max).
+    return std::clamp(value, std::min(a, b), std::max(a, b));
+}
+
+bool DirectionOffered(std::uint32_t flags, std::uint32_t asked)
+{
+    switch (asked) {
+    case direction::kLeft:
+    case direction::kRight:
+        return (flags & mode_flag::kDirectionLeftRight) != 0;
+    case direction::kUp:
+    case direction::kDown:
+        return (flags & mode_flag::kDirectionUpDown) != 0;
+    case direction::kHorizontal:
+    case direction::kVertical:
+        return (flags & mode_flag::kDirectionHorizontalVertical) != 0;
+    default:
+        return false;
+    }
+}
+
+bool ColourModeOffered(std::uint32_t flags, std::uint32_t asked)
+{
+    switch (asked) {
+    case colour_mode::kNone:
+        return true;
+    case colour_mode::kPerLed:
+        return (flags & mode_flag::kPerLedColour) != 0;
+    case colour_mode::kModeSpecific:
+        return (flags & mode_flag::kModeSpecificColour) != 0;
+    case colour_mode::kRandom:
+        return (flags & mode_flag::kRandomColour) != 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ModeData ClientModeWithin(const ModeData& offered, const ModeData& asked)
+{
+    ModeData mode = offered;
+    if (offered.flags & mode_flag::kSpeed)
+        mode.speed = ClampBetween(asked.speed, offered.speedMin, offered.speedMax);
+    if (offered.flags & mode_flag::kBrightness)
+        mode.brightness = ClampBetween(asked.brightness, offered.brightnessMin, offered.brightnessMax);
+    if (DirectionOffered(offered.flags, asked.direction))
+        mode.direction = asked.direction;
+    if (ColourModeOffered(offered.flags, asked.colourMode))
+        mode.colourMode = asked.colourMode;
+    if (offered.coloursMax > 0 && asked.colours.size() >= offered.coloursMin &&
+        asked.colours.size() <= offered.coloursMax)
+        mode.colours = asked.colours;
+    return mode;
+}
+
 std::vector<std::uint8_t> EncodeControllerData(const ControllerData& controller, std::uint32_t version)
 {
     version = std::min(version, kNewestLayoutVersion);

@@ -13,7 +13,7 @@ namespace kx::orgb {
 
 // The protocol versions this program can lay out, and the one it offers clients.
 inline constexpr std::uint32_t kNewestLayoutVersion = 5;
-inline constexpr std::uint32_t kOfferedProtocolVersion = 4;
+inline constexpr std::uint32_t kOfferedProtocolVersion = 5;
 
 inline constexpr std::int32_t kDeviceTypeKeyboard = 5;
 
@@ -132,5 +132,10 @@ std::vector<std::uint8_t> EncodeControllerData(const ControllerData& controller,
 // A mode as it travels in the controller data and in the update-mode and save-mode requests.
 void WriteMode(ByteWriter& out, const ModeData& mode, std::uint32_t version);
 ModeData ReadMode(ByteReader& in, std::uint32_t version);
+
+// The mode a client asked for, kept within what the offered mode allows: its speed and
+// brightness held inside their ranges, a direction, colour mode or number of colours the mode
+// does not have left as offered. Name, value, flags and limits are always the offered ones.
+ModeData ClientModeWithin(const ModeData& offered, const ModeData& asked);
 
 } // namespace kx::orgb

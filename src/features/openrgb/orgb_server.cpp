@@ -122,6 +122,24 @@ void LightingSdkServer::SetControllers(std::vector<ControllerData> controllers)
     Wake();
 }
 
+void LightingSdkServer::SetActiveMode(std::uint32_t deviceIndex, std::uint32_t modeIndex)
+{
+    std::lock_guard lock(m_mutex);
+    if (deviceIndex < m_controllers.size() && modeIndex < m_controllers[deviceIndex].modes.size())
+        m_controllers[deviceIndex].activeMode = static_cast<std::int32_t>(modeIndex);
+}
+
+void LightingSdkServer::DeliverColoursAgain(std::uint32_t deviceIndex)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (deviceIndex >= m_coloursChanged.size())
+            return;
+        m_coloursChanged[deviceIndex] = true;
+    }
+    Wake();
+}
+
 void LightingSdkServer::Wake()
 {
     if (m_wakeFd >= 0) {
@@ -277,7 +295,13 @@ bool LightingSdkServer::Handle(Connection& connection, const Header& header,
         if (m_callbacks.customMode)
             m_callbacks.customMode(custom->deviceIndex);
     } else if (const auto* mode = std::get_if<UpdateMode>(&r)) {
-        const UpdateMode update = *mode;
+        // The controller reports the chosen mode and its parameters from now on, as a device
+        // would that took them.
+        ControllerData& controller = m_controllers[mode->deviceIndex];
+        UpdateMode update = *mode;
+        update.mode = ClientModeWithin(controller.modes[mode->modeIndex], mode->mode);
+        controller.modes[mode->modeIndex] = update.mode;
+        controller.activeMode = static_cast<std::int32_t>(mode->modeIndex);
         lock.unlock();
         if (m_callbacks.mode)
             m_callbacks.mode(update.deviceIndex, update.modeIndex, update.mode, update.save);

@@ -25,7 +25,8 @@ struct ServerCallbacks
     std::function<void(std::uint32_t deviceIndex, const std::vector<Rgb>& colours)> colours;
     // The client chose per-LED colours ("set custom mode").
     std::function<void(std::uint32_t deviceIndex)> customMode;
-    // The client changed a mode's parameters; save asks for it to be kept.
+    // The client chose a mode and its parameters (already held within what the mode offers, see
+    // ClientModeWithin); save asks for it to be kept.
     std::function<void(std::uint32_t deviceIndex, std::uint32_t modeIndex, const ModeData& mode, bool save)>
         mode;
     // The last client left (none: nobody is told).
@@ -53,6 +54,11 @@ public:
     void SetControllers(std::vector<ControllerData> controllers);
     // How many clients are connected (for the settings page and tests).
     std::size_t ClientCount() const { return m_clientCount.load(); }
+    // The mode a controller reports as active from now on (an index out of range is ignored).
+    void SetActiveMode(std::uint32_t deviceIndex, std::uint32_t modeIndex);
+    // Hands a controller's colours on once more, changed or not (a client switched back to
+    // per-LED colours and the device must show them again).
+    void DeliverColoursAgain(std::uint32_t deviceIndex);
 
 private:
     struct Connection;
