@@ -305,6 +305,27 @@ TEST_F(AppFollowingTest, ADesktopScriptFeedsTheApplicationInFrontOverTheSessionB
     QTest::qWait(200);
     EXPECT_EQ(feed("kxeditor", "main.cpp"), QStringLiteral("()"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return KeyboardHolds(2); }, kPatienceMs));
+    // With the window hidden in the tray the switch shows no wait dialog; shown, it does.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_window->OpenedWaitDlg() == nullptr; }, kPatienceMs));
+    m_window->hide();
+    bool waitDialogSeen = false;
+    feed("kxgame", "");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            waitDialogSeen = waitDialogSeen || m_window->OpenedWaitDlg() != nullptr;
+            return KeyboardHolds(1);
+        },
+        kPatienceMs));
+    EXPECT_FALSE(waitDialogSeen);
+    m_window->show();
+    feed("kxeditor", "");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            waitDialogSeen = waitDialogSeen || m_window->OpenedWaitDlg() != nullptr;
+            return KeyboardHolds(2);
+        },
+        kPatienceMs));
+    EXPECT_TRUE(waitDialogSeen);
     feed("kxgame", "");
     EXPECT_TRUE(QTest::qWaitFor([this] { return KeyboardHolds(1); }, kPatienceMs));
 
