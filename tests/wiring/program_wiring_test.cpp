@@ -191,6 +191,14 @@ TEST_F(ProgramWiringTest, ALightingProgramStreamsColoursToTheKeyboardAndLeavesIt
     client.Close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return lightMode() == stored; }, kPatienceMs))
         << "the stored light mode comes back when the client leaves";
+
+    // The program ends while a client streams: the keyboard is left as it was too.
+    SdkClient second(port);
+    ASSERT_TRUE(second.connected);
+    second.Send(test::WireBytes().Header(0, 1050, static_cast<std::uint32_t>(update.Bytes().size())).Append(update.Bytes()).Bytes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lightMode() == 128; }, kPatienceMs));
+    m_wiring.EndDeviceSide();
+    EXPECT_EQ(lightMode(), stored) << "the stored light mode is back when the program ends";
 }
 
 TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)

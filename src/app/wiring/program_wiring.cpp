@@ -136,6 +136,9 @@ struct ProgramWiring::Parts
         openRgb.Stop();
         runtime.Stop();
         runtime.Worker().Join();
+        // A lighting program streaming until now leaves the keyboard as it was, as when it
+        // disconnects.
+        openRgb.GiveBackStoredMode();
         music.Stop();
     }
 

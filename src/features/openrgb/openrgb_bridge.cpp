@@ -85,6 +85,11 @@ void OpenRgbBridge::Stop()
     m_server.Stop();
 }
 
+void OpenRgbBridge::GiveBackStoredMode()
+{
+    Restore();
+}
+
 void OpenRgbBridge::OfferKeyboard()
 {
     if (!m_server.IsRunning())

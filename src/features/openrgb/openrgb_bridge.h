@@ -60,6 +60,9 @@ public:
     bool Apply(const BridgeSettings& settings, std::string* why = nullptr);
     // Stops the server and nothing else (the program ends).
     void Stop();
+    // The program ends while a client's colours or tried mode are on the keyboard: with the
+    // worker ended (its tasks run no more), the stored light mode goes back on the calling thread.
+    void GiveBackStoredMode();
     bool Running() const { return m_server.IsRunning(); }
     std::uint16_t Port() const { return m_server.Port(); }
 
