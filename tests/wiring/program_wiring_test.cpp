@@ -28,8 +28,10 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -126,6 +128,86 @@ TEST_F(ProgramWiringTest, ScriptsReachTheRunningProgramOnTheSessionBus)
     EXPECT_EQ(code, 1);
     EXPECT_EQ(err, QStringLiteral("No profile \"Nope\"; \"kelvaronix-cli profile list\" shows them.\n"));
     EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile) << "nothing changed";
+}
+
+TEST_F(ProgramWiringTest, TypedCallsGiveErrorsOfTheirOwnAndTheKeyboardHasItsObject)
+{
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
+    QString why;
+    ASSERT_TRUE(m_wiring.ServeOnBus(bus.Connect(), &why)) << why.toStdString();
+    const QString method = QStringLiteral("--method");
+    const QString iface = QStringLiteral("io.kelvaronix.Configurator1");
+    const auto call = [&](const char* name, QStringList args = {}) {
+        return Gdbus(bus.address, QStringList{method, iface + u'.' + QLatin1String(name)} + args);
+    };
+    const auto property = [&](const char* path, const QString& interface, const char* name) {
+        QProcess gdbus;
+        gdbus.start(QStringLiteral("gdbus"),
+                    {QStringLiteral("call"), QStringLiteral("--address"), bus.address, QStringLiteral("--dest"),
+                     QStringLiteral("io.kelvaronix.Configurator"), QStringLiteral("--object-path"), QLatin1String(path),
+                     method, QStringLiteral("org.freedesktop.DBus.Properties.Get"), interface, QLatin1String(name)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, kPatienceMs));
+        return QString::fromUtf8(gdbus.readAllStandardOutput() + gdbus.readAllStandardError()).trimmed();
+    };
+    const char* keyboardPath = "/io/kelvaronix/Configurator/Keyboard0";
+    const QString keyboardIface = iface + QStringLiteral(".Keyboard");
+
+    // Everything the interface file in the repository promises is what the program offers.
+    QFile xml(QStringLiteral(KX_SOURCE_DATA_DIR "/../src/cli/bus/io.kelvaronix.Configurator1.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QString promised = QString::fromUtf8(xml.readAll());
+    QProcess introspect;
+    introspect.start(QStringLiteral("gdbus"), {QStringLiteral("introspect"), QStringLiteral("--address"), bus.address,
+                                              QStringLiteral("--dest"), QStringLiteral("io.kelvaronix.Configurator"),
+                                              QStringLiteral("--object-path"), QStringLiteral("/io/kelvaronix/Configurator"),
+                                              QStringLiteral("--recurse")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return introspect.state() == QProcess::NotRunning; }, kPatienceMs));
+    const QString tree = QString::fromUtf8(introspect.readAllStandardOutput());
+    const QRegularExpression named(QStringLiteral("<(method|property|signal) name=\"(\\w+)\""));
+    for (auto match = named.globalMatch(promised); match.hasNext();) {
+        const QString name = match.next().captured(2);
+        EXPECT_TRUE(tree.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name))))
+            << name.toStdString() << " is in the interface file but not on the bus";
+    }
+
+    // The keyboard's own object.
+    EXPECT_EQ(property("/io/kelvaronix/Configurator", iface, "Keyboards"),
+              QStringLiteral("(<[objectpath '%1']>,)").arg(QLatin1String(keyboardPath)));
+    EXPECT_EQ(property(keyboardPath, keyboardIface, "Model"), QStringLiteral("(<'vx28'>,)"));
+    m_wiring.Simulation()->Keyboard(0)->SwitchLayer(2, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return property(keyboardPath, keyboardIface, "Layer") == QStringLiteral("(<2>,)"); },
+                                kPatienceMs));
+
+    // Typed calls: answers, and errors with names of their own.
+    EXPECT_EQ(call("ListProfiles"), QStringLiteral("(['Profile 1', 'Profile 2', 'Profile 3'],)"));
+    EXPECT_TRUE(call("SwitchProfile", {QStringLiteral("Nope")}).contains(QStringLiteral("Error.Failed: No profile \"Nope\"")));
+    EXPECT_TRUE(call("SetKey", {QStringLiteral("A"), QStringLiteral("Ctrl+C"), QStringLiteral("9")})
+                    .contains(QStringLiteral("Error.InvalidArgs: --layer takes 0")));
+    EXPECT_EQ(call("SetKey", {QStringLiteral("A"), QStringLiteral("Ctrl+C"), QStringLiteral("0")}), QStringLiteral("()"));
+    EXPECT_TRUE(call("GetKey", {QStringLiteral("A"), QStringLiteral("0")}).contains(QStringLiteral("Ctrl+C")));
+
+    // The keyboard leaves while a profile is on its way to it: the call fails and says why.
+    QProcess during;
+    during.start(QStringLiteral("gdbus"),
+                 {QStringLiteral("call"), QStringLiteral("--address"), bus.address, QStringLiteral("--dest"),
+                  QStringLiteral("io.kelvaronix.Configurator"), QStringLiteral("--object-path"),
+                  QStringLiteral("/io/kelvaronix/Configurator"), method, iface + QStringLiteral(".NextProfile")});
+    // The call waits for the keyboard in an event loop of its own: the unplug comes from a timer
+    // that runs there.
+    QTimer::singleShot(300, [this] { m_wiring.Simulation()->Unplug(0); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return during.state() == QProcess::NotRunning; }, kPatienceMs));
+    const QString answer = QString::fromUtf8(during.readAllStandardOutput() + during.readAllStandardError());
+    EXPECT_TRUE(answer.contains(QStringLiteral("Error.Failed: The keyboard did not take the change")))
+        << answer.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !PagesShown(); }, kPatienceMs));
+    // Gone: no object, and a change is refused with nothing stored.
+    EXPECT_EQ(property("/io/kelvaronix/Configurator", iface, "Keyboards"), QStringLiteral("(<@ao []>,)"));
+    const int active = KeyboardDB::Instance().GetActiveProfile();
+    EXPECT_TRUE(call("SwitchProfile", {QStringLiteral("Profile 3")}).contains(QStringLiteral("Error.NoKeyboard")));
+    EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), active);
 }
 
 // A lighting program on the SDK port: a plain TCP client.

@@ -435,6 +435,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
         },
         &LaunchPkexecInstaller, HttpLimits{}});
     p.updateWindow.SetUpdater(p.updater.get());
+    p.updateWindow.SetFirmwareVersionListener([&p](const QString& version) { p.busService.TellFirmwareVersion(version); });
     window.SetUpdatePromptHandler([&p](int kind, long long value) { return p.updateWindow.OnPrompt(kind, value); });
     logic.updater = p.updater.get();
     // The window's own features (music lighting, updates) after the bundle's.

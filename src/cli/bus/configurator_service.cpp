@@ -1,8 +1,10 @@
 // The window program's session-bus service.
 #include "cli/bus/configurator_service.h"
 
-#include "cli/cli_run.h"
+#include "cli/bus/keyboard_bus_object.h"
 #include "cli/bus/window_command_session.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_run.h"
 #include "features/profiles/key_profile_core.h"
 
 #include <QDBusConnectionInterface>
@@ -14,6 +16,8 @@ namespace {
 
 const QString kErrorBusy = QStringLiteral("io.kelvaronix.Configurator1.Error.Busy");
 const QString kErrorFailed = QStringLiteral("io.kelvaronix.Configurator1.Error.Failed");
+const QString kErrorNoKeyboard = QStringLiteral("io.kelvaronix.Configurator1.Error.NoKeyboard");
+const QString kErrorInvalidArgs = QStringLiteral("io.kelvaronix.Configurator1.Error.InvalidArgs");
 
 } // namespace
 
@@ -37,8 +41,8 @@ bool ConfiguratorService::Register(QDBusConnection bus, QString* why)
             *why = QStringLiteral("no session bus");
         return false;
     }
-    const auto options =
-        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals;
+    const auto options = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                         QDBusConnection::ExportAllSignals;
     if (!bus.registerObject(QString::fromLatin1(kBusObjectPath), this, options) ||
         !bus.registerService(QString::fromLatin1(kBusServiceName))) {
         if (why)
@@ -48,6 +52,7 @@ bool ConfiguratorService::Register(QDBusConnection bus, QString* why)
     }
     m_bus = bus;
     m_lastTold = ActiveProfile();
+    PutKeyboardObject(KeyboardConnected());
     return true;
 }
 
@@ -81,14 +86,44 @@ void ConfiguratorService::TellActiveProfile()
     Q_EMIT ActiveProfileChanged(now);
 }
 
+QList<QDBusObjectPath> ConfiguratorService::Keyboards() const
+{
+    if (m_keyboard == nullptr)
+        return {};
+    return {QDBusObjectPath(QString::fromLatin1(kBusKeyboardPath))};
+}
+
 void ConfiguratorService::TellKeyboard(bool connected)
 {
+    PutKeyboardObject(connected);
     Q_EMIT KeyboardChanged(connected, connected ? Model() : QString());
+}
+
+void ConfiguratorService::PutKeyboardObject(bool connected)
+{
+    delete m_keyboard;
+    m_keyboard = nullptr;
+    if (connected && m_bus.isConnected()) {
+        m_keyboard = new KeyboardBusObject(m_bus, Model(), m_session.Model().displayName, this);
+        m_keyboard->SetFirmwareVersion(m_firmwareVersion);
+        QString why;
+        if (!m_keyboard->Register(&why))
+            qWarning("The keyboard's object is not on the session bus: %s", qPrintable(why));
+    }
 }
 
 void ConfiguratorService::TellLayer(int layer, int bank)
 {
+    if (m_keyboard != nullptr)
+        m_keyboard->SetLayer(layer, bank);
     Q_EMIT LayerSwitched(layer, bank);
+}
+
+void ConfiguratorService::TellFirmwareVersion(const QString& version)
+{
+    m_firmwareVersion = version;
+    if (m_keyboard != nullptr)
+        m_keyboard->SetFirmwareVersion(version);
 }
 
 bool ConfiguratorService::Run(const QStringList& arguments, int& exitCode, QString& output, QString& errors)
@@ -97,7 +132,8 @@ bool ConfiguratorService::Run(const QStringList& arguments, int& exitCode, QStri
     // arrive meanwhile: it is refused rather than mixed into the first.
     if (m_running) {
         if (calledFromDBus())
-            sendErrorReply(kErrorBusy, QStringLiteral("The window program is carrying out another command; repeat it."));
+            sendErrorReply(kErrorBusy,
+                           QStringLiteral("The window program is carrying out another command; repeat it."));
         return false;
     }
     m_running = true;
@@ -124,7 +160,8 @@ void ConfiguratorService::StepProfile(int step)
 {
     const std::vector<ProfileItem> items = m_session.Keys().list.Items();
     if (items.empty()) {
-        sendErrorReply(kErrorFailed, QStringLiteral("There are no profiles yet; connect the keyboard first."));
+        sendErrorReply(kErrorFailed,
+                       QStringLiteral("There are no profiles yet; connect the keyboard first."));
         return;
     }
     const int active = m_session.Keys().list.SelectedId();
@@ -137,8 +174,8 @@ void ConfiguratorService::StepProfile(int step)
     const QString name = items[static_cast<std::size_t>(((at + step) % count + count) % count)].displayName;
     int exitCode = 0;
     QString output, errors;
-    if (Run({QStringLiteral("profile"), QStringLiteral("switch"), name}, exitCode, output, errors) && exitCode != 0 &&
-        calledFromDBus())
+    if (Run({QStringLiteral("profile"), QStringLiteral("switch"), name}, exitCode, output, errors) &&
+        exitCode != 0 && calledFromDBus())
         sendErrorReply(kErrorFailed, errors.trimmed());
 }
 
@@ -150,6 +187,58 @@ void ConfiguratorService::NextProfile()
 void ConfiguratorService::PreviousProfile()
 {
     StepProfile(-1);
+}
+
+QString ConfiguratorService::RunTyped(const QStringList& arguments, bool needsKeyboard)
+{
+    if (needsKeyboard && !m_session.HasKeyboard()) {
+        sendErrorReply(kErrorNoKeyboard, QStringLiteral("No keyboard is connected; nothing was changed."));
+        return {};
+    }
+    int exitCode = 0;
+    QString output, errors;
+    if (!Run(arguments, exitCode, output, errors))
+        return {};
+    if (exitCode == cli_exit::kUsage) {
+        // The tool's own hint at its help is no use to a caller of the bus.
+        errors = errors.trimmed();
+        errors.remove(QStringLiteral(" See \"kelvaronix-cli --help\"."));
+        sendErrorReply(kErrorInvalidArgs, errors);
+        return {};
+    }
+    if (exitCode != cli_exit::kOk) {
+        sendErrorReply(kErrorFailed, errors.trimmed());
+        return {};
+    }
+    return output;
+}
+
+QStringList ConfiguratorService::ListProfiles()
+{
+    QStringList names;
+    for (const ProfileItem& item : m_session.Keys().list.Items())
+        names << item.displayName;
+    return names;
+}
+
+void ConfiguratorService::SwitchProfile(const QString& name)
+{
+    RunTyped({QStringLiteral("profile"), QStringLiteral("switch"), name}, true);
+}
+
+QString ConfiguratorService::GetKey(const QString& key, int layer)
+{
+    return RunTyped({QStringLiteral("key"), QStringLiteral("get"), QStringLiteral("--layer"),
+                     QString::number(layer), key},
+                    false)
+        .trimmed();
+}
+
+void ConfiguratorService::SetKey(const QString& key, const QString& action, int layer)
+{
+    RunTyped({QStringLiteral("key"), QStringLiteral("set"), QStringLiteral("--layer"), QString::number(layer),
+              key, action},
+             true);
 }
 
 void ConfiguratorService::ActiveApplicationChanged(const QString& appId, const QString& title)

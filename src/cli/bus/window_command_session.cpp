@@ -1,9 +1,9 @@
 // Commands from the session bus over the window program's features.
 #include "cli/bus/window_command_session.h"
 
+#include "cli/bus/task_router.h"
 #include "device/device_state.h"
 #include "features/bundle/feature_bundle.h"
-#include "cli/bus/task_router.h"
 #include "features/lighting/lighting_views.h"
 #include "features/performance/performance_views.h"
 #include "store/keyboard_db.h"
@@ -112,9 +112,18 @@ TaskResult WindowCommandSession::RunQueuedTasks()
         batch.swap(m_queued);
         waiting->pending = static_cast<int>(batch.size());
         for (Task& task : batch) {
-            task.reply = [waiting, earlier = std::move(task.reply)](const TaskResult& result) {
+            // The state outlives the session's commands (it belongs to the window's runtime).
+            task.reply = [waiting, state = &m_state,
+                          earlier = std::move(task.reply)](const TaskResult& result) {
                 if (earlier)
                     earlier(result);
+                // The keyboard there when the command began and gone before a task ran: the
+                // change is in the settings only, and the keyboard's own tables win when it
+                // comes back, so the command did not go through.
+                const bool keyboardLeft = !(state->devicePresent && state->keyboardConnected);
+                if (waiting->total.IsDone() && result.outcome == TaskOutcome::Dropped && keyboardLeft)
+                    waiting->total =
+                        TaskResult::Failed(QStringLiteral("the keyboard left before it took the change"));
                 if (waiting->total.IsDone() && result.outcome == TaskOutcome::Failed)
                     waiting->total = result;
                 if (--waiting->pending == 0)

@@ -125,6 +125,8 @@ void UpdateWindow::SetFirmwareVersion(const QString& version)
     Post([this, version] {
         if (auto* settings = dynamic_cast<SettingsPage*>(m_window.PageOf(page_item::kSettings)))
             settings->SetFirmwareVersion(version);
+        if (m_firmwareListener)
+            m_firmwareListener(version);
         // A keyboard with other firmware (a flash done, another keyboard) is not what the last
         // check spoke of.
         if (version.isEmpty())

@@ -33,6 +33,11 @@ public:
     void SetSoftwareStatus(const QString& text) override;
     void SetFirmwareStatus(const QString& text) override;
     void SetFirmwareVersion(const QString& version) override;
+    // Who else hears the firmware version shown (UI thread).
+    void SetFirmwareVersionListener(std::function<void(const QString&)> listener)
+    {
+        m_firmwareListener = std::move(listener);
+    }
     void Prompt(int kind, int value) override;
     void FlashProgress(int percent) override;
     void FlashPhase(int phase) override;
@@ -59,6 +64,7 @@ private:
     Updater* m_updater = nullptr;
     // The keyboard's firmware version last shown (UI thread): a check's result describes it.
     QString m_shownFirmwareVersion;
+    std::function<void(const QString&)> m_firmwareListener;
 };
 
 } // namespace kx
