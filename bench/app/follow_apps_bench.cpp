@@ -12,6 +12,7 @@
 #include "sim/simulator.h"
 #include "store/keyboard_db.h"
 #include "store/records.h"
+#include "support/profile_marker.h"
 #include "support/running_program.h"
 #include "support/timing_application.h"
 
@@ -35,8 +36,6 @@ constexpr int kIdleSpanMs = 10000;
 // Idle is measured this long after the last profile switch: for a few seconds after the program
 // read the keyboard and switched, it still wakes more often than when it has settled.
 constexpr int kSettleMs = 7000;
-constexpr int kUsageA = 0x04;
-constexpr int kUsageB = 0x05;
 
 // Two top-level windows on the X server and the window manager's focus, asked as a pager asks.
 class XWindows
@@ -82,16 +81,6 @@ public:
 private:
     xcb_connection_t* m_connection;
 };
-
-// Key A as the keyboard holds it on its standard layer.
-std::vector<std::uint8_t> KeyA(kx::Simulator& simulator)
-{
-    return simulator.Keyboard(0)->Inspect([](const kx::SimFirmware& firmware) {
-        const int at = 3 * firmware.Layout().PositionOf(kUsageA);
-        const std::vector<std::uint8_t>& table = firmware.AssignmentTable();
-        return std::vector<std::uint8_t>(table.begin() + at, table.begin() + at + 3);
-    });
-}
 
 struct Figures
 {
@@ -194,25 +183,12 @@ int main(int argc, char** argv)
         return 1;
     }
     kx::Simulator& simulator = *program.wiring.Simulation();
-    kx::KeyboardDB& db = kx::KeyboardDB::Instance();
-    std::vector<kx::ProfileRecord> profiles;
-    db.ListProfiles(profiles);
-    // Profile 3's key A does what B does, so the keyboard shows which of the two it holds.
-    kx::KeyAssignmentRecord a, b;
-    if (profiles.size() < 3 || !db.GetKeyAssignment(profiles[2].profile, 0, kUsageA, a) ||
-        !db.GetKeyAssignment(profiles[2].profile, 0, kUsageB, b)) {
+    kx::bench::ProfileMarker marker;
+    if (!marker.Prepare(kx::KeyboardDB::Instance())) {
         std::fprintf(stderr, "the keyboard's profiles are not as expected\n");
         return 1;
     }
-    a.macroType = b.macroType;
-    a.macroValue = b.macroValue;
-    a.macroValue2 = b.macroValue2;
-    a.macroValue3 = b.macroValue3;
-    db.UpdateKeyAssignment(a);
-    const auto holds = [&](int index) {
-        return db.GetActiveProfile() == profiles[static_cast<std::size_t>(index)].profile &&
-               KeyA(simulator)[2] == (index == 2 ? kUsageB : kUsageA);
-    };
+    const auto holds = [&](int index) { return marker.Holds(simulator, index); };
     if (!kx::bench::RunLoopUntil([&] { return holds(1); }, kPatienceMs)) {
         std::fprintf(stderr, "the keyboard never followed the game\n");
         return 1;
