@@ -13,6 +13,7 @@
 #include "sim/sim_keyboard.h"
 #include "device/clock.h"
 #include "gui/keyboard/keyboard_ctrl.h"
+#include "gui/profile_bar/profile_bar_ids.h"
 #include "gui/widgets/combo_controls.h"
 #include "gui/widgets/manager.h"
 #include "gui/widgets/tab_controls.h"
@@ -100,6 +101,10 @@ TEST_F(ProgramWiringTest, ScriptsReachTheRunningProgramOnTheSessionBus)
     EXPECT_EQ(Gdbus(bus.address, {method, QStringLiteral("io.kelvaronix.Configurator1.NextProfile")}), QStringLiteral("()"));
     EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile);
     EXPECT_EQ(KeyAOnTheKeyboard(simulator), "10 00 04");
+    // The window's profile box shows it.
+    auto* box = m_window->GetControlAs<MComboBox>(profile_box_id::kCustomKeys);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->currentText() == QStringLiteral("Profile 2"); }, kPatienceMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen("ActiveProfileChanged ('Profile 2',)"); }, kPatienceMs));
     // The keyboard's own Fn switch is news too.
     simulator.Keyboard(0)->SwitchLayer(2, 1);
