@@ -2,6 +2,8 @@
 // own modes chosen by a client (tried or kept), the settings page's switch and the tool's setting
 // taking effect in the running window, and the openrgb-sdk package (a client written elsewhere)
 // streaming colours to the keyboard.
+#include "wiring/wiring_fixture.h"
+
 #include "app/control_ids.h"
 #include "app/keyboard_dlg.h"
 #include "app/pages/shell_page.h"
@@ -43,9 +45,6 @@
 
 namespace kx {
 namespace {
-
-constexpr int kModelVx28 = 103;
-constexpr int kPatienceMs = 20000;
 
 // A loopback port nobody listens on just now.
 std::uint16_t FreePort()
@@ -164,38 +163,16 @@ SdkClientInstall InstallSdkClient()
     return sdk;
 }
 
-class LightingSdkTest : public ::testing::Test
+class LightingSdkTest : public ProgramWiringTest
 {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_DATA_HOME", m_folder.FilePath(QStringLiteral("data")).toUtf8());
-        QDir(DataFolder(Manager::GetDeviceName())).removeRecursively();
-        SetProgramFolder(QStringLiteral(KX_SOURCE_DATA_DIR));
-        ClearLanguageCache();
-        SetCurrentLanguage(kLanguageEnglish);
-        Manager::SetUiScale(1.0);
-        m_settings.ReadSetting(QStringLiteral("exit_mode")); // creates the key
-    }
-
     // The window with the server on or off, on the test's own port, once the keyboard is read.
     void OpenWindow(bool serverOn)
     {
         m_settings.WriteSetting(QStringLiteral("openrgb_server"), serverOn ? QStringLiteral("1") : QStringLiteral("0"));
         m_settings.WriteSetting(QStringLiteral("openrgb_port"), QString::number(m_port));
-        ShellServices services;
-        services.settings = &m_settings;
-        services.autostart = &m_autostart;
-        services.tasks = &m_wiring;
-        services.worker = &m_wiring;
-        services.exitProcess = [](int) {};
-        services.openUrl = [](const QString&) {};
-        m_window = std::make_unique<KeyboardDlg>(services);
-        m_wiring.AttachWindow(*m_window);
-        m_window->CreateMainWindow();
-        m_window->ShowModeless();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return m_window->Tabs() != nullptr && m_window->Tabs()->IsVisible(); }, kPatienceMs));
+        ProgramWiringTest::OpenWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
         std::vector<ProfileRecord> profiles;
         ASSERT_GT(KeyboardDB::Instance().ListProfiles(profiles), 0);
         m_profile = profiles.front().profile;
@@ -212,14 +189,51 @@ protected:
         return row;
     }
 
-    test::TempFolder m_folder;
-    UserSettings m_settings{QStringLiteral("KxSdkTest"), m_folder.FilePath(QStringLiteral("settings.ini"))};
-    AutostartEntry m_autostart{QStringLiteral("KxSdkTest"), m_folder.FilePath(QStringLiteral("autostart"))};
-    ProgramWiring m_wiring{std::vector<int>{kModelVx28}};
-    std::unique_ptr<KeyboardDlg> m_window;
     std::uint16_t m_port = FreePort();
     int m_profile = 0;
 };
+
+TEST_F(LightingSdkTest, ALightingProgramStreamsColoursToTheKeyboardAndLeavesItAsItWas)
+{
+    OpenWindow(true);
+    const std::uint16_t port = m_port;
+    SimKeyboard& keyboard = *m_wiring.Simulation()->Keyboard(0);
+    const auto lightMode = [&] { return keyboard.Settings()[sim::kSettingsLightMode]; };
+    const std::uint8_t stored = lightMode();
+    const auto keyAShows = [&] {
+        return keyboard.Inspect([](const SimFirmware& firmware) {
+            ColourTable table;
+            std::copy_n(firmware.MusicFrame().begin(), table.Bytes().size(), table.Bytes().begin());
+            return table.ColourAt(firmware.Layout().PositionOf(0x04));
+        });
+    };
+
+    RawClient client(port);
+    ASSERT_TRUE(client.connected);
+    // Every key red, as a client's "update LEDs" does: one LED a key of the layout.
+    const std::optional<LayoutFile> layout = ReadLayoutFile(QStringLiteral(KX_SOURCE_DATA_DIR "/layouts/vx28.xml"));
+    ASSERT_TRUE(layout.has_value());
+    const auto kLeds = static_cast<std::uint16_t>(layout->keys.size());
+    test::WireBytes update;
+    update.U32(4 + 2 + 4 * kLeds).U16(kLeds);
+    for (int i = 0; i < kLeds; ++i)
+        update.Rgb(255, 0, 0);
+    client.Send(test::WireBytes().Header(0, 1050, static_cast<std::uint32_t>(update.Bytes().size())).Append(update.Bytes()).Bytes());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lightMode() == 128 && keyAShows() == PackRgb({255, 0, 0}); }, kPatienceMs))
+        << "the keyboard shows the streamed colours";
+
+    client.Close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lightMode() == stored; }, kPatienceMs))
+        << "the stored light mode comes back when the client leaves";
+
+    // The program ends while a client streams: the keyboard is left as it was too.
+    RawClient second(port);
+    ASSERT_TRUE(second.connected);
+    second.Send(test::WireBytes().Header(0, 1050, static_cast<std::uint32_t>(update.Bytes().size())).Append(update.Bytes()).Bytes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lightMode() == 128; }, kPatienceMs));
+    m_wiring.EndDeviceSide();
+    EXPECT_EQ(lightMode(), stored) << "the stored light mode is back when the program ends";
+}
 
 TEST_F(LightingSdkTest, AModeAClientTriesIsShownOnlyAndOneItSavesIsKept)
 {
@@ -288,7 +302,7 @@ TEST_F(LightingSdkTest, TheSwitchOnTheSettingsPageAndTheToolsSettingTakeEffectAt
     EXPECT_EQ(m_settings.ReadSetting(QStringLiteral("openrgb_server")), 0);
 
     // The command-line tool writes the same file from its own process.
-    UserSettings tool(QStringLiteral("KxSdkTest"), m_folder.FilePath(QStringLiteral("settings.ini")));
+    UserSettings tool(QStringLiteral("KxWiringTest"), m_settings.FilePath());
     tool.WriteSetting(QStringLiteral("openrgb_server"), QStringLiteral("1"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Listening(m_port); }, kPatienceMs)) << "the tool turned it on";
     const std::uint16_t other = FreePort();
