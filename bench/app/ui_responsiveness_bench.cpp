@@ -4,17 +4,19 @@
 // Prints the figures; run it on an otherwise idle machine.
 #include "app/keyboard_dlg.h"
 #include "app/wiring/program_wiring.h"
+#include "cli/cli_session.h"
+#include "device/clock.h"
 #include "gui/widgets/manager.h"
 #include "gui/widgets/tab_controls.h"
 #include "platform/autostart_entry.h"
 #include "platform/program_folders.h"
 #include "platform/user_settings.h"
 #include "sim/simulator.h"
-#include "texts/language_texts.h"
 #include "support/loop_wait.h"
+#include "support/running_program.h"
 #include "support/stall_meter.h"
 #include "support/timing_application.h"
-#include "support/running_program.h"
+#include "texts/language_texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -29,13 +32,41 @@
 namespace {
 
 constexpr int kPatienceMs = 30000;
-// The protocol's own waits from arrival to the pages: the 1000 ms settle of the arrival task,
-// then the frames of the full synchronisation (begin/end waits and one report per millisecond
-// each way), as the key and profile benchmark counts them.
-constexpr int kArrivalFloorMs = 1192;
-// From start-up with the keyboard already plugged in there is no settle wait: the start-up scan
-// queues the full synchronisation at once.
-constexpr int kReadEverythingFloorMs = kArrivalFloorMs - 1000;
+// The arrival task lets a new keyboard settle this long before it reads it (the protocol's wait).
+constexpr int kArrivalSettleMs = 1000;
+
+// The floor of reading the whole keyboard (every table, the device options written back and the
+// pause after that write), measured: the same read without a window, by the command-line tool's
+// session on a simulated keyboard of its own with the same report timing and its own settings
+// file: into new settings (as at the first start), then again into the settings it made (as on
+// every arrival after). -1 when it did not read.
+struct WholeReadFloor
+{
+    qint64 newSettingsMs = -1;
+    qint64 againMs = -1;
+};
+
+WholeReadFloor WholeReadFloorMs()
+{
+    kx::Simulator simulator(kx::SteadyClock::Instance(), kx::SimTiming{}, kx::ProgramFolder(), {101});
+    simulator.PlugAll();
+    QTemporaryDir data;
+    kx::CliSession session(kx::SteadyClock::Instance(), &simulator.Transport(), kx::ProgramFolder(),
+                           data.path());
+    QString ignored;
+    QTextStream err(&ignored);
+    WholeReadFloor floor;
+    if (!session.Open(QString(), err))
+        return floor;
+    QElapsedTimer read;
+    read.start();
+    if (!session.ReadEverything().IsDone())
+        return floor;
+    floor.newSettingsMs = read.restart();
+    if (session.ReadEverything().IsDone())
+        floor.againMs = read.elapsed();
+    return floor;
+}
 
 using kx::bench::StallMeter;
 
@@ -64,6 +95,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the bare window was never exposed\n");
     }
     const qint64 bareWindowMs = bareStart.elapsed();
+    const WholeReadFloor wholeRead = WholeReadFloorMs();
+    if (wholeRead.newSettingsMs < 0 || wholeRead.againMs < 0) {
+        std::fprintf(stderr, "the floor's read of the keyboard failed\n");
+        return 1;
+    }
 
     // Start-up with the keyboard already plugged in, up to the pages.
     QElapsedTimer startup;
@@ -127,12 +163,18 @@ int main(int argc, char** argv)
     kx::bench::RunLoopFor(3000);
     const qint64 applyStall = meter.Stop();
 
+    const qint64 startFloorMs = bareWindowMs + wholeRead.newSettingsMs;
+    const qint64 arrivalFloorMs = kArrivalSettleMs + wholeRead.againMs;
     std::printf(
-        "start to pages, keyboard plugged in: %lld ms (floor %lld ms: bare window %lld + protocol %d)\n",
-        static_cast<long long>(startupMs), static_cast<long long>(bareWindowMs + kReadEverythingFloorMs),
-        static_cast<long long>(bareWindowMs), kReadEverythingFloorMs);
-    std::printf("arrival to pages: %lld ms (protocol floor %d ms, ratio %.2f)\n",
-                static_cast<long long>(arrivalMs), kArrivalFloorMs, double(arrivalMs) / kArrivalFloorMs);
+        "start to pages, keyboard plugged in: %lld ms (floor %lld ms: bare window %lld + the whole read into "
+        "new settings %lld; ratio %.2f)\n",
+        static_cast<long long>(startupMs), static_cast<long long>(startFloorMs),
+        static_cast<long long>(bareWindowMs), static_cast<long long>(wholeRead.newSettingsMs),
+        double(startupMs) / startFloorMs);
+    std::printf(
+        "arrival to pages: %lld ms (floor %lld ms: settle %d + the whole read again %lld; ratio %.2f)\n",
+        static_cast<long long>(arrivalMs), static_cast<long long>(arrivalFloorMs), kArrivalSettleMs,
+        static_cast<long long>(wholeRead.againMs), double(arrivalMs) / arrivalFloorMs);
     std::printf("longest event-loop stall during arrival and synchronisation: %lld ms; slowest event %s\n",
                 static_cast<long long>(arrivalStall), qPrintable(arrivalSlowest));
     std::printf("second arrival to pages: %lld ms; longest stall %lld ms; slowest event %s\n",
