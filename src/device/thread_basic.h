@@ -18,8 +18,9 @@ public:
     static constexpr int kStopWaitMs = 1000;
     static constexpr unsigned long kTimerSlackNs = 1000;
 
-    // The longest sleep on an input descriptor (see IdleInputFd).
-    static constexpr int kInputWaitMs = 1000;
+    // The longest sleep on an input descriptor (see IdleInputFd): a safety net only, as every
+    // report wakes the sleep through the descriptor.
+    static constexpr int kInputWaitMs = 5000;
 
     CThreadBasic();
     // Stops the thread; waits for the running tick to finish if it outlasts the stop wait.

@@ -73,12 +73,14 @@ void MusicLogic::Loop()
         if (!m_active) {
             // Resting until the mode is chosen (a change wakes it at once); the capture keeps
             // its connection meanwhile.
+            int pauseMs = kInactivePauseMs;
             if (m_source) {
                 lock.unlock();
                 m_source->KeepAlive();
+                pauseMs = m_source->KeepAliveIntervalMs();
                 lock.lock();
             }
-            m_wake.wait_for(lock, std::chrono::milliseconds(kInactivePauseMs),
+            m_wake.wait_for(lock, std::chrono::milliseconds(pauseMs),
                             [this] { return !m_running || m_active.load(); });
             continue;
         }

@@ -57,7 +57,9 @@ class MusicLogic
 {
 public:
     static constexpr int kFramePauseMs = 15;
-    static constexpr int kInactivePauseMs = 500;
+    // While the music mode is off and there is no capture, the thread rests this long; with a
+    // capture, as long as the capture allows. Choosing the mode wakes it at once.
+    static constexpr int kInactivePauseMs = 5000;
 
     explicit MusicLogic(const MusicContext& context);
     ~MusicLogic();

@@ -55,6 +55,11 @@ public:
     // by calling until nothing comes, as the visualizer does.
     std::size_t Read(float* values, std::size_t capacity) override;
     void KeepAlive() override { Pump(); }
+    // The reader's thread only (as KeepAlive): no connection while the next attempt waits.
+    int KeepAliveIntervalMs() const override
+    {
+        return m_context == nullptr ? kKeepAliveWithoutServerMs : kKeepAliveMs;
+    }
     CaptureStatus Status() const override { return m_status.load(); }
     // The monitor being captured now (empty when none).
     std::string MonitorName() const;

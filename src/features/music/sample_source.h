@@ -26,6 +26,12 @@ public:
     // Called by the reader's thread while it reads nothing (the music mode is off), so that a
     // source serviced by its reader keeps its connection going. Never waits.
     virtual void KeepAlive() {}
+    // How long the reader may rest between KeepAlive calls while it reads nothing: long while
+    // the source only waits to ask a missing sound server again, short while a connection is
+    // being made or kept (its news waits in the socket until then).
+    virtual int KeepAliveIntervalMs() const { return kKeepAliveMs; }
+    static constexpr int kKeepAliveMs = 500;
+    static constexpr int kKeepAliveWithoutServerMs = 5000;
     virtual CaptureStatus Status() const = 0;
 };
 
