@@ -64,9 +64,10 @@ struct DeviceState
     // covering-window rule never skips a read (see KeyboardDlg::PublishViewState).
     StateValue<int> coverWidth{wake, 0};
     StateValue<int> coverHeight{wake, 0};
-    // The light mode in effect follows the music: the music idle work streams the key colours,
-    // whatever page shows and even while the window is hidden in the tray.
-    StateValue<bool> musicLighting{wake, false};
+
+    // A feature turned on idle work of its own (see DeviceWorker::AddIdleWhile): the worker
+    // looks again at what there is to do.
+    void WakeWorker() const { wake.Wake(); }
 };
 
 } // namespace kx

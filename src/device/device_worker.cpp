@@ -10,6 +10,8 @@
 #include "device/hid_transport.h"
 #include "device/task_queue.h"
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -112,9 +114,14 @@ void DeviceWorker::SetIdleLiveReportTick(Operation liveReportTick, std::function
     m_idleLiveReportTick = std::move(liveReportTick);
 }
 
-void DeviceWorker::SetIdleMusic(Operation paintMusicKeys)
+void DeviceWorker::AddIdleWhile(Operation work, std::function<bool()> wanted)
 {
-    m_idleMusic = std::move(paintMusicKeys);
+    m_idleWhile.push_back({std::move(work), std::move(wanted)});
+}
+
+bool DeviceWorker::IdleWanted() const
+{
+    return std::any_of(m_idleWhile.begin(), m_idleWhile.end(), [](const IdleWhileEntry& idle) { return idle.wanted(); });
 }
 
 void DeviceWorker::PostToViews(std::function<void(DeviceViews&)> call)
@@ -140,14 +147,13 @@ bool DeviceWorker::NothingToDo()
         return false;
     // A queued task and every change of the state (a keyboard found, the window shown again,
     // another page) wake the worker, so this is asked again then.
-    const bool music = m_idleMusic && m_state.musicLighting;
-    return !m_state.devicePresent || (!m_idleAlways && !music && PageIdleWorkNow() == nullptr);
+    return !m_state.devicePresent || (!m_idleAlways && !IdleWanted() && PageIdleWorkNow() == nullptr);
 }
 
 int DeviceWorker::IdleInputFd()
 {
     // Only when the live-report poll is all the idle work there is, and it waits for the keyboard.
-    if (!m_tasks.IsEmpty() || m_idleAlways || (m_idleMusic && m_state.musicLighting))
+    if (!m_tasks.IsEmpty() || m_idleAlways || IdleWanted())
         return -1;
     if (PageIdleWorkNow() != &m_idleLiveReportTick || !m_reportsQuiet || !m_reportsQuiet())
         return -1;
@@ -218,8 +224,10 @@ void DeviceWorker::IdleWork()
 {
     if (m_idleAlways)
         m_idleAlways();
-    if (m_idleMusic && m_state.musicLighting)
-        m_idleMusic();
+    for (const IdleWhileEntry& idle : m_idleWhile) {
+        if (idle.wanted())
+            idle.work();
+    }
     if (const Operation* work = PageIdleWorkNow())
         (*work)();
 }

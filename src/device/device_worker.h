@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 namespace kx {
 
@@ -63,9 +64,10 @@ public:
     // reportsQuiet: true while the tick has nothing to do until the keyboard sends a report; the
     // worker then sleeps on the keyboard's input instead of ticking (none: it always ticks).
     void SetIdleLiveReportTick(Operation liveReportTick, std::function<bool()> reportsQuiet = {});
-    // Idle work that runs while a keyboard is there and the light mode follows the music
-    // (DeviceState::musicLighting), even hidden in the tray; without it the worker rests.
-    void SetIdleMusic(Operation paintMusicKeys);
+    // Idle work that runs while a keyboard is there and wanted() says so (asked on the worker),
+    // on any page and even hidden in the tray. Whoever makes wanted() true calls
+    // DeviceState::WakeWorker; while nothing wants it the worker rests.
+    void AddIdleWhile(Operation work, std::function<bool()> wanted);
 
     // The firmware tasks' frame: start the progress timer (300) with timerMs, (disable the main
     // window,) run the operation, stop the timer, wait pauseMs, close the progress dialog, wait 100
@@ -110,6 +112,8 @@ private:
     void IdleWork();
     // The idle work of the page on show as the state asks for it now (besides the work that
     // always runs); null when none.
+    // Some idle work added with AddIdleWhile is wanted now.
+    bool IdleWanted() const;
     const Operation* PageIdleWorkNow() const;
     void RefreshAndUpdate();
     void PostToViews(std::function<void(DeviceViews&)> call);
@@ -134,7 +138,12 @@ private:
     Operation m_idleLiveColours;
     Operation m_idleLiveReportTick;
     std::function<bool()> m_reportsQuiet;
-    Operation m_idleMusic;
+    struct IdleWhileEntry
+    {
+        Operation work;
+        std::function<bool()> wanted;
+    };
+    std::vector<IdleWhileEntry> m_idleWhile;
     bool m_startupDone = false;
 };
 

@@ -45,15 +45,13 @@ inline constexpr int kSendPerformance = 33;
 } // namespace apply_step
 
 // Where idle work runs: always while a keyboard is there, or only while the window shows a
-// page that mirrors the keyboard's colours, or one that polls its live reports.
+// page that mirrors the keyboard's colours, or one that polls its live reports. (Idle work a
+// feature turns on and off itself is registered with IdleWhile.)
 enum class IdleSlot
 {
     Always,
     LiveColours,
     LiveReports,
-    // While the light mode follows the music (DeviceState::musicLighting), on any page and
-    // even hidden in the tray.
-    MusicLighting,
 };
 
 using TaskOperation = std::function<TaskResult(const TaskArgs& args)>;
@@ -74,6 +72,10 @@ public:
     virtual void ReadStep(int order, ReadStepFn step) = 0;
     virtual void ApplyStep(int order, ApplyStepFn step) = 0;
     virtual void Idle(IdleSlot slot, std::function<void()> work) = 0;
+    // Idle work that runs while a keyboard is there and wanted() says so, on any page and even
+    // with the window hidden in the tray. The feature that makes wanted() true wakes the worker
+    // (DeviceState::WakeWorker); wanted() is asked on the worker.
+    virtual void IdleWhile(std::function<bool()> wanted, std::function<void()> work) = 0;
     // The live-report work (IdleSlot::LiveReports) has nothing to do until the keyboard sends a
     // report while `quiet` says so; the worker sleeps on the keyboard's input meanwhile.
     virtual void ReportsQuiet(std::function<bool()> quiet) = 0;

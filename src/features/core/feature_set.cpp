@@ -94,6 +94,12 @@ void FeatureSet::Idle(IdleSlot slot, std::function<void()> work)
     m_idle[slot].push_back(std::move(work));
 }
 
+void FeatureSet::IdleWhile(std::function<bool()> wanted, std::function<void()> work)
+{
+    Note("idle work while wanted");
+    m_idleWhile.emplace_back(std::move(wanted), std::move(work));
+}
+
 void FeatureSet::ReportsQuiet(std::function<bool()> quiet)
 {
     Note("quiet until a report");
@@ -151,8 +157,8 @@ void FeatureSet::Install(DeviceWorker& worker)
         };
     }
     worker.SetIdleLiveReportTick(RunAll(m_idle[IdleSlot::LiveReports]), std::move(quiet));
-    if (!m_idle[IdleSlot::MusicLighting].empty())
-        worker.SetIdleMusic(RunAll(m_idle[IdleSlot::MusicLighting]));
+    for (const auto& [wanted, work] : m_idleWhile)
+        worker.AddIdleWhile(work, wanted);
     if (!m_startup.empty())
         worker.SetStartupExtra(RunAll(m_startup));
 }

@@ -67,6 +67,7 @@ private:
     void ReadStep(int order, ReadStepFn step) override;
     void ApplyStep(int order, ApplyStepFn step) override;
     void Idle(IdleSlot slot, std::function<void()> work) override;
+    void IdleWhile(std::function<bool()> wanted, std::function<void()> work) override;
     void Startup(std::function<void()> work) override;
     void ReportsQuiet(std::function<bool()> quiet) override;
 
@@ -85,6 +86,7 @@ private:
     std::multimap<int, ReadStepFn> m_readSteps;
     std::multimap<int, ApplyStepFn> m_applySteps;
     std::map<IdleSlot, std::vector<std::function<void()>>> m_idle;
+    std::vector<std::pair<std::function<bool()>, std::function<void()>>> m_idleWhile;
     std::vector<std::function<void()>> m_startup;
     std::vector<std::function<bool()>> m_reportsQuiet;
     std::mutex m_failureMutex;

@@ -23,7 +23,8 @@ public:
     {
         MusicLogic& logic = m_logic;
         registrar.Startup([&logic] { logic.PrepareCapture(); });
-        registrar.Idle(IdleSlot::MusicLighting, [&logic] { logic.PaintMusicKeys(); });
+        // While the light mode follows the music: on any page, even hidden in the tray.
+        registrar.IdleWhile([&logic] { return logic.MusicMode(); }, [&logic] { logic.PaintMusicKeys(); });
     }
 
 private:
@@ -118,7 +119,7 @@ void MusicLogic::SetMusicMode(bool on)
     }
     m_wake.notify_all();
     if (context.deviceState != nullptr)
-        context.deviceState->musicLighting = on;
+        context.deviceState->WakeWorker();
 }
 
 bool MusicLogic::ChangeSetting(int profile, MusicControl control, int value)
