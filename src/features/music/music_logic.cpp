@@ -9,6 +9,8 @@
 #include "store/records.h"
 
 #include <chrono>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace kx {
 
@@ -31,11 +33,22 @@ private:
     MusicLogic& m_logic;
 };
 
-MusicLogic::MusicLogic(const MusicContext& c) : context(c) {}
+MusicLogic::MusicLogic(const MusicContext& c) : context(c), m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
 
 MusicLogic::~MusicLogic()
 {
     Stop();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void MusicLogic::WakeThread()
+{
+    m_wake.notify_all();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
 }
 
 std::unique_ptr<Feature> MusicLogic::MakeFeature()
@@ -61,7 +74,7 @@ void MusicLogic::Stop()
         std::lock_guard<std::mutex> lock(m_threadMutex);
         m_running = false;
     }
-    m_wake.notify_all();
+    WakeThread();
     if (m_thread.joinable())
         m_thread.join();
     m_source.reset();
@@ -73,19 +86,23 @@ void MusicLogic::Loop()
     while (m_running) {
         if (!m_active) {
             // Resting until the mode is chosen (a change wakes it at once); the capture keeps
-            // its connection meanwhile.
-            int pauseMs = kInactivePauseMs;
+            // its connection meanwhile, looked after whenever it has news.
+            lock.unlock();
             if (m_source) {
-                lock.unlock();
+                m_source->SetResting(true);
                 m_source->KeepAlive();
-                pauseMs = m_source->KeepAliveIntervalMs();
-                lock.lock();
+                m_source->WaitForNews(m_wakeFd, kInactivePauseMs);
+            } else {
+                SampleSource::WaitOn(m_wakeFd, kInactivePauseMs);
             }
-            m_wake.wait_for(lock, std::chrono::milliseconds(pauseMs),
-                            [this] { return !m_running || m_active.load(); });
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t taken = ::read(m_wakeFd, &count, sizeof count);
+            lock.lock();
             continue;
         }
         lock.unlock();
+        if (m_source)
+            m_source->SetResting(false);
         visualizer.RunFrame(m_source.get());
         lock.lock();
         m_wake.wait_for(lock, std::chrono::milliseconds(kFramePauseMs), [this] { return !m_running; });
@@ -117,7 +134,7 @@ void MusicLogic::SetMusicMode(bool on)
         std::lock_guard<std::mutex> lock(m_threadMutex);
         m_active = on;
     }
-    m_wake.notify_all();
+    WakeThread();
     if (context.deviceState != nullptr)
         context.deviceState->WakeWorker();
 }
@@ -133,7 +150,8 @@ CaptureStatus MusicLogic::Status() const
 {
     // The capture is opened by the worker's first task; before that it is starting.
     std::lock_guard<std::mutex> lock(m_threadMutex);
-    return m_source ? m_source->Status() : (context.openCapture ? CaptureStatus::Starting : CaptureStatus::NoSoundServer);
+    return m_source ? m_source->Status()
+                    : (context.openCapture ? CaptureStatus::Starting : CaptureStatus::NoSoundServer);
 }
 
 void MusicLogic::PaintMusicKeys()

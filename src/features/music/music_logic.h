@@ -57,9 +57,10 @@ class MusicLogic
 {
 public:
     static constexpr int kFramePauseMs = 15;
-    // While the music mode is off and there is no capture, the thread rests this long; with a
-    // capture, as long as the capture allows. Choosing the mode wakes it at once.
-    static constexpr int kInactivePauseMs = 5000;
+    // While the music mode is off the thread sleeps until the capture has news (its sound
+    // server's socket, its next connection attempt), the mode is chosen or the program ends; at
+    // the longest this long.
+    static constexpr int kInactivePauseMs = 30000;
 
     explicit MusicLogic(const MusicContext& context);
     ~MusicLogic();
@@ -116,7 +117,11 @@ private:
     std::unique_ptr<SampleSource> m_source;
     std::thread m_thread;
     mutable std::mutex m_threadMutex;
+    // Ends the thread's rest or wait at once.
+    void WakeThread();
     std::condition_variable m_wake;
+    // Readable when the mode changed or the thread is to end: wakes the thread's rest.
+    int m_wakeFd = -1;
     bool m_running = false;
     bool m_started = false;
     std::atomic<bool> m_active{false};

@@ -3,10 +3,9 @@
 
 #include "features/music/pumped_pulse_loop.h"
 
-#include <pulse/pulseaudio.h>
-
 #include <algorithm>
 #include <cstring>
+#include <pulse/pulseaudio.h>
 
 namespace kx {
 
@@ -21,7 +20,9 @@ constexpr std::uint32_t kAnyLength = static_cast<std::uint32_t>(-1);
 
 } // namespace
 
-PulseCapture::PulseCapture(std::string server) : m_server(std::move(server)), m_ring(kRingValues) {}
+PulseCapture::PulseCapture(std::string server) : m_server(std::move(server)), m_ring(kRingValues)
+{
+}
 
 PulseCapture::~PulseCapture()
 {
@@ -52,6 +53,26 @@ void PulseCapture::Pump()
     // floods the socket from holding the reader.
     constexpr int kMaxTurns = 64;
     m_loop->Pump(kMaxTurns);
+}
+
+void PulseCapture::WaitForNews(int wakeFd, int maxMs)
+{
+    if (m_loop != nullptr)
+        m_loop->Wait(wakeFd, maxMs);
+    else
+        SampleSource::WaitForNews(wakeFd, maxMs);
+}
+
+void PulseCapture::SetResting(bool resting)
+{
+    if (resting == m_resting)
+        return;
+    m_resting = resting;
+    // A stream not ready yet takes the state when it is (OnStreamState).
+    if (m_stream != nullptr && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+        if (pa_operation* op = pa_stream_cork(m_stream, resting ? 1 : 0, nullptr, nullptr))
+            pa_operation_unref(op);
+    }
 }
 
 std::string PulseCapture::MonitorName() const
@@ -98,12 +119,14 @@ void PulseCapture::DropContext()
 
 void PulseCapture::RetryLater()
 {
-    // The server went away or never answered: a fresh connection in a second, until it is back.
+    // The server went away or never answered: a fresh connection a little later, until it is
+    // back.
     if (m_retry != nullptr)
         return;
     timeval when{};
     pa_gettimeofday(&when);
-    pa_timeval_add(&when, static_cast<pa_usec_t>(kRetryMs) * PA_USEC_PER_MSEC);
+    pa_timeval_add(&when, static_cast<pa_usec_t>(m_retryMs) * PA_USEC_PER_MSEC);
+    m_retryMs = std::min(2 * m_retryMs, kRetryLongestMs);
     pa_mainloop_api* api = m_loop->Api();
     m_retry = api->time_new(api, &when, &PulseCapture::OnRetry, this);
 }
@@ -122,6 +145,7 @@ void PulseCapture::OnContextState(pa_context* context, void* self)
     PulseCapture& capture = *Self(self);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
+        capture.m_retryMs = kRetryMs;
         pa_context_set_subscribe_callback(
             context,
             [](pa_context* c, pa_subscription_event_type_t type, std::uint32_t index, void* s) {
@@ -129,7 +153,8 @@ void PulseCapture::OnContextState(pa_context* context, void* self)
             },
             self);
         if (pa_operation* op = pa_context_subscribe(
-                context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK),
+                context,
+                static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK),
                 nullptr, nullptr))
             pa_operation_unref(op);
         capture.ResolveDefaultOutput();
@@ -168,7 +193,8 @@ void PulseCapture::ResolveDefaultOutput()
 void PulseCapture::OnServerInfo(pa_context* context, const pa_server_info* info, void* self)
 {
     PulseCapture& capture = *Self(self);
-    const std::string sink = info != nullptr && info->default_sink_name != nullptr ? info->default_sink_name : "";
+    const std::string sink =
+        info != nullptr && info->default_sink_name != nullptr ? info->default_sink_name : "";
     if (sink.empty()) {
         capture.m_defaultSink.clear();
         capture.CloseStream();
@@ -179,7 +205,8 @@ void PulseCapture::OnServerInfo(pa_context* context, const pa_server_info* info,
         return;
     capture.m_defaultSink = sink;
     // The output's own monitor, by name, as the server reports it.
-    if (pa_operation* op = pa_context_get_sink_info_by_name(context, sink.c_str(), &PulseCapture::OnSinkInfo, self))
+    if (pa_operation* op =
+            pa_context_get_sink_info_by_name(context, sink.c_str(), &PulseCapture::OnSinkInfo, self))
         pa_operation_unref(op);
 }
 
@@ -211,10 +238,12 @@ void PulseCapture::OpenStream(const std::string& monitor)
     attributes.tlength = kAnyLength;
     attributes.prebuf = kAnyLength;
     attributes.minreq = kAnyLength;
-    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &format));
+    attributes.fragsize =
+        static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &format));
     // Never moved elsewhere by the server: when this output goes, the stream ends rather than
     // being moved to another source, which could be a microphone.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
+                                                      (m_resting ? PA_STREAM_START_CORKED : 0));
     if (pa_stream_connect_record(m_stream, monitor.c_str(), &attributes, flags) < 0) {
         CloseStream();
         return;
@@ -245,6 +274,9 @@ void PulseCapture::OnStreamState(pa_stream* stream, void* self)
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
         capture.m_status = CaptureStatus::Capturing;
+        // Rest or reading may have changed while the stream was being made.
+        if (pa_operation* op = pa_stream_cork(stream, capture.m_resting ? 1 : 0, nullptr, nullptr))
+            pa_operation_unref(op);
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:

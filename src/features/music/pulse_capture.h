@@ -36,7 +36,10 @@ public:
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
     static constexpr int kFragmentMs = 20;
+    // A missing sound server is asked again after this long, twice as long after each failed
+    // attempt up to the longest, and at once as long again after a connection.
     static constexpr int kRetryMs = 1000;
+    static constexpr int kRetryLongestMs = 5000;
     // What waits between two frames of the visualizer: a quarter of a second at most.
     static constexpr std::size_t kRingValues = kRate * kChannels / 4;
 
@@ -55,11 +58,10 @@ public:
     // by calling until nothing comes, as the visualizer does.
     std::size_t Read(float* values, std::size_t capacity) override;
     void KeepAlive() override { Pump(); }
-    // The reader's thread only (as KeepAlive): no connection while the next attempt waits.
-    int KeepAliveIntervalMs() const override
-    {
-        return m_context == nullptr ? kKeepAliveWithoutServerMs : kKeepAliveMs;
-    }
+    // The sound server's socket and the loop's timers (the next connection attempt among them).
+    void WaitForNews(int wakeFd, int maxMs) override;
+    // Resting, the stream is corked: the server sends no sound, only its news.
+    void SetResting(bool resting) override;
     CaptureStatus Status() const override { return m_status.load(); }
     // The monitor being captured now (empty when none).
     std::string MonitorName() const;
@@ -89,6 +91,8 @@ private:
     std::string m_server;
     std::unique_ptr<PumpedPulseLoop> m_loop;
     pa_context* m_context = nullptr;
+    int m_retryMs = kRetryMs;
+    bool m_resting = false;
     pa_stream* m_stream = nullptr;
     pa_time_event* m_retry = nullptr;
     std::string m_defaultSink;

@@ -1,11 +1,9 @@
 // The pumped PulseAudio main loop: the library's events, kept in plain lists and run in turns.
 #include "features/music/pumped_pulse_loop.h"
 
-#include <pulse/timeval.h>
-
-#include <sys/time.h>
-
 #include <algorithm>
+#include <pulse/timeval.h>
+#include <sys/time.h>
 
 // The library declares its event types and leaves their making to the loop.
 struct pa_io_event
@@ -67,8 +65,7 @@ PumpedPulseLoop& LoopOf(pa_mainloop_api* api)
 }
 
 // A spare event when there is one, else a new one, set to `initial` and put in use.
-template <class Event, class List>
-Event* PutInUse(List& list, const Event& initial)
+template <class Event, class List> Event* PutInUse(List& list, const Event& initial)
 {
     std::unique_ptr<Event> event;
     if (list.spare.empty()) {
@@ -84,8 +81,7 @@ Event* PutInUse(List& list, const Event& initial)
 
 // Moves the events let go of (every one, when `all`) out of use; the others keep their order.
 // True when any went.
-template <class List>
-bool TakeOutOfUse(List& list, bool all)
+template <class List> bool TakeOutOfUse(List& list, bool all)
 {
     std::size_t kept = 0;
     for (auto& event : list.live) {
@@ -99,8 +95,7 @@ bool TakeOutOfUse(List& list, bool all)
 }
 
 // Tells the owner of each event taken out of use, then keeps the event for reuse.
-template <class List>
-void Release(List& list, pa_mainloop_api* api)
+template <class List> void Release(List& list, pa_mainloop_api* api)
 {
     for (auto& event : list.gone) {
         if (event->destroy != nullptr)
@@ -195,6 +190,32 @@ int PumpedPulseLoop::RunDueTimers()
     return ran;
 }
 
+void PumpedPulseLoop::Wait(int extraFd, int maxMs)
+{
+    long long timeoutMs = maxMs;
+    for (const auto& deferred : m_deferred.live) {
+        if (!deferred->dead && deferred->enabled)
+            timeoutMs = 0;
+    }
+    timeval now{};
+    pa_gettimeofday(&now);
+    for (const auto& timer : m_timers.live) {
+        if (timer->dead || !timer->enabled)
+            continue;
+        const pa_usec_t left =
+            pa_timeval_cmp(&timer->when, &now) > 0 ? pa_timeval_diff(&timer->when, &now) : 0;
+        timeoutMs = std::min<long long>(timeoutMs, static_cast<long long>((left + 999) / 1000));
+    }
+    std::vector<pollfd> fds;
+    for (const auto& watch : m_watches.live) {
+        if (!watch->dead)
+            fds.push_back(pollfd{watch->fd, PollEventsOf(watch->events), 0});
+    }
+    if (extraFd >= 0)
+        fds.push_back(pollfd{extraFd, POLLIN, 0});
+    ::poll(fds.data(), fds.size(), static_cast<int>(timeoutMs));
+}
+
 int PumpedPulseLoop::PollWatches()
 {
     if (m_pollStale) {
@@ -267,11 +288,12 @@ void PumpedPulseLoop::IoSetDestroy(pa_io_event* watch, pa_io_event_destroy_cb_t 
     watch->destroy = callback;
 }
 
-pa_time_event* PumpedPulseLoop::TimeNew(pa_mainloop_api* api, const struct timeval* when, pa_time_event_cb_t callback,
-                                        void* userdata)
+pa_time_event* PumpedPulseLoop::TimeNew(pa_mainloop_api* api, const struct timeval* when,
+                                        pa_time_event_cb_t callback, void* userdata)
 {
     PumpedPulseLoop& loop = LoopOf(api);
-    pa_time_event* timer = PutInUse(loop.m_timers, pa_time_event{&loop, false, {}, callback, userdata, nullptr, false});
+    pa_time_event* timer =
+        PutInUse(loop.m_timers, pa_time_event{&loop, false, {}, callback, userdata, nullptr, false});
     TimeRestart(timer, when);
     return timer;
 }

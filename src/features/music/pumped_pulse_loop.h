@@ -9,11 +9,9 @@
 // over.
 #pragma once
 
-#include <pulse/mainloop-api.h>
-
-#include <poll.h>
-
 #include <memory>
+#include <poll.h>
+#include <pulse/mainloop-api.h>
 #include <vector>
 
 struct timeval;
@@ -35,16 +33,19 @@ public:
     // maxTurns, so a server that floods the socket cannot hold the caller). Returns how many
     // callbacks ran.
     int Pump(int maxTurns);
+    // Sleeps until there is something to pump (a watched descriptor ready, a timer due, deferred
+    // work), extraFd is readable, or maxMs passed. Runs nothing.
+    void Wait(int extraFd, int maxMs);
 
 private:
     // The interface's functions; the events themselves are defined with them.
-    static pa_io_event* IoNew(pa_mainloop_api* api, int fd, pa_io_event_flags_t events, pa_io_event_cb_t callback,
-                              void* userdata);
+    static pa_io_event* IoNew(pa_mainloop_api* api, int fd, pa_io_event_flags_t events,
+                              pa_io_event_cb_t callback, void* userdata);
     static void IoEnable(pa_io_event* watch, pa_io_event_flags_t events);
     static void IoFree(pa_io_event* watch);
     static void IoSetDestroy(pa_io_event* watch, pa_io_event_destroy_cb_t callback);
-    static pa_time_event* TimeNew(pa_mainloop_api* api, const struct timeval* when, pa_time_event_cb_t callback,
-                                  void* userdata);
+    static pa_time_event* TimeNew(pa_mainloop_api* api, const struct timeval* when,
+                                  pa_time_event_cb_t callback, void* userdata);
     static void TimeRestart(pa_time_event* timer, const struct timeval* when);
     static void TimeFree(pa_time_event* timer);
     static void TimeSetDestroy(pa_time_event* timer, pa_time_event_destroy_cb_t callback);
@@ -62,8 +63,7 @@ private:
     // The events of one kind: those in use, those let go of in this turn, and spare ones kept
     // for reuse (the library lets go of its socket watch and makes a new one for most packets it
     // reads, which would otherwise allocate every time).
-    template <class Event>
-    struct EventList
+    template <class Event> struct EventList
     {
         std::vector<std::unique_ptr<Event>> live;
         std::vector<std::unique_ptr<Event>> gone;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <poll.h>
 
 namespace kx {
 
@@ -26,12 +27,19 @@ public:
     // Called by the reader's thread while it reads nothing (the music mode is off), so that a
     // source serviced by its reader keeps its connection going. Never waits.
     virtual void KeepAlive() {}
-    // How long the reader may rest between KeepAlive calls while it reads nothing: long while
-    // the source only waits to ask a missing sound server again, short while a connection is
-    // being made or kept (its news waits in the socket until then).
-    virtual int KeepAliveIntervalMs() const { return kKeepAliveMs; }
-    static constexpr int kKeepAliveMs = 500;
-    static constexpr int kKeepAliveWithoutServerMs = 5000;
+    // Called by the reader's thread while it reads nothing, between KeepAlive calls: sleeps
+    // until the source has news to look after (KeepAlive is due), wakeFd is readable, or maxMs
+    // passed. A source with nothing of its own to wait for just waits for wakeFd.
+    virtual void WaitForNews(int wakeFd, int maxMs) { WaitOn(wakeFd, maxMs); }
+    // The reader's thread: it reads nothing for a while (resting), or reads again. A resting
+    // source may stop its sound arriving, so that only news wakes the reader.
+    virtual void SetResting(bool /*resting*/) {}
+    // Sleeps until the descriptor is readable or maxMs passed.
+    static void WaitOn(int fd, int maxMs)
+    {
+        pollfd wake{fd, POLLIN, 0};
+        ::poll(&wake, fd >= 0 ? 1 : 0, maxMs);
+    }
     virtual CaptureStatus Status() const = 0;
 };
 
