@@ -70,11 +70,8 @@ int main(int argc, char** argv)
     }
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
 
-    QTemporaryDir folder;
-    kx::UserSettings settings(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("settings.ini")));
-    settings.ReadSetting(QStringLiteral("exit_mode"));
-    kx::AutostartEntry autostart(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart")));
-    kx::bench::RunningProgram program(settings, autostart);
+    kx::bench::BenchSettings own;
+    kx::bench::RunningProgram program(own);
     if (!program.WaitForPages(kPatienceMs) ||
         !program.wiring.ServeOnBus(QDBusConnection::connectToBus(address, QStringLiteral("bench-window")))) {
         std::fprintf(stderr, "the program did not come up on its bus\n");
@@ -113,7 +110,7 @@ int main(int argc, char** argv)
     // The command-line tool: its start alone, and its start with the switch handed over.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("tool")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), own.FilePath(QStringLiteral("tool")));
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaronix-cli");
     const auto runTool = [&](const QStringList& arguments) {
         QProcess process;

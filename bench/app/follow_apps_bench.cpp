@@ -156,10 +156,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QTemporaryDir folder;
-    kx::UserSettings settings(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("settings.ini")));
-    settings.ReadSetting(QStringLiteral("exit_mode"));
-    kx::AutostartEntry autostart(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart")));
+    kx::bench::BenchSettings own;
 
     // The floor of the idle cost: the same program, keyboard and window, with no desktop to
     // watch (no X server named), so nothing tells it of the application in front.
@@ -167,7 +164,7 @@ int main(int argc, char** argv)
     {
         const QByteArray display = qgetenv("DISPLAY");
         qunsetenv("DISPLAY");
-        kx::bench::RunningProgram unwatched(settings, autostart);
+        kx::bench::RunningProgram unwatched(own);
         qputenv("DISPLAY", display);
         if (!unwatched.WaitForPages(kPatienceMs)) {
             std::fprintf(stderr, "the pages never showed\n");
@@ -177,7 +174,7 @@ int main(int argc, char** argv)
         idleFloor = IdleCost();
     }
 
-    kx::bench::RunningProgram program(settings, autostart);
+    kx::bench::RunningProgram program(own);
     if (!program.WaitForPages(kPatienceMs)) {
         std::fprintf(stderr, "the pages never showed\n");
         return 1;

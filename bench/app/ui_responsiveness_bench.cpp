@@ -79,10 +79,7 @@ int main(int argc, char** argv)
     kx::bench::TimingApplication app(argc, argv);
     kx::bench::PrepareProgramSurroundings();
 
-    QTemporaryDir folder;
-    kx::UserSettings settings(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("settings.ini")));
-    settings.ReadSetting(QStringLiteral("exit_mode"));
-    kx::AutostartEntry autostart(QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart")));
+    kx::bench::BenchSettings own;
 
     // The floor of a window's start: a bare Qt window of the same size, shown and exposed.
     QElapsedTimer bareStart;
@@ -104,7 +101,7 @@ int main(int argc, char** argv)
     // Start-up with the keyboard already plugged in, up to the pages.
     QElapsedTimer startup;
     startup.start();
-    kx::bench::RunningProgram program(settings, autostart);
+    kx::bench::RunningProgram program(own);
     kx::ProgramWiring& wiring = program.wiring;
     std::unique_ptr<kx::KeyboardDlg>& window = program.window;
     const auto pagesShown = [&window] { return window->Tabs() != nullptr && window->Tabs()->IsVisible(); };

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
@@ -28,9 +29,25 @@ inline void PrepareProgramSurroundings()
     SetCurrentLanguage(kLanguageEnglish);
 }
 
+// The program's own settings and autostart entry in a folder of the bench's own, removed at
+// the end, as the running program is given them.
+struct BenchSettings
+{
+    BenchSettings()
+    {
+        settings.ReadSetting(QStringLiteral("exit_mode")); // creates the product's key
+    }
+    QString FilePath(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    UserSettings settings{QStringLiteral("KxBench"), folder.filePath(QStringLiteral("settings.ini"))};
+    AutostartEntry autostart{QStringLiteral("KxBench"), folder.filePath(QStringLiteral("autostart"))};
+};
+
 class RunningProgram
 {
 public:
+    explicit RunningProgram(BenchSettings& own) : RunningProgram(own.settings, own.autostart) {}
     RunningProgram(UserSettings& settings, AutostartEntry& autostart) : wiring(std::vector<int>{101})
     {
         ShellServices services;
