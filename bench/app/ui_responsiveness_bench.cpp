@@ -6,6 +6,7 @@
 #include "app/wiring/program_wiring.h"
 #include "cli/cli_session.h"
 #include "device/clock.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "gui/widgets/manager.h"
 #include "gui/widgets/tab_controls.h"
 #include "platform/autostart_entry.h"
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     // the measured window, so the window covers the whole task.
     app.ResetSlowest();
     meter.Start();
-    wiring.AddTask(kx::Task(kx::DeviceTask::ApplyProfile, {.profile = 1}));
+    wiring.AddTask(kx::Task(kx::WholeKeyboardTask::ApplyProfile, {.profile = 1}));
     kx::bench::RunLoopFor(3000);
     const qint64 applyStall = meter.Stop();
 

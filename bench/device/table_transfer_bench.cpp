@@ -11,6 +11,7 @@
 #include "device/device_worker.h"
 #include "device/task_queue.h"
 #include "device/testing/silent_device_views.h"
+#include "features/performance/performance_tasks.h"
 #include "sim/sim_transport.h"
 #include "support/direct_dispatcher.h"
 #include "support/floor_timing.h"
@@ -93,7 +94,7 @@ struct Rig
         finished.notify_all();
     }
 
-    static constexpr int kWriteTask = TaskCode(DeviceTask::SendKeyPerformance);
+    static constexpr int kWriteTask = TaskCode(PerformanceTask::SendKeyPerformance);
     static constexpr int kReadTask = 200; // a bench-only code
 
     SimTransport sim;

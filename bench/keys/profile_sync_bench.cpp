@@ -11,11 +11,13 @@
 #include "device/task_queue.h"
 #include "features/core/feature_set.h"
 #include "features/core/sync_views.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "features/keys/custom_key_editor.h"
 #include "features/keys/key_page_state.h"
 #include "features/keys/key_page_views.h"
 #include "features/keys/key_table_device.h"
 #include "features/keys/keys_feature.h"
+#include "features/performance/performance_tasks.h"
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_loader.h"
 #include "features/profiles/profile_views.h"
@@ -85,7 +87,7 @@ public:
     const char* Name() const override { return "finish line"; }
     void Register(FeatureRegistrar& registrar) override
     {
-        registrar.KeyboardTask(DeviceTask::SendDeviceOptions, [this](const TaskArgs&) {
+        registrar.KeyboardTask(PerformanceTask::SendDeviceOptions, [this](const TaskArgs&) {
             m_finish();
             return TaskResult::Done();
         });
@@ -171,7 +173,7 @@ struct Rig
         while (deviceState.devicePresent)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    double RunTask(DeviceTask task)
+    template <TaskCodeEnum Code> double RunTask(Code task)
     {
         return Timed([this, task] { worker.QueueTask(Task(task, {.profile = pageState.pageProfile})); });
     }
@@ -263,7 +265,7 @@ void BM_ApplyProfileTask6(benchmark::State& state)
     rig.Arrive();
     double total = 0;
     for (auto _ : state) {
-        const double seconds = rig.RunTask(DeviceTask::ApplyProfile);
+        const double seconds = rig.RunTask(WholeKeyboardTask::ApplyProfile);
         state.SetIterationTime(seconds);
         total += seconds;
     }

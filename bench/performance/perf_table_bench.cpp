@@ -14,6 +14,7 @@
 #include "features/core/sync_views.h"
 #include "features/performance/perf_rows.h"
 #include "features/performance/performance_logic.h"
+#include "features/performance/performance_tasks.h"
 #include "features/performance/performance_views.h"
 #include "protocol/frame.h"
 #include "protocol/key_position_map.h"
@@ -82,7 +83,7 @@ struct Rig
         features.Add(logic.MakeFeature());
         features.Install(worker);
         // The measured tasks report their end to the bench.
-        worker.RegisterSecondLevel(TaskCode(DeviceTask::SendKeyPerformance), [this](const TaskArgs& args) {
+        worker.RegisterSecondLevel(TaskCode(PerformanceTask::SendKeyPerformance), [this](const TaskArgs& args) {
             Begin();
             const TaskResult result = logic.SendKeyPerformance(args);
             Finish(result.IsDone());
@@ -194,7 +195,7 @@ void Measure(benchmark::State& state, Task task, double floorMs)
 
 void BM_SendKeyPerformance(benchmark::State& state)
 {
-    Measure(state, Task(DeviceTask::SendKeyPerformance, TaskArgs{1, 0, 0, 0}), kWriteFloorMs);
+    Measure(state, Task(PerformanceTask::SendKeyPerformance, TaskArgs{1, 0, 0, 0}), kWriteFloorMs);
 }
 
 void BM_ReadKeyPerformance(benchmark::State& state)

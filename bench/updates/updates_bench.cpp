@@ -14,6 +14,7 @@
 #include "device/thread_basic.h"
 #include "features/updates/firmware_flash.h"
 #include "features/updates/http_client.h"
+#include "features/updates/update_tasks.h"
 #include "gui/dialogs/update_tip_dlg.h"
 #include "gui/widgets/manager.h"
 #include "gui/widgets/tab_controls.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv)
         offered = offered || (kind == 2 && value == 1);
         return true;
     });
-    wiring.AddTask(kx::Task(kx::DeviceTask::CheckFirmwareVersion));
+    wiring.AddTask(kx::Task(kx::UpdateTask::CheckFirmwareVersion));
     if (!kx::bench::RunLoopUntil([&] { return offered; }, kPatienceMs)) {
         std::fprintf(stderr, "no update was offered\n");
         return 1;
@@ -175,7 +176,7 @@ int main(int argc, char** argv)
     meter.Start();
     QElapsedTimer timer;
     timer.start();
-    wiring.AddTask(kx::Task(kx::DeviceTask::UpdateFirmware));
+    wiring.AddTask(kx::Task(kx::UpdateTask::UpdateFirmware));
     const bool done = kx::bench::RunLoopUntil(
         [&] { return window->OpenedProgressDlg() == nullptr && keyboard->ReleaseNumber() == 0x107; }, kPatienceMs);
     const qint64 stall = meter.Stop();

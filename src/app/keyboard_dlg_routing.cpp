@@ -8,6 +8,7 @@
 #include "device/device_task.h"
 #include "device/device_views.h"
 #include "features/app_profiles/app_following.h"
+#include "features/updates/update_tasks.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/update_tip_dlg.h"
 #include "gui/dialogs/wait_dlg.h"
@@ -86,10 +87,10 @@ void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
         break;
     // The header's update buttons check for a newer version as the settings page's do.
     case control_id::kSoftwareUpgrade:
-        OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckSoftwareVersion));
+        OnUpdateCheckButton(id, TaskCode(UpdateTask::CheckSoftwareVersion));
         break;
     case control_id::kFirmwareUpgrade:
-        OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckFirmwareVersion));
+        OnUpdateCheckButton(id, TaskCode(UpdateTask::CheckFirmwareVersion));
         break;
     default:
         break;

@@ -3,9 +3,11 @@
 #include "cli/cli_session.h"
 #include "cli/key_action_text.h"
 #include "features/keys/key_presets.h"
+#include "features/keys/key_tasks.h"
 #include "features/performance/perf_config_keys.h"
 #include "features/performance/perf_precision.h"
 #include "features/performance/perf_rows.h"
+#include "features/performance/performance_tasks.h"
 #include "keyboard/key_name.h"
 #include "protocol/key_table_codec.h"
 
@@ -185,7 +187,7 @@ int KeyCommand(CommandSession& session, const Options& o, Output& output, QTextS
         return Failed(err, QStringLiteral("The settings did not take the change; check the data folder."));
     // The keyboard holds the active profile's tables only.
     if (profile == session.Keys().list.SelectedId())
-        session.QueueTask(Task(DeviceTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = o.layer}));
+        session.QueueTask(Task(KeyTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = o.layer}));
     return SendQueued(session, err);
 }
 
@@ -282,7 +284,7 @@ int PerfCommand(CommandSession& session, const Options& o, Output& output, QText
     if (!session.Db().UpdateKeyPerf(changed))
         return Failed(err, QStringLiteral("The settings did not take the change; check the data folder."));
     if (profile == session.Keys().list.SelectedId())
-        session.QueueTask(Task(DeviceTask::SendKeyPerformance,
+        session.QueueTask(Task(PerformanceTask::SendKeyPerformance,
                                TaskArgs{profile, 0, 0, session.Performance().state.currentBank.load()}));
     return SendQueued(session, err);
 }
@@ -322,7 +324,7 @@ int OptionsCommand(CommandSession& session, const Options& o, Output& output, QT
         if (!db.SetConfig(0, QLatin1String(option->key), value))
             return Failed(err, QStringLiteral("The settings did not take the change; check the data folder."));
     }
-    session.QueueTask(Task(DeviceTask::SendDeviceOptions, TaskArgs{.profile = session.Keys().list.SelectedId()}));
+    session.QueueTask(Task(PerformanceTask::SendDeviceOptions, TaskArgs{.profile = session.Keys().list.SelectedId()}));
     return SendQueued(session, err);
 }
 

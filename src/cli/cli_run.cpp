@@ -9,6 +9,7 @@
 #include "device/tracing_transport.h"
 #include "device/udev_rules.h"
 #include "features/app_profiles/app_rules_file.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "platform/user_settings.h"
 #include "protocol/key_table_codec.h"
 #include "sim/simulator.h"
@@ -125,7 +126,7 @@ int SessionCommand(CommandSession& session, const Options& o, Output& output, QT
             return Failed(err, QStringLiteral("Reading the keyboard failed; plug it in again and repeat."));
     }
     if (command == QLatin1String("apply")) {
-        session.QueueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = session.Keys().list.SelectedId()}));
+        session.QueueTask(Task(WholeKeyboardTask::ApplyProfile, TaskArgs{.profile = session.Keys().list.SelectedId()}));
         return SendQueued(session, err);
     }
     if (command == QLatin1String("profile"))

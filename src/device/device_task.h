@@ -7,36 +7,25 @@
 
 namespace kx {
 
+// The device layer's own tasks: start-up, a keyboard coming and going, and reading the whole
+// keyboard once it is there (what reading means is registered by the features). Every other task
+// code belongs to the feature that handles it and is a scoped enum of its own, marked with
+// kIsTaskCode; the worker knows those codes only as registered.
 enum class DeviceTask : int
 {
     Startup = 1,
     KeyboardArrived = 2,
     KeyboardRemoved = 3,
     FullSync = 5,
-    ApplyProfile = 6,
-    SendKeyAssignments = 7,
-    SendMacroTable = 8,
-    SendLightMode = 9,
-    SendKeyColours = 10,
-    FactoryReset = 12,
-    SendKeyPerformance = 13,
-    SendDeviceOptions = 14,
-    CalibrationMode = 15,
-    CheckSoftwareVersion = 16,
-    CheckFirmwareVersion = 17,
-    InstallSoftwareUpdate = 18,
-    UpdateFirmware = 19,
-    RecoverFirmwareCh375 = 20,
-    // Follow-up codes some producers queue after another task; the worker has no action for them
-    // and drops them: one after a full synchronisation, one after a calibration ends (queued
-    // behind switching the calibration mode off).
-    FullSyncFollowUp = 21,
-    CalibrationEndFollowUp = 22,
-    RecoverFirmwareHid = 24,
-    SendLayerKeyAssignments = 25,
 };
 
-inline constexpr int TaskCode(DeviceTask task)
+template <class Code> inline constexpr bool kIsTaskCode = false;
+template <> inline constexpr bool kIsTaskCode<DeviceTask> = true;
+
+template <class Code>
+concept TaskCodeEnum = kIsTaskCode<Code>;
+
+template <TaskCodeEnum Code> constexpr int TaskCode(Code task)
 {
     return static_cast<int>(task);
 }
@@ -84,7 +73,8 @@ struct Task
         : code(taskCode), args(taskArgs), reply(std::move(onResult))
     {
     }
-    Task(DeviceTask task, TaskArgs taskArgs = {}, TaskReply onResult = {})
+    template <TaskCodeEnum Code>
+    Task(Code task, TaskArgs taskArgs = {}, TaskReply onResult = {})
         : Task(TaskCode(task), taskArgs, std::move(onResult))
     {
     }

@@ -36,7 +36,7 @@ public:
 
     void QueueTask(Task task);
     void QueueTask(int code) { QueueTask(Task(code)); }
-    void QueueTask(DeviceTask task) { QueueTask(Task(task)); }
+    template <TaskCodeEnum Code> void QueueTask(Code task) { QueueTask(Task(task)); }
 
     // Table 1 runs whatever the device state; table 2 only with a keyboard present and
     // connected. Features register their operations; a later registration replaces an earlier
@@ -45,11 +45,11 @@ public:
     void RegisterSecondLevel(int code, TaskOperation operation);
     void RegisterFirstLevel(int code, Operation operation) { RegisterFirstLevel(code, Always(operation)); }
     void RegisterSecondLevel(int code, Operation operation) { RegisterSecondLevel(code, Always(operation)); }
-    template <typename Fn> void RegisterFirstLevel(DeviceTask task, Fn&& operation)
+    template <TaskCodeEnum Code, typename Fn> void RegisterFirstLevel(Code task, Fn&& operation)
     {
         RegisterFirstLevel(TaskCode(task), ToOperation(std::forward<Fn>(operation)));
     }
-    template <typename Fn> void RegisterSecondLevel(DeviceTask task, Fn&& operation)
+    template <TaskCodeEnum Code, typename Fn> void RegisterSecondLevel(Code task, Fn&& operation)
     {
         RegisterSecondLevel(TaskCode(task), ToOperation(std::forward<Fn>(operation)));
     }

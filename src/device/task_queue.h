@@ -23,7 +23,7 @@ public:
         m_wake.Wake();
     }
     void QueueTask(int code) { QueueTask(Task(code)); }
-    void QueueTask(DeviceTask task) { QueueTask(Task(task)); }
+    template <TaskCodeEnum Code> void QueueTask(Code task) { QueueTask(Task(task)); }
 
     // Takes the front task; false when the queue is empty.
     bool TakeFront(Task& task)

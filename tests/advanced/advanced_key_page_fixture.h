@@ -7,6 +7,7 @@
 #include "app/pages/advanced_key/custom_key_dks_dlg.h"
 #include "app/pages/custom_key/deferred_page_views.h"
 #include "features/advanced/advanced_key_device.h"
+#include "features/keys/key_tasks.h"
 #include "features/profiles/key_profile_core.h"
 #include "gui/widgets/m_dialog.h"
 #include "gui/widgets/tab_controls.h"
@@ -119,9 +120,9 @@ protected:
         tasks.swap(m_tasks);
         for (const Task& task : tasks) {
             codes.push_back(task.code);
-            if (task.code == static_cast<int>(DeviceTask::SendKeyAssignments)) {
+            if (task.code == static_cast<int>(KeyTask::SendKeyAssignments)) {
                 EXPECT_TRUE(m_core.keys.SendKeyAssignments(task.args.profile, task.args.layer).Ok());
-            } else if (task.code == static_cast<int>(DeviceTask::SendLayerKeyAssignments)) {
+            } else if (task.code == static_cast<int>(KeyTask::SendLayerKeyAssignments)) {
                 EXPECT_TRUE(m_core.keys.SendLayerKeyAssignments(task.args.profile, task.args.layer).Ok());
             }
         }

@@ -5,6 +5,8 @@
 #include "app/pages/performance/performance_page.h"
 #include "app/shell_device_views.h"
 #include "app/shell_fixture.h"
+#include "features/performance/performance_tasks.h"
+#include "features/updates/update_tasks.h"
 #include "gui/dialogs/update_tip_dlg.h"
 #include "gui/dialogs/wait_dlg.h"
 #include "gui/widgets/button_controls.h"
@@ -284,8 +286,8 @@ TEST_F(ShellTest, ClosingToolWindowsClosesOrHidesThemByTitle)
     EXPECT_FALSE(combo.isVisible());
     EXPECT_TRUE(unrelated.isVisible());
     EXPECT_FALSE(performance->IsCalibrating());
-    EXPECT_EQ(m_tasks.codes, (std::vector<int>{TaskCode(DeviceTask::CalibrationMode),
-                                               TaskCode(DeviceTask::CalibrationEndFollowUp)}));
+    EXPECT_EQ(m_tasks.codes, (std::vector<int>{TaskCode(PerformanceTask::CalibrationMode),
+                                               TaskCode(PerformanceTask::CalibrationEndFollowUp)}));
 }
 
 TEST_F(ShellTest, ProgressTimerFollowsTheReportedValueOneStepPerTick)
@@ -309,7 +311,7 @@ TEST_F(ShellTest, UpdateCheckButtonQueuesItsTaskAndComesBackAfterAPause)
         dynamic_cast<MButton*>(window.CreateControl(QStringLiteral("MButton"), control_id::kSoftwareCheck,
                                                     QRect(), window.GetControl(control_id::kSettingsLayout)));
     Activate(control_id::kSoftwareCheck);
-    EXPECT_EQ(m_tasks.codes, std::vector<int>{TaskCode(DeviceTask::CheckSoftwareVersion)});
+    EXPECT_EQ(m_tasks.codes, std::vector<int>{TaskCode(UpdateTask::CheckSoftwareVersion)});
     EXPECT_FALSE(button->IsEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return button->IsEnabled(); }, 2000));
 
@@ -317,8 +319,8 @@ TEST_F(ShellTest, UpdateCheckButtonQueuesItsTaskAndComesBackAfterAPause)
     m_tasks.codes.clear();
     Activate(control_id::kSoftwareUpgrade);
     Activate(control_id::kFirmwareUpgrade);
-    EXPECT_EQ(m_tasks.codes, (std::vector<int>{TaskCode(DeviceTask::CheckSoftwareVersion),
-                                               TaskCode(DeviceTask::CheckFirmwareVersion)}));
+    EXPECT_EQ(m_tasks.codes, (std::vector<int>{TaskCode(UpdateTask::CheckSoftwareVersion),
+                                               TaskCode(UpdateTask::CheckFirmwareVersion)}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/shell_fixture.h"
 #include "device/device_link.h"
 #include "device/manual_clock.h"
+#include "features/updates/update_tasks.h"
 #include "features/updates/updater.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/update_tip_dlg.h"
@@ -77,16 +78,16 @@ TEST_F(UpdateWindowTest, EachPromptAsksThenQueuesItsTaskAndOpensTheProgressWhere
         {"program update declined", 1, 1, kModalCancel, text_id::kUpdateTitleSoftware, kMessageBoxStyleOkCancel,
          {}, false},
         {"program update accepted", 1, 1, kModalOk, text_id::kUpdateTitleSoftware, kMessageBoxStyleOkCancel,
-         {TaskCode(DeviceTask::InstallSoftwareUpdate)}, false},
+         {TaskCode(UpdateTask::InstallSoftwareUpdate)}, false},
         {"firmware up to date", 2, 0, kModalOk, text_id::kUpdateTitleFirmware, kMessageBoxStyleOk, {}, false},
         {"firmware update accepted", 2, 1, kModalOk, text_id::kUpdateTitleFirmware, kMessageBoxStyleOkCancel,
-         {TaskCode(DeviceTask::UpdateFirmware)}, true},
+         {TaskCode(UpdateTask::UpdateFirmware)}, true},
         {"HID recovery declined", 98, 1, kModalCancel, text_id::kUpdateTitleFirmware, kMessageBoxStyleOkCancel,
          {}, false},
         {"HID recovery accepted", 98, 2, kModalOk, text_id::kUpdateTitleFirmware, kMessageBoxStyleOkCancel,
-         {TaskCode(DeviceTask::RecoverFirmwareHid)}, true},
+         {TaskCode(UpdateTask::RecoverFirmwareHid)}, true},
         {"CH375 recovery accepted", 99, 0, kModalOk, text_id::kUpdateTitleFirmware, kMessageBoxStyleOkCancel,
-         {TaskCode(DeviceTask::RecoverFirmwareCh375)}, true},
+         {TaskCode(UpdateTask::RecoverFirmwareCh375)}, true},
     };
     for (const Case& c : cases) {
         m_asked.clear();

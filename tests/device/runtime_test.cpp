@@ -4,6 +4,7 @@
 #include "device/manual_clock.h"
 #include "device/push_hotplug_source.h"
 #include "device_fakes.h"
+#include "test_tasks.h"
 #include "sim/sim_transport.h"
 
 #include "protocol/frame.h"
@@ -125,7 +126,7 @@ protected:
                                                    poll.sleptQuiet = true;
                                                return poll.quiet.load();
                                            });
-              worker.RegisterFirstLevel(DeviceTask::SendDeviceOptions, [this] { ++tasksRun; });
+              worker.RegisterFirstLevel(TestTask::DeviceOptions, [this] { ++tasksRun; });
           })
     {
     }
@@ -145,7 +146,7 @@ TEST_F(QuietRuntimeTest, AWorkerSleepingOnTheKeyboardWakesForItsReportsAndForATa
     keyboard->SwitchLayer(3, 1);
     EXPECT_TRUE(WaitUntil([&] { return poll.layerReports.load() == 2; })) << "the second one was never read";
 
-    runtime.Tasks().QueueTask(DeviceTask::SendDeviceOptions);
+    runtime.Tasks().QueueTask(TestTask::DeviceOptions);
     EXPECT_TRUE(WaitUntil([&] { return tasksRun.load() == 1; })) << "the task never ran";
     EXPECT_TRUE(runtime.Stop()) << "the sleeping worker did not stop";
 }

@@ -10,6 +10,7 @@
 #include "device/manual_clock.h"
 #include "device/task_queue.h"
 #include "device_fakes.h"
+#include "test_tasks.h"
 #include "sim/sim_transport.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST_F(SimLinkTest, TwoKeyboardsWithThePreferenceForTheSecond)
     sim.Plug(sim.AddKeyboard(101));
     sim.Plug(sim.AddKeyboard(102));
     worker.QueueTask(DeviceTask::Startup);
-    tasks.QueueTask(DeviceTask::FullSyncFollowUp);
+    tasks.QueueTask(TestTask::Unhandled);
     Drain();
     EXPECT_EQ(link.CurrentModel(), 102);
     EXPECT_EQ(deviceType.value, 102);

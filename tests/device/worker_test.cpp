@@ -5,6 +5,7 @@
 #include "device/device_worker.h"
 #include "device/task_queue.h"
 #include "device_fakes.h"
+#include "test_tasks.h"
 #include "frame_fixture.h"
 
 #include <atomic>
@@ -108,12 +109,12 @@ TEST_F(WorkerTest, StartupRunsOncePerProcess)
 
 TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDropped)
 {
-    worker.RegisterSecondLevel(DeviceTask::SendKeyAssignments, [this] { ran.push_back("keys"); });
-    worker.RegisterSecondLevel(DeviceTask::SendLightMode, [this] { ran.push_back("light"); });
-    worker.RegisterFirstLevel(DeviceTask::CheckSoftwareVersion, [this] { ran.push_back("check"); });
+    worker.RegisterSecondLevel(TestTask::KeyTable, [this] { ran.push_back("keys"); });
+    worker.RegisterSecondLevel(TestTask::LightMode, [this] { ran.push_back("light"); });
+    worker.RegisterFirstLevel(TestTask::CheckSoftware, [this] { ran.push_back("check"); });
     // As the key and macro features register them: their producers showed the wait dialog.
-    worker.SetClosesWaitDialog(TaskCode(DeviceTask::SendKeyAssignments));
-    worker.SetClosesWaitDialog(TaskCode(DeviceTask::SendMacroTable));
+    worker.SetClosesWaitDialog(TaskCode(TestTask::KeyTable));
+    worker.SetClosesWaitDialog(TaskCode(TestTask::MacroTable));
     constexpr TaskOutcome kDone = TaskOutcome::Done;
     constexpr TaskOutcome kDropped = TaskOutcome::Dropped;
 
@@ -121,7 +122,7 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
     {
         const char* name;
         bool connected;
-        DeviceTask task;
+        int task;
         Lines ran;
         Lines views;
         std::vector<int> sleeps;
@@ -130,37 +131,37 @@ TEST_F(WorkerTest, FeatureTasksRunOnlyWithAConnectedKeyboardAndUnknownCodesAreDr
     const Case cases[] = {
         {"key table without a keyboard: dropped, wait dialog still closed",
          false,
-         DeviceTask::SendKeyAssignments,
+         TaskCode(TestTask::KeyTable),
          {},
          {"close wait"},
          {100},
          kDropped},
         {"key table while the keyboard is not marked connected",
          false,
-         DeviceTask::SendKeyAssignments,
+         TaskCode(TestTask::KeyTable),
          {},
          {"close wait"},
          {100},
          kDropped},
         {"key table with a keyboard",
          true,
-         DeviceTask::SendKeyAssignments,
+         TaskCode(TestTask::KeyTable),
          {"keys"},
          {"close wait"},
          {100},
          kDone},
-        {"light mode: no wait dialog", true, DeviceTask::SendLightMode, {"light"}, {}, {}, kDone},
+        {"light mode: no wait dialog", true, TaskCode(TestTask::LightMode), {"light"}, {}, {}, kDone},
         {"first level runs without a keyboard",
          false,
-         DeviceTask::CheckSoftwareVersion,
+         TaskCode(TestTask::CheckSoftware),
          {"check"},
          {},
          {},
          kDone},
-        {"code without an action", true, DeviceTask::FullSyncFollowUp, {}, {}, {}, kDropped},
+        {"code without an action", true, TaskCode(TestTask::Unhandled), {}, {}, {}, kDropped},
         {"code without a registered operation yet",
          true,
-         DeviceTask::SendMacroTable,
+         TaskCode(TestTask::MacroTable),
          {},
          {"close wait"},
          {100},
@@ -187,9 +188,9 @@ TEST_F(WorkerTest, TwoTasksRunInTwoTicks)
 {
     state.devicePresent = true;
     state.keyboardConnected = true;
-    worker.RegisterSecondLevel(DeviceTask::SendLightMode, [this] { ran.push_back("light"); });
-    worker.QueueTask(DeviceTask::SendLightMode);
-    worker.QueueTask(DeviceTask::SendLightMode);
+    worker.RegisterSecondLevel(TestTask::LightMode, [this] { ran.push_back("light"); });
+    worker.QueueTask(TestTask::LightMode);
+    worker.QueueTask(TestTask::LightMode);
     worker.RunTick();
     EXPECT_EQ(ran.size(), 1u);
     worker.RunTick();
@@ -201,13 +202,13 @@ TEST_F(WorkerTest, ATaskRunsWithTheArgumentsItWasQueuedWith)
     state.devicePresent = true;
     state.keyboardConnected = true;
     std::vector<TaskArgs> seen;
-    worker.RegisterSecondLevel(TaskCode(DeviceTask::SendKeyAssignments), [&](const TaskArgs& args) {
+    worker.RegisterSecondLevel(TaskCode(TestTask::KeyTable), [&](const TaskArgs& args) {
         seen.push_back(args);
         return args.layer == 2 ? TaskResult::Failed(QStringLiteral("layer 2")) : TaskResult::Done();
     });
     QString why;
-    worker.QueueTask(Task(DeviceTask::SendKeyAssignments, {.profile = 3, .layer = 1}));
-    worker.QueueTask(Task(DeviceTask::SendKeyAssignments, {.profile = 3, .layer = 2},
+    worker.QueueTask(Task(TestTask::KeyTable, {.profile = 3, .layer = 1}));
+    worker.QueueTask(Task(TestTask::KeyTable, {.profile = 3, .layer = 2},
                           [&](const TaskResult& result) { why = result.why; }));
     Drain();
     EXPECT_EQ(seen, (std::vector<TaskArgs>{{.profile = 3, .layer = 1}, {.profile = 3, .layer = 2}}));
@@ -273,7 +274,7 @@ TEST_F(WorkerTest, SleepsOnlyWithoutATaskAndWithoutIdleWorkThatApplies)
     // Nothing registered: only a task gives the worker something to do.
     state.devicePresent = true;
     EXPECT_TRUE(worker.NothingToDo());
-    worker.QueueTask(DeviceTask::SendDeviceOptions);
+    worker.QueueTask(TestTask::DeviceOptions);
     EXPECT_FALSE(worker.NothingToDo());
     Drain();
     EXPECT_TRUE(worker.NothingToDo());
@@ -367,9 +368,9 @@ TEST_F(WorkerTest, FirmwareTasksRunInsideTheProgressFrame)
         SCOPED_TRACE(c.name);
         clock.ClearSleeps();
         ran.clear();
-        worker.RegisterFirstLevel(DeviceTask::UpdateFirmware,
+        worker.RegisterFirstLevel(TestTask::UpdateFirmware,
                                   worker.ProgressTask(c.steps, [this] { ran.push_back("flash"); }));
-        worker.QueueTask(DeviceTask::UpdateFirmware); // runs without a keyboard
+        worker.QueueTask(TestTask::UpdateFirmware); // runs without a keyboard
         Drain();
         EXPECT_EQ(ran, Lines{"flash"});
         EXPECT_EQ(views.Take(), c.views);

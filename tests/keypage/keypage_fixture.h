@@ -67,6 +67,9 @@ protected:
         };
         // As the window does: the logic labels the model, the page's picture shows it.
         m_core.editor.SetPictures(&m_model, {});
+        // The macro table (8) and the device options (14) are other features' tasks; the bundle
+        // asks for them as these do.
+        m_core.editor.SetRequests({[this] { m_tasks.push_back(8); }, [this] { m_tasks.push_back(14); }});
         hooks.pictureModel = &m_model;
         m_layout = dynamic_cast<MTabLayout*>(
             m_host.CreateControl(QStringLiteral("MTabLayout"), 55, QRect(0, 0, 1552, 764)));

@@ -25,6 +25,9 @@ class CustomKeyEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The macro table (8) and the device options (14) are other features' tasks; the bundle
+        // asks for them as these do.
+        m_editor.SetRequests({[this] { m_tasks.push_back(8); }, [this] { m_tasks.push_back(14); }});
         ASSERT_TRUE(m_db.OpenModelDatabase(m_folder.Path(), QStringLiteral("VX20 Ultra")));
         m_items = test::ShippedLayoutKeyItems("vx20_ultra");
         ASSERT_GT(m_items.size(), 60u);

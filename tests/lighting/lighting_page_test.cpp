@@ -6,6 +6,7 @@
 #include "app/pages/lighting/lighting_page.h"
 #include "app/pages/lighting/lighting_page_views.h"
 #include "features/lighting/light_page_rules.h"
+#include "features/lighting/lighting_tasks.h"
 #include "gui/keyboard/keyboard_widgets.h"
 #include "gui/widgets/check_controls.h"
 #include "gui/widgets/combo_controls.h"
@@ -95,10 +96,10 @@ protected:
     void RunTasks()
     {
         for (const Task& task : host->tasks) {
-            if (task.code == TaskCode(DeviceTask::SendKeyColours)) {
+            if (task.code == TaskCode(LightingTask::SendKeyColours)) {
                 ASSERT_TRUE(pageLogic.SendKeyColours(task.args.profile).IsDone());
             }
-            if (task.code == TaskCode(DeviceTask::SendLightMode)) {
+            if (task.code == TaskCode(LightingTask::SendLightMode)) {
                 ASSERT_TRUE(pageLogic.SendLightMode(task.args.profile).IsDone());
             }
         }
@@ -150,10 +151,10 @@ TEST_F(LightingPageTest, EachModeShowsTheControlsOfItsParameters)
             EXPECT_EQ(Shown(id), id == c.directionShown) << id;
         EXPECT_EQ(Shown(kDirectionLabel), c.directionShown != 0);
         // Every mode is sent; the per-key mode sends its colours first.
-        EXPECT_EQ(LastTask(), TaskCode(DeviceTask::SendLightMode));
+        EXPECT_EQ(LastTask(), TaskCode(LightingTask::SendLightMode));
         if (c.mode == 0) {
             ASSERT_GE(host->tasks.size(), 2u);
-            EXPECT_EQ(host->tasks[host->tasks.size() - 2].code, TaskCode(DeviceTask::SendKeyColours));
+            EXPECT_EQ(host->tasks[host->tasks.size() - 2].code, TaskCode(LightingTask::SendKeyColours));
         }
     }
     auto* list = host->dialog.GetControlAs<MListBox>(kModeList);
@@ -195,7 +196,7 @@ TEST_F(LightingPageTest, WasdPaintedRedWithADragReachesTheKeyboard)
     EXPECT_EQ(PictureColour(kKeyW), 0x0505FFu);
     page->EndStroke();
     ASSERT_EQ(host->tasks.size(), 1u);
-    EXPECT_EQ(LastTask(), TaskCode(DeviceTask::SendKeyColours));
+    EXPECT_EQ(LastTask(), TaskCode(LightingTask::SendKeyColours));
     EXPECT_EQ(host->tasks.back().args.profile, kLightProfile);
     EXPECT_EQ(Stored(kKeyD), 0x0505FFu);
     EXPECT_EQ(Stored(0x14), 0u) << "every key is stored, the unpainted ones black";
@@ -226,7 +227,7 @@ TEST_F(LightingPageTest, AColourChosenPaintsTheSelectedKeysAndPaintAllPaintsEver
     EXPECT_EQ(Stored(kKeyW), 0u);
     Release(kPaintAll, 1);
     EXPECT_EQ(Stored(kKeyW), 0x00FF00u);
-    EXPECT_EQ(LastTask(), TaskCode(DeviceTask::SendKeyColours));
+    EXPECT_EQ(LastTask(), TaskCode(LightingTask::SendKeyColours));
 }
 
 TEST_F(LightingPageTest, TheThirdSchemeBecomesTheProfilesColours)
@@ -279,7 +280,7 @@ TEST_F(LightingPageTest, AMissingOrDamagedSchemesFileDisablesOnlyTheSchemes)
         ChooseMode(0);
         page->PaintKey(kKeyW);
         page->EndStroke();
-        EXPECT_EQ(LastTask(), TaskCode(DeviceTask::SendKeyColours)) << "painting still works";
+        EXPECT_EQ(LastTask(), TaskCode(LightingTask::SendKeyColours)) << "painting still works";
     }
 }
 
@@ -387,7 +388,7 @@ TEST_F(LightingPageTest, ResetBringsBackTheFirstEffectWithoutStoredColours)
     EXPECT_TRUE(StoredKeyColours(db, kLightProfile).empty());
     EXPECT_EQ(page->CurrentMode(), 1);
     EXPECT_TRUE(host->dialog.GetControlAs<CCheckButton>(kSwitch)->GetCheck());
-    EXPECT_EQ(LastTask(), TaskCode(DeviceTask::SendLightMode));
+    EXPECT_EQ(LastTask(), TaskCode(LightingTask::SendLightMode));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "features/lighting/key_colours.h"
 #include "features/lighting/light_rows.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/lighting/lighting_tasks.h"
 #include "features/lighting/lighting_views.h"
 #include "keyboard/keyboard_model.h"
 #include "protocol/key_position_map.h"
@@ -82,7 +83,7 @@ TEST_F(LightingSyncTest, PluggingInGivesTheProfileItsRowsAndTheKeyboardsColours)
     EXPECT_EQ(m_db.CountLights(kProfile), 23) << "a profile made before the lighting rows gets them";
     EXPECT_GE(m_views.reloads, 1);
     ReplaceKeyColours(m_db, kProfile, {{kKeyW, 0x0000FF}, {kKeyA, 0x0000FF}});
-    m_worker.QueueTask(Task(DeviceTask::SendKeyColours, TaskArgs{kProfile, 0, 0, 0}));
+    m_worker.QueueTask(Task(LightingTask::SendKeyColours, TaskArgs{kProfile, 0, 0, 0}));
     Drain();
     ASSERT_EQ(KeyboardColour(kKeyW), 0x0000FFu);
 
@@ -103,15 +104,15 @@ TEST_F(LightingSyncTest, AKeyboardLostWhileColoursGoOutIsReportedAndTheStoreKeep
 {
     ReplaceKeyColours(m_db, kProfile, {{kKeyW, 0x00FF00}});
     m_keyboard->UnplugAfterFrames(3);
-    m_worker.QueueTask(Task(DeviceTask::SendKeyColours, TaskArgs{kProfile, 0, 0, 0}));
+    m_worker.QueueTask(Task(LightingTask::SendKeyColours, TaskArgs{kProfile, 0, 0, 0}));
     Drain();
-    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(DeviceTask::SendKeyColours)});
+    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(LightingTask::SendKeyColours)});
     EXPECT_EQ(StoredKeyColours(m_db, kProfile), (std::vector<KeyColour>{{kKeyW, 0x00FF00}}));
 }
 
 TEST_F(LightingSyncTest, TheLiveMirrorRunsOnlyWhileTheLightingPageIsOnShow)
 {
-    m_worker.QueueTask(Task(DeviceTask::SendLightMode, TaskArgs{kProfile, 0, 0, 0}));
+    m_worker.QueueTask(Task(LightingTask::SendLightMode, TaskArgs{kProfile, 0, 0, 0}));
     Drain();
     m_keyboard->ClearReceivedFrames();
     m_deviceState.pageIdleWork = PageIdleWork::LiveColours;

@@ -4,6 +4,7 @@
 // insert panel; export, delete and import again. And the key test window marking what it gets.
 #include "app/pages/macro/macro_ids.h"
 #include "app/pages/macro/macro_page.h"
+#include "features/macros/macro_tasks.h"
 #include "features/macros/macros_logic.h"
 #include "gui/dialogs/key_test_dlg.h"
 #include "gui/dialogs/keyboard_test_ctrl.h"
@@ -92,7 +93,7 @@ protected:
     void RunTasks()
     {
         for (const Task& task : queued) {
-            if (task.code == TaskCode(DeviceTask::SendMacroTable)) {
+            if (task.code == TaskCode(MacroTask::SendMacroTable)) {
                 ASSERT_TRUE(logic.table.SendMacroTable().IsDone());
             }
         }

@@ -7,7 +7,9 @@
 #include "app/pages/settings_page.h"
 #include "app/control_ids.h"
 #include "device/device_fakes.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "features/performance/perf_precision.h"
+#include "features/performance/performance_tasks.h"
 #include "gui/dialogs/custom_key_stroke_dlg.h"
 #include "gui/widgets/button_controls.h"
 #include "features/performance/performance_logic.h"
@@ -93,7 +95,7 @@ protected:
     void RunPerformanceTasks()
     {
         for (const Task& task : host.tasks) {
-            if (task.code == TaskCode(DeviceTask::SendKeyPerformance)) {
+            if (task.code == TaskCode(PerformanceTask::SendKeyPerformance)) {
                 ASSERT_TRUE(logic.SendKeyPerformance(task.args).IsDone());
             }
         }
@@ -119,7 +121,7 @@ TEST_F(PerformancePageTest, WasdAtHalfAMillimetreWithRapidTriggerReachesTheKeybo
 
     ASSERT_FALSE(host.tasks.empty());
     const Task& last = host.tasks.back();
-    EXPECT_EQ(last.code, TaskCode(DeviceTask::SendKeyPerformance));
+    EXPECT_EQ(last.code, TaskCode(PerformanceTask::SendKeyPerformance));
     EXPECT_EQ(last.args.profile, kPerfProfile);
     EXPECT_EQ(last.args.bank, 0);
     RunPerformanceTasks();
@@ -218,7 +220,7 @@ TEST_F(PerformancePageTest, ALiveReportMovesTheGaugeAndTheKey)
 {
     page.OnEnter();
     ASSERT_TRUE(logic.state.pageShown);
-    EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(DeviceTask::SendDeviceOptions)});
+    EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(PerformanceTask::SendDeviceOptions)});
     ASSERT_TRUE(logic.options.SendDeviceOptions(kPerfProfile).IsDone()); // the keyboard hears the page is open
 
     ASSERT_TRUE(keyboard->PressKey(kKeyW, keyboard->Model().travelLength / 2));
@@ -265,7 +267,7 @@ TEST_F(PerformancePageTest, OptionBoxesStoreTheirValueAndQueueTheDeviceOptions)
     }
     page.OnMessage(kTickRateBox, kNotifyActivated, 2, {});
     EXPECT_EQ(db.GetConfigNumber(0, QStringLiteral("tick_rate")), 2);
-    EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(DeviceTask::SendDeviceOptions)});
+    EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(PerformanceTask::SendDeviceOptions)});
     ASSERT_TRUE(logic.options.SendDeviceOptions(kPerfProfile).IsDone());
     EXPECT_EQ(keyboard->Inspect([](const SimFirmware& f) { return f.Settings(); })[4], 0x21);
 
@@ -303,7 +305,7 @@ TEST(SettingsFactoryReset, ConfirmedResetMakesTheStoreAnewThenQueuesTheKeyboardR
     EXPECT_EQ(host.messages.back(), GetText(text_id::kFactoryResetMessage));
     EXPECT_EQ(storeResets, 1);
     EXPECT_EQ(host.waitDialogs, 1);
-    EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(DeviceTask::FactoryReset)});
+    EXPECT_EQ(host.Codes(), std::vector<int>{TaskCode(WholeKeyboardTask::FactoryReset)});
     EXPECT_EQ(host.Settings().ReadSetting(QString::fromLatin1(setting_name::kExitMode)), 0);
 }
 

@@ -2,8 +2,10 @@
 // table, a factory reset reads it again, the keyboard's bank switches reach the store, and a
 // change the keyboard did not take is reported without touching the store.
 #include "features/core/feature_set.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "features/performance/perf_rows.h"
 #include "features/performance/performance_logic.h"
+#include "features/performance/performance_tasks.h"
 #include "features/performance/performance_views.h"
 #include "protocol/key_position_map.h"
 #include "support/sim_sync_fixture.h"
@@ -68,7 +70,7 @@ protected:
     }
     void QueuePerformance(int bank)
     {
-        m_worker.QueueTask(Task(DeviceTask::SendKeyPerformance, TaskArgs{kProfile, 0, 0, bank}));
+        m_worker.QueueTask(Task(PerformanceTask::SendKeyPerformance, TaskArgs{kProfile, 0, 0, bank}));
         Drain();
     }
 
@@ -111,7 +113,7 @@ TEST_F(PerformanceSyncTest, AFactoryResetPutsTheKeyboardsValuesBackIntoTheStore)
     m_keyboard->ClearReceivedFrames();
     const int reloads = m_views.reloads;
     const std::int64_t start = m_clock.NowMs();
-    m_worker.QueueTask(DeviceTask::FactoryReset);
+    m_worker.QueueTask(WholeKeyboardTask::FactoryReset);
     Drain();
     EXPECT_EQ(m_keyboard->ReceivedFrames().front()[2], 0xEE);
     EXPECT_GE(m_clock.NowMs() - start, 6000) << "the keyboard is given its time to reset";
@@ -211,7 +213,7 @@ TEST_P(BankSwitchTest, AnEditNeverWritesOneBanksRowsIntoAnother)
         break;
     case BankSwitch::MetByAnotherTask:
         m_keyboard->SwitchLayer(0, 1);
-        m_worker.QueueTask(DeviceTask::SendDeviceOptions);
+        m_worker.QueueTask(PerformanceTask::SendDeviceOptions);
         editA();
         break;
     case BankSwitch::Replug:
@@ -249,7 +251,7 @@ TEST_F(PerformanceSyncTest, AnEditMadeOnAnotherBankIsNotWrittenIntoTheActiveOne)
     SetActuation(kKeyW, 12);
     m_keyboard->ClearReceivedFrames();
     QueuePerformance(0);
-    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(DeviceTask::SendKeyPerformance)});
+    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(PerformanceTask::SendKeyPerformance)});
     const auto frames = m_keyboard->ReceivedFrames();
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const sim::HostFrame& f) { return f[2] == 0xA1; }), 0)
         << "no performance table is written";
@@ -261,7 +263,7 @@ TEST_F(PerformanceSyncTest, AKeyboardLostDuringTheTableIsReportedOnceAndTheStore
     SetActuation(kKeyW, 33);
     m_keyboard->UnplugAfterFrames(8);
     QueuePerformance(0);
-    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(DeviceTask::SendKeyPerformance)});
+    EXPECT_EQ(m_failures, std::vector<int>{TaskCode(PerformanceTask::SendKeyPerformance)});
     EXPECT_EQ(Row(kKeyW).keyActuation, 33);
 }
 

@@ -2,10 +2,12 @@
 // keyboard into the store, page edits reach the keyboard's tables, presets and profile switches
 // rewrite them, and a replugged keyboard gives its assignments back.
 #include "features/core/feature_set.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "features/keys/custom_key_editor.h"
 #include "features/keys/key_page_state.h"
 #include "features/keys/key_presets.h"
 #include "features/keys/key_table_device.h"
+#include "features/keys/key_tasks.h"
 #include "features/profiles/key_profile_core.h"
 #include "keyboard/keyboard_model.h"
 #include "keys/key_page_fakes.h"
@@ -40,8 +42,9 @@ public:
     const char* Name() const override { return "later features"; }
     void Register(FeatureRegistrar& registrar) override
     {
-        registrar.KeyboardTask(DeviceTask::SendDeviceOptions, [this](const TaskArgs&) {
-            ++m_optionSends;
+        registrar.ReadStep(read_step::kWriteBackDeviceOptions, [this](ReadScope scope) {
+            if (scope == ReadScope::Full)
+                ++m_optionSends;
             return TaskResult::Done();
         });
         const std::pair<int, const char*> reads[] = {{read_step::kPerformance, "performance"},
@@ -307,8 +310,8 @@ TEST_F(ProfileSyncTest, AnotherProfileHasTheFactoryFnLayersAndSwitchingBackResto
 TEST_F(ProfileSyncTest, KeyTasksWithoutAKeyboardAreDropped)
 {
     m_editor.SelectLayer(0);
-    m_tasks.QueueTask(DeviceTask::SendKeyAssignments);
-    m_tasks.QueueTask(DeviceTask::ApplyProfile);
+    m_tasks.QueueTask(KeyTask::SendKeyAssignments);
+    m_tasks.QueueTask(WholeKeyboardTask::ApplyProfile);
     Drain();
     EXPECT_TRUE(m_keyboard->ReceivedFrames().empty());
 }
@@ -320,7 +323,7 @@ TEST_F(ProfileSyncTest, ApplyingAProfileRunsItsStepsInOrder)
     PlugIn();
     m_keyboard->ClearReceivedFrames();
     m_steps.clear();
-    m_tasks.QueueTask(Task(DeviceTask::ApplyProfile, {.profile = m_state.pageProfile}));
+    m_tasks.QueueTask(Task(WholeKeyboardTask::ApplyProfile, {.profile = m_state.pageProfile}));
     Drain();
     EXPECT_EQ(m_steps, (std::vector<std::string>{"performance page 0", "lighting page 0", "mark advanced 0",
                                                  "macros 0", "lighting 96", "performance 96"}));
@@ -338,7 +341,7 @@ TEST_F(ProfileSyncTest, ReadingTheKeyboardRunsEveryFeatureStepInOrderAndLessAfte
 
     m_steps.clear();
     m_keyboard->ClearReceivedFrames();
-    m_tasks.QueueTask(DeviceTask::FactoryReset);
+    m_tasks.QueueTask(WholeKeyboardTask::FactoryReset);
     m_worker.RunTick();
     m_dispatcher.Flush();
     EXPECT_EQ(m_steps, (std::vector<std::string>{"performance", "colours", "options", "macros"}));

@@ -11,6 +11,7 @@
 #include "device/task_queue.h"
 #include "features/core/feature_set.h"
 #include "features/core/sync_views.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "features/keys/custom_key_editor.h"
 #include "features/keys/key_action_codec.h"
 #include "features/keys/key_page_state.h"
@@ -125,16 +126,16 @@ public:
     }
     // Runs the worker (and the UI thread when the worker runs dry) up to and including the
     // first task with this code.
-    void RunThrough(DeviceTask task)
+    void RunThrough(int task)
     {
         for (;;) {
             if (tasks.IsEmpty())
                 dispatcher.Flush();
             if (tasks.IsEmpty()) {
-                ADD_FAILURE() << "task " << TaskCode(task) << " was never queued";
+                ADD_FAILURE() << "task " << task << " was never queued";
                 return;
             }
-            const bool last = tasks.Snapshot().front() == TaskCode(task);
+            const bool last = tasks.Snapshot().front() == task;
             worker.RunTick();
             if (last)
                 return;
@@ -318,7 +319,7 @@ struct SweptOperation
 {
     const char* name;
     // The task whose frames are swept.
-    DeviceTask task;
+    int task;
     // Done before the keyboard is told when to leave (may be empty).
     std::function<void(Rig&)> prepare;
     // Queues the operation the way the program does.
@@ -336,16 +337,16 @@ void PrintTo(const SweptOperation& operation, std::ostream* out)
 
 const SweptOperation kOperations[] = {
     // The read of a keyboard that was read before.
-    {"FullSync", DeviceTask::FullSync, {}, [](Rig& rig) { rig.tasks.QueueTask(DeviceTask::FullSync); }, true},
+    {"FullSync", TaskCode(DeviceTask::FullSync), {}, [](Rig& rig) { rig.tasks.QueueTask(DeviceTask::FullSync); }, true},
     // A switch from profile 1 to profile 2, which writes every layer of profile 2.
     {"ApplyProfile",
-     DeviceTask::ApplyProfile,
+     TaskCode(WholeKeyboardTask::ApplyProfile),
      {},
      [](Rig& rig) { ASSERT_TRUE(rig.manager.SwitchProfile(kOtherProfile)); },
      true},
     // The read of a keyboard that arrives at a fresh settings file, which also imports the
     // keyboard's factory layers.
-    {"FirstFullSync", DeviceTask::FullSync,
+    {"FirstFullSync", TaskCode(DeviceTask::FullSync),
      [](Rig& rig) {
          rig.Unplug();
          rig.FreshStore();

@@ -2,6 +2,8 @@
 #include "sessions/session_rig.h"
 
 #include "device/model_table.h"
+#include "features/core/whole_keyboard_tasks.h"
+#include "features/performance/performance_tasks.h"
 #include "sim/sim_layout_file.h"
 
 #include <QDir>
@@ -150,7 +152,7 @@ void SessionRig::FactoryReset()
         return;
     // The reference's settings file was made anew under it.
     m_reference.reset();
-    m_tasks.QueueTask(Task(DeviceTask::FactoryReset));
+    m_tasks.QueueTask(Task(WholeKeyboardTask::FactoryReset));
     Drain();
 }
 
@@ -186,8 +188,8 @@ bool ReferenceProgram::State(KeyboardState& state, std::string& why)
         return false;
     }
     m_session->PrepareKeyboard();
-    m_session->QueueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = m_session->Db().GetActiveProfile()}));
-    m_session->QueueTask(Task(DeviceTask::SendDeviceOptions));
+    m_session->QueueTask(Task(WholeKeyboardTask::ApplyProfile, TaskArgs{.profile = m_session->Db().GetActiveProfile()}));
+    m_session->QueueTask(Task(PerformanceTask::SendDeviceOptions));
     const TaskResult applied = m_session->RunQueuedTasks();
     if (!applied.IsDone()) {
         why = "the reference keyboard did not take the profile: " + applied.why.toStdString();

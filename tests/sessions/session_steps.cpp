@@ -3,14 +3,17 @@
 
 #include "features/advanced/advanced_key_draft.h"
 #include "features/advanced/advanced_key_list.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "features/keys/key_presets.h"
 #include "features/keys/key_value_lists.h"
 #include "features/lighting/colour_schemes.h"
 #include "features/lighting/key_colours.h"
 #include "features/lighting/light_page_rules.h"
 #include "features/lighting/light_rows.h"
+#include "features/lighting/lighting_tasks.h"
 #include "features/performance/perf_page_rules.h"
 #include "features/performance/perf_presets.h"
+#include "features/performance/performance_tasks.h"
 #include "features/profile_files/profile_file.h"
 #include "keyboard/key_chooser.h"
 #include "protocol/key_action.h"
@@ -293,7 +296,7 @@ void RunStep(SessionRig& rig, const SessionStep& step)
         LoadRowsIntoPicture(rig.db, profile, rig.performancePicture);
         rig.performancePicture.SetKeyPerfInfo(v[0], v[2] > 0 ? 1 : 0, v[1], std::max(1, v[2]), std::max(1, v[3]), 0);
         if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
-            rig.QueueTask(Task(DeviceTask::SendKeyPerformance,
+            rig.QueueTask(Task(PerformanceTask::SendKeyPerformance,
                                TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
     } else if (k == "perfpreset") {
         // The performance page's preset box: every key of the picture set to the preset.
@@ -302,7 +305,7 @@ void RunStep(SessionRig& rig, const SessionStep& step)
             rig.performancePicture.SetKeyPerfInfo(preset->mode, preset->actuation, preset->press, preset->release, 0,
                                                   0, 0);
             if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
-                rig.QueueTask(Task(DeviceTask::SendKeyPerformance,
+                rig.QueueTask(Task(PerformanceTask::SendKeyPerformance,
                                    TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
         }
     } else if (k == "scheme") {
@@ -316,7 +319,7 @@ void RunStep(SessionRig& rig, const SessionStep& step)
         if (const std::optional<std::vector<KeyColour>> scheme = schemes.Scheme(v[0])) {
             ReplaceKeyColours(rig.db, profile, *scheme);
             const int now = ChooseLightMode(rig.db, profile, light_mode::kUser);
-            for (DeviceTask task : SchemeTasks(now))
+            for (LightingTask task : SchemeTasks(now))
                 rig.QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
         }
     } else if (k == "factoryreset") {
@@ -346,33 +349,33 @@ void RunStep(SessionRig& rig, const SessionStep& step)
         const std::vector<ModeItem> modes = ModeListOf(rig.db, profile);
         if (!modes.empty()) {
             const int now = ChooseLightMode(rig.db, profile, modes[static_cast<std::size_t>(v[0]) % modes.size()].mode);
-            for (DeviceTask task : LightModeTasks(now))
+            for (LightingTask task : LightModeTasks(now))
                 rig.QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
         }
     } else if (k == "lightswitch") {
         SwitchLighting(rig.db, profile, v[0] != 0);
-        rig.QueueTask(Task(DeviceTask::SendLightMode, TaskArgs{profile, 0, 0, 0}));
+        rig.QueueTask(Task(LightingTask::SendLightMode, TaskArgs{profile, 0, 0, 0}));
     } else if (k == "light") {
         if (ChangeLightRow(rig.db, profile, CurrentLightMode(rig.db, profile), [&](LightRecord& row) {
                 row.brightness = v[0];
                 row.speed = v[1];
                 row.direction = v[2];
             }))
-            rig.QueueTask(Task(DeviceTask::SendLightMode, TaskArgs{profile, 0, 0, 0}));
+            rig.QueueTask(Task(LightingTask::SendLightMode, TaskArgs{profile, 0, 0, 0}));
     } else if (k == "paint") {
         // A key painted on the lighting page: the profile's key colours with that key's.
         std::vector<KeyColour> colours = StoredKeyColours(rig.db, profile);
         std::erase_if(colours, [&](const KeyColour& c) { return c.keyCode == v[0]; });
         colours.push_back({v[0], static_cast<std::uint32_t>(v[1])});
         if (ReplaceKeyColours(rig.db, profile, colours))
-            rig.QueueTask(Task(DeviceTask::SendKeyColours, TaskArgs{profile, 0, 0, 0}));
+            rig.QueueTask(Task(LightingTask::SendKeyColours, TaskArgs{profile, 0, 0, 0}));
     } else if (k == "options") {
         // The option boxes under the pages: each stores its value and sends the options.
         rig.db.SetConfig(0, QString::fromLatin1(config_key::kTickRate), v[0]);
         rig.db.SetConfig(0, QString::fromLatin1(config_key::kDebounceLevel), v[1]);
         rig.db.SetConfig(0, QString::fromLatin1(config_key::kReportRate), v[2]);
         rig.db.SetConfig(0, QString::fromLatin1(config_key::kPerfTachyonMode), v[3]);
-        rig.QueueTask(Task(DeviceTask::SendDeviceOptions, TaskArgs{profile, 0, 0, 0}));
+        rig.QueueTask(Task(PerformanceTask::SendDeviceOptions, TaskArgs{profile, 0, 0, 0}));
     } else if (k == "macrocopy") {
         const std::vector<MacroRecord> macros = Macros(rig);
         if (!macros.empty()) {
@@ -387,7 +390,7 @@ void RunStep(SessionRig& rig, const SessionStep& step)
     } else if (k == "unplugmid") {
         // The keyboard leaves in the middle of applying the profile, and comes back.
         rig.UnplugAfterFrames(v[0]);
-        rig.QueueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = profile}));
+        rig.QueueTask(Task(WholeKeyboardTask::ApplyProfile, TaskArgs{.profile = profile}));
         rig.Drain();
         if (!rig.Plugged())
             rig.Unplug();

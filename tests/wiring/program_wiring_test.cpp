@@ -5,6 +5,7 @@
 #include "app/wiring/program_wiring.h"
 #include "cli/cli_session.h"
 #include "cli/bus/bus_client.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "keyboard/layout_file.h"
 #include "openrgb/orgb_bytes.h"
 #include "protocol/colour_table_codec.h"
@@ -274,7 +275,7 @@ TEST_F(ProgramWiringTest, TheProgramIsTornDownWhileTheWorkerIsStillInALongTask)
 {
     OpenWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
-    m_wiring.AddTask(Task(DeviceTask::FactoryReset));
+    m_wiring.AddTask(Task(WholeKeyboardTask::FactoryReset));
     QTest::qWait(100); // the worker is inside the task's waits
     m_window.reset();
 }

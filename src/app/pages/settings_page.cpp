@@ -4,6 +4,8 @@
 #include "app/app_rules_dialog.h"
 #include "app/control_ids.h"
 #include "features/app_profiles/app_following.h"
+#include "features/core/whole_keyboard_tasks.h"
+#include "features/updates/update_tasks.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/key_test_dlg.h"
 #include "gui/widgets/button_controls.h"
@@ -219,11 +221,11 @@ void SettingsPage::OnMessage(int id, int code, int value, const QString&)
         break;
     case control_id::kSoftwareCheck:
     case control_id::kSoftwareCheckAgain:
-        Host().OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckSoftwareVersion));
+        Host().OnUpdateCheckButton(id, TaskCode(UpdateTask::CheckSoftwareVersion));
         break;
     case control_id::kFirmwareCheck:
     case control_id::kFirmwareCheckAgain:
-        Host().OnUpdateCheckButton(id, TaskCode(DeviceTask::CheckFirmwareVersion));
+        Host().OnUpdateCheckButton(id, TaskCode(UpdateTask::CheckFirmwareVersion));
         break;
     case control_id::kFactoryReset:
         OnFactoryReset();
@@ -330,7 +332,7 @@ void SettingsPage::OnFactoryReset()
     if (!m_resetStore())
         return;
     Host().ShowWaitDialog();
-    Host().QueueTask(Task(DeviceTask::FactoryReset));
+    Host().QueueTask(Task(WholeKeyboardTask::FactoryReset));
 }
 
 } // namespace kx

@@ -6,6 +6,7 @@
 #include "features/keys/factory_fn_layers.h"
 #include "features/keys/key_assignment_rules.h"
 #include "features/keys/key_presets.h"
+#include "features/keys/key_tasks.h"
 #include "keyboard/key_name.h"
 #include "protocol/key_action.h"
 #include "store/default_config.h"
@@ -36,7 +37,7 @@ int SocdModeForSecondKey(int modeByte)
 
 AdvancedKeyAssigner::AdvancedKeyAssigner(AdvancedKeyAssignerContext context) : m_context(std::move(context)) {}
 
-void AdvancedKeyAssigner::QueueKeyTable(DeviceTask task, int profile, int layer)
+void AdvancedKeyAssigner::QueueKeyTable(KeyTask task, int profile, int layer)
 {
     if (m_context.queueTask)
         m_context.queueTask(Task(task, TaskArgs{.profile = profile, .layer = layer}));
@@ -70,7 +71,7 @@ std::vector<KeyAssignmentRecord> AdvancedKeyAssigner::Assign(int profile, int la
         if (IsPairKind(record.macroType) && m_context.syncPerformance)
             m_context.syncPerformance();
     }
-    QueueKeyTable(DeviceTask::SendKeyAssignments, profile, layer);
+    QueueKeyTable(KeyTask::SendKeyAssignments, profile, layer);
     return rows;
 }
 
@@ -148,7 +149,7 @@ void AdvancedKeyAssigner::Delete(int profile, int layer, int macroId)
     }
     if (!changed.empty())
         m_context.db.UpdateKeyAssignments(changed);
-    QueueKeyTable(DeviceTask::SendLayerKeyAssignments, profile, layer);
+    QueueKeyTable(KeyTask::SendLayerKeyAssignments, profile, layer);
 }
 
 } // namespace kx

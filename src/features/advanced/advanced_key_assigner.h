@@ -3,7 +3,7 @@
 // the keyboard.
 #pragma once
 
-#include "device/device_task.h"
+#include "features/keys/key_tasks.h"
 #include "store/records.h"
 
 #include <functional>
@@ -52,7 +52,7 @@ public:
 
 private:
     void AssignPair(int profile, int layer, const AdvancedKeyRecord& record, std::vector<KeyAssignmentRecord>& rows);
-    void QueueKeyTable(DeviceTask task, int profile, int layer);
+    void QueueKeyTable(KeyTask task, int profile, int layer);
 
     AdvancedKeyAssignerContext m_context;
 };

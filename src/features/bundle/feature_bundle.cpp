@@ -2,7 +2,9 @@
 #include "features/bundle/feature_bundle.h"
 
 #include "device/model_table.h"
+#include "features/macros/macro_tasks.h"
 #include "features/performance/perf_page_rules.h"
+#include "features/performance/performance_tasks.h"
 #include "features/worker/worker_features.h"
 #include "store/keyboard_db.h"
 
@@ -50,10 +52,14 @@ FeatureBundle::FeatureBundle(const FeatureBundleContext& c)
     layoutHooks.clearKeyPositionMaps = [this] { keyProfiles.keys.ClearPositions(); };
     layouts.SetHooks(std::move(layoutHooks));
 
-    // The custom-key page's picture is labelled, and the advanced-key page's with it; every
-    // key-table write sends the advanced-key tables first; a new profile starts with performance
-    // and light rows.
+    // The custom-key page's picture is labelled, and the advanced-key page's with it; a key that
+    // plays a macro sends the macro table and a preset the device options; every key-table write
+    // sends the advanced-key tables first; a new profile starts with performance and light rows.
     keyProfiles.editor.SetPictures(&context.pictures.keys, {&context.pictures.advancedKeys});
+    keyProfiles.editor.SetRequests({
+        .sendMacroTable = [queue = c.queueTask] { queue(Task(MacroTask::SendMacroTable)); },
+        .sendDeviceOptions = [queue = c.queueTask] { queue(Task(PerformanceTask::SendDeviceOptions)); },
+    });
     keyProfiles.keys.SetAdvancedKeyTableSender(advancedKeys.Sender());
     ProfileRowHooks rowHooks;
     rowHooks.insertPerformanceRows = [this](int profile) { performance.InsertDefaultRows(profile); };
@@ -89,7 +95,7 @@ void FeatureBundle::SyncPairKeyPerformance(int profile)
 {
     if (SyncRowsFromPicture(context.db, profile, context.pictures.performance))
         context.queueTask(
-            Task(DeviceTask::SendKeyPerformance, TaskArgs{profile, 0, 0, performance.state.currentBank.load()}));
+            Task(PerformanceTask::SendKeyPerformance, TaskArgs{profile, 0, 0, performance.state.currentBank.load()}));
 }
 
 } // namespace kx

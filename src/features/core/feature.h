@@ -27,8 +27,9 @@ inline constexpr int kPerformance = 4;    // the performance table, and its page
 inline constexpr int kColours = 5;        // per-key colours, the lighting page, music columns
 inline constexpr int kDeviceOptions = 6;  // the device options and the firmware version
 inline constexpr int kMacroPage = 7;
-inline constexpr int kReadPicture = 8; // the connection picture says "read"
-inline constexpr int kKeyPreset = 9;   // the stored key preset, applied again
+inline constexpr int kReadPicture = 8;             // the connection picture says "read"
+inline constexpr int kKeyPreset = 9;               // the stored key preset, applied again
+inline constexpr int kWriteBackDeviceOptions = 10; // the device options written back (full read only)
 } // namespace read_step
 
 // The steps of applying a profile to the keyboard, in the order they run; each transfer is its
@@ -82,7 +83,8 @@ public:
     // Work for the worker's first task (start-up), once per run, after the first discovery.
     virtual void Startup(std::function<void()> work) = 0;
 
-    void KeyboardTask(DeviceTask task, TaskOperation operation, bool closesWaitDialog = false)
+    template <TaskCodeEnum Code>
+    void KeyboardTask(Code task, TaskOperation operation, bool closesWaitDialog = false)
     {
         KeyboardTask(TaskCode(task), std::move(operation), closesWaitDialog);
     }

@@ -9,6 +9,7 @@
 #include "device/device_views.h"
 #include "device/device_worker.h"
 #include "features/core/sync_views.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "protocol/frame.h"
 
 namespace kx {
@@ -139,14 +140,14 @@ void FeatureSet::Install(DeviceWorker& worker)
     worker.RegisterSecondLevel(DeviceTask::FullSync, [this](const TaskArgs&) {
         return Reported(TaskCode(DeviceTask::FullSync), FullSync());
     });
-    worker.RegisterSecondLevel(DeviceTask::ApplyProfile, [this](const TaskArgs& args) {
-        return Reported(TaskCode(DeviceTask::ApplyProfile), ApplyProfile(args.profile));
+    worker.RegisterSecondLevel(WholeKeyboardTask::ApplyProfile, [this](const TaskArgs& args) {
+        return Reported(TaskCode(WholeKeyboardTask::ApplyProfile), ApplyProfile(args.profile));
     });
-    worker.SetClosesWaitDialog(TaskCode(DeviceTask::ApplyProfile));
-    worker.RegisterSecondLevel(DeviceTask::FactoryReset, [this](const TaskArgs&) {
-        return Reported(TaskCode(DeviceTask::FactoryReset), FactoryReset());
+    worker.SetClosesWaitDialog(TaskCode(WholeKeyboardTask::ApplyProfile));
+    worker.RegisterSecondLevel(WholeKeyboardTask::FactoryReset, [this](const TaskArgs&) {
+        return Reported(TaskCode(WholeKeyboardTask::FactoryReset), FactoryReset());
     });
-    worker.SetClosesWaitDialog(TaskCode(DeviceTask::FactoryReset));
+    worker.SetClosesWaitDialog(TaskCode(WholeKeyboardTask::FactoryReset));
 
     worker.SetIdleAlways(RunAll(m_idle[IdleSlot::Always]));
     worker.SetIdleLiveColours(RunAll(m_idle[IdleSlot::LiveColours]));
@@ -206,7 +207,7 @@ TaskResult FeatureSet::RunKeyboardTask(const Task& task)
         return Reported(task.code, found->second.operation(task.args));
     if (task.code == TaskCode(DeviceTask::FullSync))
         return Reported(task.code, FullSync());
-    if (task.code == TaskCode(DeviceTask::ApplyProfile))
+    if (task.code == TaskCode(WholeKeyboardTask::ApplyProfile))
         return Reported(task.code, ApplyProfile(task.args.profile));
     return TaskResult::Dropped();
 }
@@ -214,10 +215,6 @@ TaskResult FeatureSet::RunKeyboardTask(const Task& task)
 TaskResult FeatureSet::FullSync()
 {
     TaskResult total = ReadEverything(ReadScope::Full);
-    // The device options are written back after reading, as their own task does.
-    const auto options = m_keyboardTasks.find(TaskCode(DeviceTask::SendDeviceOptions));
-    if (options != m_keyboardTasks.end())
-        Keep(total, options->second.operation(TaskArgs{}));
     m_dispatcher.Post([views = &m_views] { views->ShowPagesAfterSync(); });
     return total;
 }

@@ -9,6 +9,7 @@
 #include "features/keys/key_page_views.h"
 #include "features/keys/key_presets.h"
 #include "features/keys/key_table_device.h"
+#include "features/keys/key_tasks.h"
 #include "keyboard/keyboard_model.h"
 #include "store/default_config.h"
 #include "store/keyboard_db.h"
@@ -50,7 +51,7 @@ void CustomKeyEditor::QueueTask(Task task)
 
 void CustomKeyEditor::QueueKeyTable(int profile, int layer)
 {
-    QueueTask(Task(DeviceTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
+    QueueTask(Task(KeyTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
 }
 
 // ---- assigning -------------------------------------------------------------------------------
@@ -107,8 +108,8 @@ void CustomKeyEditor::QueueMacroTableFor(KeyCategory category)
 {
     // A key that plays a macro points into the keyboard's macro table by place: the table goes
     // first, so the key never plays what another computer (or an older list) left there.
-    if (category == KeyCategory::Macros)
-        QueueTask(Task(DeviceTask::SendMacroTable));
+    if (category == KeyCategory::Macros && m_requests.sendMacroTable)
+        m_requests.sendMacroTable();
 }
 
 bool CustomKeyEditor::DropKeyChoice(int keyCode, const KeyChoice& choice)
@@ -228,7 +229,8 @@ void CustomKeyEditor::ChoosePreset(int presetCode)
 {
     ApplyPreset(presetCode);
     m_db.SetConfig(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset), presetCode);
-    QueueTask(Task(DeviceTask::SendDeviceOptions));
+    if (m_requests.sendDeviceOptions)
+        m_requests.sendDeviceOptions();
 }
 
 void CustomKeyEditor::ApplyPreset(int presetCode)

@@ -22,6 +22,15 @@ struct KeyPageState;
 // Adds a task to the device worker's queue; never waits.
 using QueueTaskFn = std::function<void(Task task)>;
 
+// What the key editor needs of other features' keyboard tasks: a key that plays a macro needs the
+// macro table on the keyboard first, and a chosen preset is part of the device options. The
+// features' bundle fills them in; empty ones do nothing.
+struct KeyEditorRequests
+{
+    std::function<void()> sendMacroTable;
+    std::function<void()> sendDeviceOptions;
+};
+
 // Used on the UI thread by the page and on the device worker by the read-everything sequence
 // and by applying a profile: it touches only the store, the key pictures (which lock
 // themselves), the shared page state and the task queue, and reaches the widgets through the
@@ -35,6 +44,7 @@ public:
     // The custom-key page's own picture and the other pictures that show key labels (the
     // advanced-key page's).
     void SetPictures(KeyboardModel* pagePicture, std::vector<KeyboardModel*> otherPictures);
+    void SetRequests(KeyEditorRequests requests) { m_requests = std::move(requests); }
 
     // --- assigning (selected key k on the current layer of the page's profile) ---
     // Nothing happens, and false comes back, when k <= 0, the profile box is empty or the key
@@ -58,7 +68,7 @@ public:
 
     // --- presets ---
     // An item chosen in the preset box: applies it to the current layer, stores it as the
-    // global "key_profile_preset" and queues sending the device options (task 14).
+    // global "key_profile_preset" and asks for the device options to be sent.
     void ChoosePreset(int presetCode);
     // Rewrites every row of the current layer as the preset has it; refreshes, queues sending
     // the key assignments (task 7).
@@ -93,6 +103,7 @@ private:
     KeyboardDB& m_db;
     KeyPageState& m_state;
     QueueTaskFn m_queueTask;
+    KeyEditorRequests m_requests;
     UiDispatcher& m_dispatcher;
     KeyPageViews& m_views;
     TextLookup m_text;

@@ -4,6 +4,7 @@
 #include "features/core/transfer_result.h"
 #include "features/keys/custom_key_editor.h"
 #include "features/keys/key_table_device.h"
+#include "features/keys/key_tasks.h"
 
 namespace kx {
 
@@ -11,13 +12,13 @@ void KeysFeature::Register(FeatureRegistrar& registrar)
 {
     // The key tasks act on the profile and layer of the edit that queued them.
     registrar.KeyboardTask(
-        DeviceTask::SendKeyAssignments,
+        KeyTask::SendKeyAssignments,
         [this](const TaskArgs& args) {
             return ResultOf(m_keys.SendKeyAssignments(args.profile, args.layer), QStringLiteral("key table"));
         },
         true);
     registrar.KeyboardTask(
-        DeviceTask::SendLayerKeyAssignments,
+        KeyTask::SendLayerKeyAssignments,
         [this](const TaskArgs& args) {
             return ResultOf(m_keys.SendLayerKeyAssignments(args.profile, args.layer),
                             QStringLiteral("key table"));

@@ -2,6 +2,7 @@
 #include "features/lighting/light_page_rules.h"
 
 #include "features/lighting/light_rows.h"
+#include "features/lighting/lighting_tasks.h"
 #include "store/default_config.h"
 #include "store/keyboard_db.h"
 
@@ -91,18 +92,18 @@ std::vector<KeyColour> ColoursOfKeys(const std::vector<KeyColorState>& keys)
     return colours;
 }
 
-std::vector<DeviceTask> LightModeTasks(int modeInEffect)
+std::vector<LightingTask> LightModeTasks(int modeInEffect)
 {
     if (modeInEffect == light_mode::kUser)
-        return {DeviceTask::SendKeyColours, DeviceTask::SendLightMode};
-    return {DeviceTask::SendLightMode};
+        return {LightingTask::SendKeyColours, LightingTask::SendLightMode};
+    return {LightingTask::SendLightMode};
 }
 
-std::vector<DeviceTask> SchemeTasks(int modeInEffect)
+std::vector<LightingTask> SchemeTasks(int modeInEffect)
 {
     if (modeInEffect == light_mode::kUser)
         return LightModeTasks(modeInEffect);
-    return {DeviceTask::SendLightMode, DeviceTask::SendKeyColours};
+    return {LightingTask::SendLightMode, LightingTask::SendKeyColours};
 }
 
 } // namespace kx

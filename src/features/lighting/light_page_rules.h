@@ -3,9 +3,8 @@
 // controls a mode shows. The page calls these and queues the task each returns.
 #pragma once
 
-#include "device/device_task.h"
-
 #include "features/lighting/key_colours.h"
+#include "features/lighting/lighting_tasks.h"
 #include "keyboard/key_item.h"
 
 #include <QString>
@@ -43,11 +42,11 @@ int ChooseLightMode(KeyboardDB& db, int profile, int chosenMode);
 // The tasks that carry the light mode in effect to the keyboard, in order: the per-key colours
 // first for the user mode (the colour table alone leaves the keyboard on the effect it showed),
 // then the mode.
-std::vector<DeviceTask> LightModeTasks(int modeInEffect);
+std::vector<LightingTask> LightModeTasks(int modeInEffect);
 // What a colour scheme chosen on the page sends: the per-key mode as LightModeTasks sends it, and
 // the colours also while another mode is in effect (lighting switched off): the keyboard's colour
 // table always holds the stored colours, so switching on later shows the scheme.
-std::vector<DeviceTask> SchemeTasks(int modeInEffect);
+std::vector<LightingTask> SchemeTasks(int modeInEffect);
 // The lighting switch; returns the light mode now in effect.
 int SwitchLighting(KeyboardDB& db, int profile, bool on);
 // Lighting back to the start: no stored key colours, lighting on, the first effect active.

@@ -3,6 +3,7 @@
 
 #include "features/core/transfer_result.h"
 #include "features/lighting/light_rows.h"
+#include "features/lighting/lighting_tasks.h"
 #include "features/lighting/lighting_views.h"
 #include "keyboard/keyboard_model.h"
 #include "protocol/key_position_map.h"
@@ -19,10 +20,10 @@ public:
     void Register(FeatureRegistrar& registrar) override
     {
         LightingLogic& logic = m_logic;
-        registrar.KeyboardTask(DeviceTask::SendLightMode, [&logic](const TaskArgs& args) {
+        registrar.KeyboardTask(LightingTask::SendLightMode, [&logic](const TaskArgs& args) {
             return logic.SendLightMode(logic.ProfileOf(args));
         });
-        registrar.KeyboardTask(DeviceTask::SendKeyColours, [&logic](const TaskArgs& args) {
+        registrar.KeyboardTask(LightingTask::SendKeyColours, [&logic](const TaskArgs& args) {
             return logic.SendKeyColours(logic.ProfileOf(args));
         });
 

@@ -4,7 +4,9 @@
 #include "features/keys/factory_fn_layers.h"
 #include "features/keys/key_assignment_rules.h"
 #include "features/keys/key_presets.h"
+#include "features/keys/key_tasks.h"
 #include "features/keys/key_value_lists.h"
+#include "features/macros/macro_tasks.h"
 #include "protocol/key_action.h"
 #include "protocol/macro_table_codec.h"
 #include "store/default_config.h"
@@ -127,7 +129,7 @@ MacroChange MacroBook::Delete(int macroId)
     QueueMacroTable();
     if (m_hooks.queueTask && profile > 0) {
         for (int layer : layersToSend)
-            m_hooks.queueTask(Task(DeviceTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
+            m_hooks.queueTask(Task(KeyTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
     }
     if (m_hooks.refreshKeyPage)
         m_hooks.refreshKeyPage();
@@ -260,13 +262,13 @@ void MacroBook::MacrosAppeared(const std::set<int>& ids)
             layers.insert(row.fnLayer);
     }
     for (int layer : layers)
-        m_hooks.queueTask(Task(DeviceTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
+        m_hooks.queueTask(Task(KeyTask::SendKeyAssignments, TaskArgs{.profile = profile, .layer = layer}));
 }
 
 void MacroBook::QueueMacroTable()
 {
     if (m_hooks.queueTask)
-        m_hooks.queueTask(Task(DeviceTask::SendMacroTable));
+        m_hooks.queueTask(Task(MacroTask::SendMacroTable));
 }
 
 } // namespace kx

@@ -2,6 +2,7 @@
 // the macro table when a profile is applied (macros belong to the model, but the keyboard gets them
 // again).
 #include "features/macros/macros_logic.h"
+#include "features/macros/macro_tasks.h"
 
 namespace kx {
 
@@ -18,7 +19,7 @@ public:
     {
         MacrosLogic& logic = m_logic;
         registrar.KeyboardTask(
-            DeviceTask::SendMacroTable, [&logic](const TaskArgs&) { return logic.table.SendMacroTable(); }, true);
+            MacroTask::SendMacroTable, [&logic](const TaskArgs&) { return logic.table.SendMacroTable(); }, true);
         registrar.ReadStep(read_step::kMacroPage, [&logic](ReadScope) {
             logic.context.views.ReloadPage();
             return TaskResult::Done();

@@ -271,7 +271,7 @@ TaskResult OpenRgbBridge::ApplyClientMode()
     int inEffect = SwitchLighting(db, profile, mode != light_mode::kOff);
     if (mode != light_mode::kOff)
         inEffect = ChooseLightMode(db, profile, mode);
-    for (DeviceTask task : LightModeTasks(inEffect))
+    for (LightingTask task : LightModeTasks(inEffect))
         m_context.queueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
     m_context.lighting.context.views.ReloadPage();
     // One request a task, queued behind the lighting tasks of this one.

@@ -4,6 +4,7 @@
 #include "features/core/transfer_result.h"
 #include "features/performance/perf_rows.h"
 #include "device/device_link.h"
+#include "features/performance/performance_tasks.h"
 #include "features/performance/performance_views.h"
 
 namespace kx {
@@ -20,12 +21,12 @@ public:
     void Register(FeatureRegistrar& registrar) override
     {
         PerformanceLogic& logic = m_logic;
-        registrar.KeyboardTask(DeviceTask::SendKeyPerformance,
+        registrar.KeyboardTask(PerformanceTask::SendKeyPerformance,
                                [&logic](const TaskArgs& args) { return logic.SendKeyPerformance(args); });
-        registrar.KeyboardTask(DeviceTask::SendDeviceOptions, [&logic](const TaskArgs&) {
+        registrar.KeyboardTask(PerformanceTask::SendDeviceOptions, [&logic](const TaskArgs&) {
             return logic.options.SendDeviceOptions(logic.context.pageProfile());
         });
-        registrar.KeyboardTask(DeviceTask::CalibrationMode,
+        registrar.KeyboardTask(PerformanceTask::CalibrationMode,
                                [&logic](const TaskArgs&) { return logic.options.SendCalibrationMode(); });
 
         // Reading the keyboard (after plugging in or a factory reset) starts on bank 0, as the
@@ -40,6 +41,13 @@ public:
         registrar.ReadStep(read_step::kDeviceOptions, [&logic](ReadScope) {
             logic.context.views.ReloadPage();
             return TaskResult::Done();
+        });
+        // After plugging in, the options the store holds are written back, as their own task
+        // does; after a factory reset the keyboard keeps its own.
+        registrar.ReadStep(read_step::kWriteBackDeviceOptions, [&logic](ReadScope scope) {
+            if (scope != ReadScope::Full)
+                return TaskResult::Done();
+            return logic.options.SendDeviceOptions(logic.context.pageProfile());
         });
 
         registrar.ApplyStep(apply_step::kReloadPerformancePage, [&logic](int) {

@@ -3,6 +3,7 @@
 
 #include "device/device_task.h"
 #include "device/device_views.h"
+#include "features/core/whole_keyboard_tasks.h"
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_names.h"
 #include "features/profiles/profile_views.h"
@@ -46,7 +47,7 @@ void ProfileManager::ApplySelected(int profile, TaskReply onApplied)
     // Shown before the task is queued: the worker's close of the dialog is posted after it.
     Post([](ProfileViews& v) { v.ShowWaitDialog(); });
     if (m_queueTask)
-        m_queueTask(Task(DeviceTask::ApplyProfile, TaskArgs{.profile = profile}, std::move(onApplied)));
+        m_queueTask(Task(WholeKeyboardTask::ApplyProfile, TaskArgs{.profile = profile}, std::move(onApplied)));
 }
 
 int ProfileManager::NewProfile()

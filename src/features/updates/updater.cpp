@@ -8,6 +8,7 @@
 #include "features/updates/package_extract.h"
 #include "features/updates/package_signature.h"
 #include "features/updates/update_paths.h"
+#include "features/updates/update_tasks.h"
 #include "features/updates/update_views.h"
 #include "features/updates/version_compare.h"
 #include "texts/text_ids.h"
@@ -47,19 +48,19 @@ public:
     const char* Name() const override { return "updates"; }
     void Register(FeatureRegistrar& registrar) override
     {
-        auto task = [&registrar](DeviceTask code, auto run) {
+        auto task = [&registrar](UpdateTask code, auto run) {
             registrar.AlwaysTask(TaskCode(code), [run](const TaskArgs&) {
                 run();
                 return TaskResult::Done();
             });
         };
         Updater* u = &m_updater;
-        task(DeviceTask::CheckSoftwareVersion, [u] { u->CheckSoftwareVersion(); });
-        task(DeviceTask::CheckFirmwareVersion, [u] { u->CheckFirmwareVersion(); });
-        task(DeviceTask::InstallSoftwareUpdate, [u] { u->InstallSoftwareUpdate(); });
-        task(DeviceTask::UpdateFirmware, [u] { u->UpdateFirmware(); });
-        task(DeviceTask::RecoverFirmwareCh375, [u] { u->RecoverFirmwareCh375(); });
-        task(DeviceTask::RecoverFirmwareHid, [u] { u->RecoverFirmwareHid(); });
+        task(UpdateTask::CheckSoftwareVersion, [u] { u->CheckSoftwareVersion(); });
+        task(UpdateTask::CheckFirmwareVersion, [u] { u->CheckFirmwareVersion(); });
+        task(UpdateTask::InstallSoftwareUpdate, [u] { u->InstallSoftwareUpdate(); });
+        task(UpdateTask::UpdateFirmware, [u] { u->UpdateFirmware(); });
+        task(UpdateTask::RecoverFirmwareCh375, [u] { u->RecoverFirmwareCh375(); });
+        task(UpdateTask::RecoverFirmwareHid, [u] { u->RecoverFirmwareHid(); });
         // Every keyboard read (after plugging in, after a flash brought it back) shows its version.
         registrar.ReadStep(read_step::kDeviceOptions, [u](ReadScope) {
             u->ShowFirmwareVersion();

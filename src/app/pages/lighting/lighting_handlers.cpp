@@ -8,6 +8,7 @@
 #include "features/lighting/light_page_rules.h"
 #include "features/lighting/light_rows.h"
 #include "features/lighting/lighting_logic.h"
+#include "features/lighting/lighting_tasks.h"
 #include "gui/keyboard/keyboard_ctrl.h"
 #include "gui/widgets/check_controls.h"
 #include "gui/widgets/combo_controls.h"
@@ -130,7 +131,7 @@ void LightingPage::OnModeChosen(int mode)
         return;
     m_currentMode = ChooseLightMode(m_logic->context.db, profile, mode);
     RefreshControls();
-    for (DeviceTask task : LightModeTasks(m_currentMode))
+    for (LightingTask task : LightModeTasks(m_currentMode))
         Host().QueueTask(Task(task, TaskArgs{PageProfile(), 0, 0, 0}));
 }
 
@@ -244,7 +245,7 @@ void LightingPage::OnScheme(int itemData)
     SelectModeInList(light_mode::kUser);
     m_currentMode = ChooseLightMode(m_logic->context.db, profile, light_mode::kUser);
     RefreshControls();
-    for (DeviceTask task : SchemeTasks(m_currentMode))
+    for (LightingTask task : SchemeTasks(m_currentMode))
         Host().QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
 }
 
@@ -298,12 +299,12 @@ void LightingPage::SaveColoursAndSend()
 
 void LightingPage::QueueLightMode()
 {
-    Host().QueueTask(Task(DeviceTask::SendLightMode, TaskArgs{PageProfile(), 0, 0, 0}));
+    Host().QueueTask(Task(LightingTask::SendLightMode, TaskArgs{PageProfile(), 0, 0, 0}));
 }
 
 void LightingPage::QueueKeyColours()
 {
-    Host().QueueTask(Task(DeviceTask::SendKeyColours, TaskArgs{PageProfile(), 0, 0, 0}));
+    Host().QueueTask(Task(LightingTask::SendKeyColours, TaskArgs{PageProfile(), 0, 0, 0}));
 }
 
 } // namespace kx

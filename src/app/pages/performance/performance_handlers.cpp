@@ -6,6 +6,7 @@
 #include "features/performance/perf_precision.h"
 #include "features/performance/perf_presets.h"
 #include "features/performance/performance_logic.h"
+#include "features/performance/performance_tasks.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/keyboard/key_stroke_ctrl.h"
 #include "gui/keyboard/keyboard_ctrl.h"
@@ -375,7 +376,7 @@ void PerformancePage::OnOptionBox(int id, int index)
     if (box == nullptr || m_logic == nullptr || index < 0)
         return;
     m_logic->context.db.SetConfig(kGlobal, QString::fromLatin1(OptionKey(id)), box->GetItemData(index));
-    Host().QueueTask(Task(DeviceTask::SendDeviceOptions, TaskArgs{PageProfile(), 0, 0, 0}));
+    Host().QueueTask(Task(PerformanceTask::SendDeviceOptions, TaskArgs{PageProfile(), 0, 0, 0}));
 }
 
 void PerformancePage::ApplyRapidTrigger()
@@ -394,7 +395,7 @@ void PerformancePage::SyncKeyPerformance()
         return;
     m_picture->UpdateControl();
     // The rows hold the bank the keyboard last reported; the task writes that bank only.
-    Host().QueueTask(Task(DeviceTask::SendKeyPerformance, TaskArgs{profile, 0, 0, m_logic->state.currentBank}));
+    Host().QueueTask(Task(PerformanceTask::SendKeyPerformance, TaskArgs{profile, 0, 0, m_logic->state.currentBank}));
 }
 
 } // namespace kx

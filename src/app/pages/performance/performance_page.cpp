@@ -7,6 +7,7 @@
 #include "features/performance/perf_config_keys.h"
 #include "features/performance/perf_precision.h"
 #include "features/performance/performance_logic.h"
+#include "features/performance/performance_tasks.h"
 #include "gui/keyboard/key_stroke_ctrl.h"
 #include "gui/keyboard/keyboard_ctrl.h"
 #include "gui/profile_bar/profile_row.h"
@@ -347,7 +348,7 @@ void PerformancePage::CloseTools()
 
 void PerformancePage::QueueDeviceOptions()
 {
-    Host().QueueTask(Task(DeviceTask::SendDeviceOptions, TaskArgs{PageProfile(), 0, 0, 0}));
+    Host().QueueTask(Task(PerformanceTask::SendDeviceOptions, TaskArgs{PageProfile(), 0, 0, 0}));
 }
 
 void PerformancePage::StartCalibration()
@@ -372,7 +373,7 @@ void PerformancePage::StartCalibration()
         m_gauge->ShowRelkeystroke(true);
     if (m_picture != nullptr)
         m_picture->UpdateControl();
-    Host().QueueTask(Task(DeviceTask::CalibrationMode));
+    Host().QueueTask(Task(PerformanceTask::CalibrationMode));
 }
 
 void PerformancePage::EndCalibration()
@@ -395,8 +396,8 @@ void PerformancePage::EndCalibration()
         m_gauge->ShowRelkeystroke(live);
     if (m_picture != nullptr)
         m_picture->UpdateControl();
-    Host().QueueTask(Task(DeviceTask::CalibrationMode));
-    Host().QueueTask(Task(DeviceTask::CalibrationEndFollowUp));
+    Host().QueueTask(Task(PerformanceTask::CalibrationMode));
+    Host().QueueTask(Task(PerformanceTask::CalibrationEndFollowUp));
 }
 
 void PerformancePage::SetControlsEnabled(bool enabled)

@@ -6,6 +6,7 @@
 #include "app/pages/settings_page.h"
 #include "app/task_sink.h"
 #include "device/device_task.h"
+#include "features/updates/update_tasks.h"
 #include "features/updates/updater.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/m_control.h"
@@ -81,10 +82,10 @@ bool UpdateWindow::OnPrompt(int kind, long long value)
         if (Ask(question, titleId, kMessageBoxStyleOkCancel) != kModalOk)
             return true;
         if (software) {
-            m_tasks.AddTask(Task(DeviceTask::InstallSoftwareUpdate));
+            m_tasks.AddTask(Task(UpdateTask::InstallSoftwareUpdate));
             return true;
         }
-        m_tasks.AddTask(Task(DeviceTask::UpdateFirmware));
+        m_tasks.AddTask(Task(UpdateTask::UpdateFirmware));
         OpenFreshProgress();
         return true;
     }
@@ -101,7 +102,7 @@ bool UpdateWindow::OnPrompt(int kind, long long value)
             return true;
         if (hid)
             m_updater->AcceptBootloaderPrompt(static_cast<int>(value));
-        m_tasks.AddTask(Task(hid ? DeviceTask::RecoverFirmwareHid : DeviceTask::RecoverFirmwareCh375));
+        m_tasks.AddTask(Task(hid ? UpdateTask::RecoverFirmwareHid : UpdateTask::RecoverFirmwareCh375));
         OpenFreshProgress();
         return true;
     }
