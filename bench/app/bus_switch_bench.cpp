@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     }
     kx::Simulator& simulator = *program.wiring.Simulation();
     kx::bench::ProfileMarker marker;
-    if (!marker.Prepare(kx::KeyboardDB::Instance())) {
+    if (!marker.Prepare(program.wiring.Store())) {
         std::fprintf(stderr, "the keyboard's profiles are not as expected\n");
         return 1;
     }

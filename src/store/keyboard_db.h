@@ -1,9 +1,18 @@
 // The settings database of the current keyboard model: its file, its lock and every table operation.
 #pragma once
 
+#include "store/advanced_key_store.h"
+#include "store/config_store.h"
+#include "store/key_assignment_store.h"
+#include "store/key_perf_store.h"
+#include "store/light_store.h"
+#include "store/macro_store.h"
+#include "store/music_layer_store.h"
+#include "store/profile_store.h"
 #include "store/records.h"
 #include "store/sqlite_db.h"
 #include "store/store_failure.h"
+#include "store/store_transactions.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,20 +26,28 @@ namespace kx {
 
 class SQLiteStatement;
 
-// Every operation holds one lock from before its first statement until after its last, so the
-// window and the device worker can use the same object. Reads that find nothing return false,
-// 0 or an empty list; writes return false; inserts return the new id, or 0 when nothing was
-// inserted (0 is never an id). Nothing throws.
-class KeyboardDB
+// The one connection to the model's settings file and every table store over it. Features see
+// only the table stores they use (ConfigStore, KeyAssignmentStore, ...), handed to them where the
+// program is put together; the file itself (opening, resetting, setting a damaged one aside) is
+// the start-up's. Every operation holds one lock from before its first statement until after its
+// last, so the window and the device worker can use the same object. Reads that find nothing
+// return false, 0 or an empty list; writes return false; inserts return the new id, or 0 when
+// nothing was inserted (0 is never an id). Nothing throws.
+class KeyboardDB final : public ConfigStore,
+                         public ProfileStore,
+                         public KeyAssignmentStore,
+                         public KeyPerfStore,
+                         public AdvancedKeyStore,
+                         public MacroStore,
+                         public LightStore,
+                         public MusicLayerStore,
+                         public StoreTransactions
 {
 public:
     KeyboardDB() = default;
     ~KeyboardDB();
     KeyboardDB(const KeyboardDB&) = delete;
     KeyboardDB& operator=(const KeyboardDB&) = delete;
-
-    // The program's one object; only its wiring uses this, everyone else receives a reference.
-    static KeyboardDB& Instance();
 
     // --- The file -----------------------------------------------------------------------
     // "<data folder>/db/<display name>_datav4.db"
@@ -81,76 +98,76 @@ public:
     static QString SetAsideName(const QString& path, const QDateTime& when);
 
     // --- Configuration and profiles --------------------------------------------------------
-    void InsertDefaultConfig(int profile);
-    bool SetConfig(int profile, const QString& key, const QString& value);
-    bool SetConfig(int profile, const QString& key, int value);
-    bool GetConfig(int profile, const QString& key, QString& value);
+    void InsertDefaultConfig(int profile) override;
+    bool SetConfig(int profile, const QString& key, const QString& value) override;
+    bool SetConfig(int profile, const QString& key, int value) override;
+    bool GetConfig(int profile, const QString& key, QString& value) override;
     // The stored number, 0 when the row is missing or not numeric.
-    int GetConfigNumber(int profile, const QString& key);
-    int AddProfile(const ProfileRecord& record);
-    bool DeleteProfile(int profile);
-    bool RenameProfile(int profile, const QString& name);
-    bool GetProfileName(int profile, QString& name);
-    int ListProfiles(std::vector<ProfileRecord>& list);
-    bool SetActiveProfile(int profile);
-    int GetActiveProfile();
+    int GetConfigNumber(int profile, const QString& key) override;
+    int AddProfile(const ProfileRecord& record) override;
+    bool DeleteProfile(int profile) override;
+    bool RenameProfile(int profile, const QString& name) override;
+    bool GetProfileName(int profile, QString& name) override;
+    int ListProfiles(std::vector<ProfileRecord>& list) override;
+    bool SetActiveProfile(int profile) override;
+    int GetActiveProfile() override;
 
     // --- Key assignments ------------------------------------------------------------------
-    int CountKeyAssignments(int profile);
-    bool InsertKeyAssignments(const std::vector<KeyAssignmentRecord>& list);
-    bool UpdateKeyAssignment(const KeyAssignmentRecord& record);
-    bool UpdateKeyAssignments(const std::vector<KeyAssignmentRecord>& list);
-    bool GetKeyAssignment(int profile, int fnLayer, int keyCode, KeyAssignmentRecord& record);
-    int ListKeyAssignments(int profile, int fnLayer, std::vector<KeyAssignmentRecord>& list);
-    int ListProfileKeyAssignments(int profile, std::vector<KeyAssignmentRecord>& list);
-    int ListAllKeyAssignments(std::vector<KeyAssignmentRecord>& list);
+    int CountKeyAssignments(int profile) override;
+    bool InsertKeyAssignments(const std::vector<KeyAssignmentRecord>& list) override;
+    bool UpdateKeyAssignment(const KeyAssignmentRecord& record) override;
+    bool UpdateKeyAssignments(const std::vector<KeyAssignmentRecord>& list) override;
+    bool GetKeyAssignment(int profile, int fnLayer, int keyCode, KeyAssignmentRecord& record) override;
+    int ListKeyAssignments(int profile, int fnLayer, std::vector<KeyAssignmentRecord>& list) override;
+    int ListProfileKeyAssignments(int profile, std::vector<KeyAssignmentRecord>& list) override;
+    int ListAllKeyAssignments(std::vector<KeyAssignmentRecord>& list) override;
 
     // --- Per-key performance ----------------------------------------------------------------
-    int CountKeyPerf(int profile);
-    bool InsertKeyPerf(const std::vector<KeyPerfRecord>& list);
+    int CountKeyPerf(int profile) override;
+    bool InsertKeyPerf(const std::vector<KeyPerfRecord>& list) override;
     // Rows are found by (profile, key code); a key without a row is skipped.
-    bool UpdateKeyPerf(const std::vector<KeyPerfRecord>& list);
-    int ListKeyPerf(int profile, std::vector<KeyPerfRecord>& list);
+    bool UpdateKeyPerf(const std::vector<KeyPerfRecord>& list) override;
+    int ListKeyPerf(int profile, std::vector<KeyPerfRecord>& list) override;
 
     // --- Advanced keys and their key items ----------------------------------------------------
-    int AddAdvancedKey(const AdvancedKeyRecord& record);
-    int ListAdvancedKeys(int profile, std::vector<AdvancedKeyRecord>& list);
-    bool GetAdvancedKey(int id, AdvancedKeyRecord& record);
-    bool UpdateAdvancedKey(int id, const AdvancedKeyRecord& record);
+    int AddAdvancedKey(const AdvancedKeyRecord& record) override;
+    int ListAdvancedKeys(int profile, std::vector<AdvancedKeyRecord>& list) override;
+    bool GetAdvancedKey(int id, AdvancedKeyRecord& record) override;
+    bool UpdateAdvancedKey(int id, const AdvancedKeyRecord& record) override;
     // Removes the key and its items; the result reports the key's own row.
-    bool DeleteAdvancedKey(int id);
-    int AddKeyItem(const KeyItemRecord& record);
-    bool DeleteKeyItems(int id);
-    int ListKeyItems(int id, std::vector<KeyItemRecord>& list);
+    bool DeleteAdvancedKey(int id) override;
+    int AddKeyItem(const KeyItemRecord& record) override;
+    bool DeleteKeyItems(int id) override;
+    int ListKeyItems(int id, std::vector<KeyItemRecord>& list) override;
 
     // --- Macros and their events ------------------------------------------------------------
-    int NewMacro(const QString& name);
-    int AddMacro(const MacroRecord& record);
-    bool UpdateMacro(const MacroRecord& record);
-    bool RenameMacro(int id, const QString& name);
+    int NewMacro(const QString& name) override;
+    int AddMacro(const MacroRecord& record) override;
+    bool UpdateMacro(const MacroRecord& record) override;
+    bool RenameMacro(int id, const QString& name) override;
     // Removes the macro, then its events and every key assignment that plays it.
-    bool DeleteMacro(int id);
-    bool GetMacro(int id, MacroRecord& record);
-    int ListMacros(std::vector<MacroRecord>& list);
-    int AddMacroEvent(const MacroEventRecord& record);
-    bool AddMacroEvents(const std::vector<MacroEventRecord>& list);
+    bool DeleteMacro(int id) override;
+    bool GetMacro(int id, MacroRecord& record) override;
+    int ListMacros(std::vector<MacroRecord>& list) override;
+    int AddMacroEvent(const MacroEventRecord& record) override;
+    bool AddMacroEvents(const std::vector<MacroEventRecord>& list) override;
     // Sorted by record index.
-    int ListMacroEvents(int id, std::vector<MacroEventRecord>& list);
-    bool DeleteMacroEvents(int id);
-    int CountAllMacroEvents();
-    int CountMacroEvents(int id);
+    int ListMacroEvents(int id, std::vector<MacroEventRecord>& list) override;
+    bool DeleteMacroEvents(int id) override;
+    int CountAllMacroEvents() override;
+    int CountMacroEvents(int id) override;
 
     // --- Light modes and per-key colours --------------------------------------------------------
-    int CountLights(int profile);
-    int AddLight(const LightRecord& record);
-    bool UpdateLight(int mode, const LightRecord& record);
-    bool SetActiveLightMode(int profile, int mode);
-    int GetActiveLightMode(int profile);
-    bool GetLight(int profile, int mode, LightRecord& record);
-    int ListLights(int profile, std::vector<LightRecord>& list);
-    int AddUserLightColours(const std::vector<UserLightColourRecord>& list);
-    bool DeleteUserLightColours(int userlightId);
-    int ListUserLightColours(int userlightId, std::vector<UserLightColourRecord>& list);
+    int CountLights(int profile) override;
+    int AddLight(const LightRecord& record) override;
+    bool UpdateLight(int mode, const LightRecord& record) override;
+    bool SetActiveLightMode(int profile, int mode) override;
+    int GetActiveLightMode(int profile) override;
+    bool GetLight(int profile, int mode, LightRecord& record) override;
+    int ListLights(int profile, std::vector<LightRecord>& list) override;
+    int AddUserLightColours(const std::vector<UserLightColourRecord>& list) override;
+    bool DeleteUserLightColours(int userlightId) override;
+    int ListUserLightColours(int userlightId, std::vector<UserLightColourRecord>& list) override;
 
     // --- Several operations as one ------------------------------------------------------------
     // Runs work with the lock held and every operation it calls inside one transaction (bulk
@@ -158,13 +175,13 @@ public:
     // returns true and no statement failed on the way; otherwise everything work wrote is rolled
     // back and the result is false. Other threads wait until it ends. Called again from inside
     // work it just runs work, as part of the outer transaction.
-    bool RunTransaction(const std::function<bool()>& work);
+    bool RunTransaction(const std::function<bool()>& work) override;
 
     // --- Music layer ------------------------------------------------------------------------
-    int CountMusicLayers(int profile);
-    int AddMusicLayer(int profile, const QString& name, int foremode);
-    bool GetMusicLayer(int profile, MusicLayerRecord& record);
-    bool UpdateMusicLayer(int profile, const MusicLayerRecord& record);
+    int CountMusicLayers(int profile) override;
+    int AddMusicLayer(int profile, const QString& name, int foremode) override;
+    bool GetMusicLayer(int profile, MusicLayerRecord& record) override;
+    bool UpdateMusicLayer(int profile, const MusicLayerRecord& record) override;
 
 private:
     class Lock;

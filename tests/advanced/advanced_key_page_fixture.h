@@ -63,7 +63,7 @@ protected:
             m_host.CreateControl(QStringLiteral("MTabLayout"), 56, QRect(0, 0, 1552, 764)));
         ASSERT_NE(m_layout, nullptr);
         AdvancedKeyLogic logic;
-        logic.db = &m_db;
+        logic.store.emplace(m_db);
         logic.keys = &m_core;
         logic.flags = &m_advanced.Flags();
         logic.picture = &m_model;

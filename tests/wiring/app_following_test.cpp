@@ -194,7 +194,7 @@ protected:
     // rules: "kxgame" gets profile 2, "kxeditor" profile 3, on.
     void PrepareProfilesAndRules()
     {
-        KeyboardDB& db = KeyboardDB::Instance();
+        KeyboardDB& db = m_wiring.Store();
         ASSERT_EQ(db.ListProfiles(m_profiles), 3);
         KeyAssignmentRecord a, b;
         ASSERT_TRUE(db.GetKeyAssignment(m_profiles[2].profile, 0, kUsageA, a));
@@ -214,7 +214,7 @@ protected:
     // The keyboard holds the profile: the store says it is active and key A shows it.
     bool KeyboardHolds(int index)
     {
-        return KeyboardDB::Instance().GetActiveProfile() ==
+        return m_wiring.Store().GetActiveProfile() ==
                    m_profiles[static_cast<std::size_t>(index)].profile &&
                KeyAOnTheKeyboard(*m_wiring.Simulation()) == (index == 2 ? "10 00 05" : "10 00 04");
     }

@@ -174,7 +174,7 @@ protected:
         ProgramWiringTest::OpenWindow();
         ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
         std::vector<ProfileRecord> profiles;
-        ASSERT_GT(KeyboardDB::Instance().ListProfiles(profiles), 0);
+        ASSERT_GT(m_wiring.Store().ListProfiles(profiles), 0);
         m_profile = profiles.front().profile;
     }
 
@@ -185,7 +185,7 @@ protected:
     LightRecord Row(int mode)
     {
         LightRecord row;
-        KeyboardDB::Instance().GetLight(m_profile, mode, row);
+        m_wiring.Store().GetLight(m_profile, mode, row);
         return row;
     }
 
@@ -238,7 +238,7 @@ TEST_F(LightingSdkTest, ALightingProgramStreamsColoursToTheKeyboardAndLeavesItAs
 TEST_F(LightingSdkTest, AModeAClientTriesIsShownOnlyAndOneItSavesIsKept)
 {
     OpenWindow(true);
-    KeyboardDB& db = KeyboardDB::Instance();
+    KeyboardDB& db = m_wiring.Store();
     const int stored = CurrentLightMode(db, m_profile);
     // Two effects with brightness and speed other than the one in effect, by their place in the
     // controller's mode list (the profile's rows in order).
@@ -326,7 +326,7 @@ TEST_F(LightingSdkTest, TheOpenRgbSdkPackageReadsTheKeyboardAndStreamsColoursToI
     ASSERT_TRUE(layout.has_value());
     const std::vector<LayoutKey>& keys = layout->keys;
     OpenWindow(true);
-    const int stored = CurrentLightMode(KeyboardDB::Instance(), m_profile);
+    const int stored = CurrentLightMode(m_wiring.Store(), m_profile);
 
     QProcess client;
     client.setWorkingDirectory(sdk.folder);
@@ -376,7 +376,7 @@ TEST_F(LightingSdkTest, TheOpenRgbSdkPackageReadsTheKeyboardAndStreamsColoursToI
     }
     // The keyboard's own light modes, as the profile has them once the keyboard was read, and Direct.
     std::vector<LightRecord> rows;
-    KeyboardDB::Instance().ListLights(m_profile, rows);
+    m_wiring.Store().ListLights(m_profile, rows);
     const QJsonArray modes = seen[QStringLiteral("modes")].toArray();
     EXPECT_EQ(static_cast<std::size_t>(modes.size()), rows.size() + 1);
     EXPECT_EQ(modes.last().toString(), QStringLiteral("Direct"));

@@ -98,9 +98,9 @@ TEST_F(ProgramWiringTest, ScriptsReachTheRunningProgramOnTheSessionBus)
     // It names the owner once it listens.
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen("is owned by"); }, kPatienceMs));
     std::vector<ProfileRecord> profiles;
-    ASSERT_EQ(KeyboardDB::Instance().ListProfiles(profiles), 3);
+    ASSERT_EQ(m_wiring.Store().ListProfiles(profiles), 3);
     EXPECT_EQ(Gdbus(bus.address, {method, QStringLiteral("io.kelvaronix.Configurator1.NextProfile")}), QStringLiteral("()"));
-    EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile);
+    EXPECT_EQ(m_wiring.Store().GetActiveProfile(), profiles[1].profile);
     EXPECT_EQ(KeyAOnTheKeyboard(simulator), "10 00 04");
     // The window's profile box shows it.
     auto* box = m_window->GetControlAs<MComboBox>(profile_box_id::kCustomKeys);
@@ -133,7 +133,7 @@ TEST_F(ProgramWiringTest, ScriptsReachTheRunningProgramOnTheSessionBus)
     tool.join();
     EXPECT_EQ(code, 1);
     EXPECT_EQ(err, QStringLiteral("No profile \"Nope\"; \"kelvaronix-cli profile list\" shows them.\n"));
-    EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), profiles[1].profile) << "nothing changed";
+    EXPECT_EQ(m_wiring.Store().GetActiveProfile(), profiles[1].profile) << "nothing changed";
 }
 
 TEST_F(ProgramWiringTest, TypedCallsGiveErrorsOfTheirOwnAndTheKeyboardHasItsObject)
@@ -211,9 +211,9 @@ TEST_F(ProgramWiringTest, TypedCallsGiveErrorsOfTheirOwnAndTheKeyboardHasItsObje
     ASSERT_TRUE(QTest::qWaitFor([this] { return !PagesShown(); }, kPatienceMs));
     // Gone: no object, and a change is refused with nothing stored.
     EXPECT_EQ(property("/io/kelvaronix/Configurator", iface, "Keyboards"), QStringLiteral("(<@ao []>,)"));
-    const int active = KeyboardDB::Instance().GetActiveProfile();
+    const int active = m_wiring.Store().GetActiveProfile();
     EXPECT_TRUE(call("SwitchProfile", {QStringLiteral("Profile 3")}).contains(QStringLiteral("Error.NoKeyboard")));
-    EXPECT_EQ(KeyboardDB::Instance().GetActiveProfile(), active);
+    EXPECT_EQ(m_wiring.Store().GetActiveProfile(), active);
 }
 
 TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
@@ -221,9 +221,9 @@ TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
     OpenWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
     std::vector<ProfileRecord> profiles;
-    EXPECT_EQ(KeyboardDB::Instance().ListProfiles(profiles), 3) << "a new database gets three profiles";
+    EXPECT_EQ(m_wiring.Store().ListProfiles(profiles), 3) << "a new database gets three profiles";
     std::vector<KeyAssignmentRecord> rows;
-    EXPECT_GT(KeyboardDB::Instance().ListKeyAssignments(profiles.front().profile, 0, rows), 60)
+    EXPECT_GT(m_wiring.Store().ListKeyAssignments(profiles.front().profile, 0, rows), 60)
         << "the standard layer of the keyboard was read";
 
     // The profile boxes of all five pages show the same profiles and the same choice.
@@ -258,12 +258,12 @@ TEST_F(ProgramWiringTest, TheEndOfTheRunClosesTheDatabaseAndForgetsTheModels)
     OpenWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return PagesShown(); }, kPatienceMs));
     m_wiring.EndDeviceSide();
-    EXPECT_FALSE(KeyboardDB::Instance().IsOpen());
+    EXPECT_FALSE(m_wiring.Store().IsOpen());
 
     m_wiring.Simulation()->Unplug(0);
     m_wiring.Simulation()->Plug(0);
     QTest::qWait(50);
-    EXPECT_FALSE(KeyboardDB::Instance().IsOpen()) << "nothing opened the database again";
+    EXPECT_FALSE(m_wiring.Store().IsOpen()) << "nothing opened the database again";
     m_window.reset();
 }
 

@@ -29,7 +29,8 @@ void CustomKeyPage::InitUI(MTabLayout& layout)
     CustomKeyPanelHooks hooks;
     hooks.showWaitDialog = [this] { Host().ShowWaitDialog(); };
     hooks.pictureModel = m_logic.picture;
-    hooks.db = m_logic.db;
+    if (m_logic.profileFiles)
+        hooks.profileFileStores.emplace(*m_logic.profileFiles);
     hooks.profileFiles.imported = m_logic.macrosImported;
     m_panel = std::make_unique<CustomKeyPanel>(dialog, layout, *m_logic.core, std::move(hooks));
     m_panel->UISize();

@@ -2,15 +2,16 @@
 #pragma once
 
 #include "app/pages/shell_page.h"
+#include "features/profile_files/profile_file_stores.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kx {
 
 class CustomKeyPanel;
 class DeferredPageViews;
-class KeyboardDB;
 class KeyboardModel;
 class KeyProfileCore;
 
@@ -21,8 +22,8 @@ struct CustomKeyLogic
     KeyProfileCore* core = nullptr;
     DeferredPageViews* views = nullptr;
     KeyboardModel* picture = nullptr;
-    // The settings database, for the profile-file buttons.
-    KeyboardDB* db = nullptr;
+    // The tables the profile-file buttons read and write (none: no buttons).
+    std::optional<ProfileFileStores> profileFiles;
     // After a profile was imported here: the macro page shows the file's macros too.
     std::function<void()> macrosImported;
 };

@@ -13,6 +13,7 @@
 #include "features/bundle/feature_bundle.h"
 #include "features/music/music_logic.h"
 #include "features/updates/updater.h"
+#include "store/keyboard_db.h"
 
 namespace kx {
 
@@ -23,7 +24,7 @@ PageFactory CustomKeyPageOver(FeatureLogic& logic)
     MacroPageViews* macroViews = &logic.macroViews;
     FeatureBundle& bundle = logic.bundle;
     const CustomKeyLogic keys{&bundle.keyProfiles, &logic.keyPageViews, &bundle.context.pictures.keys,
-                              &bundle.context.db, [macroViews] { macroViews->ReloadPage(); }};
+                              bundle.context.db, [macroViews] { macroViews->ReloadPage(); }};
     return [keys](PageHost& host) { return std::make_unique<CustomKeyPage>(host, keys); };
 }
 
@@ -40,7 +41,7 @@ PageFactory AdvancedKeyPageOver(FeatureLogic& logic)
     DeferredPageViews* views = &logic.keyPageViews;
     return [=](PageHost& host) {
         AdvancedKeyLogic advanced;
-        advanced.db = &bundle->context.db;
+        advanced.store.emplace(bundle->context.db);
         advanced.keys = &bundle->keyProfiles;
         advanced.flags = &bundle->advancedKeys.Flags();
         advanced.picture = &bundle->context.pictures.advancedKeys;

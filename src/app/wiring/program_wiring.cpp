@@ -108,7 +108,7 @@ struct ProgramWiring::Parts
           runtime(Transport(simulation, std::move(trace)), SteadyClock::Instance(), deviceType, views, dispatcher),
           router([this](Task task) { runtime.Tasks().QueueTask(std::move(task)); }),
           bundle(FeatureBundleContext{
-              KeyboardDB::Instance(), runtime.Link(), SteadyClock::Instance(), dispatcher,
+              db, runtime.Link(), SteadyClock::Instance(), dispatcher,
               BundleViews{pageViews, pageViews, performanceViews, lightingNews, macroViews, views}, pictures,
               [this](Task task) { router.Route(std::move(task)); }, [](int id) { return GetText(id); },
               ProgramFolder(), dataFolder,
@@ -161,6 +161,8 @@ struct ProgramWiring::Parts
 
     KeyboardDlg& window;
     QString dataFolder;
+    // The settings database of the model in use; everything below uses it.
+    KeyboardDB db;
     std::unique_ptr<HidapiTransport> hidapiTransport;
     std::unique_ptr<TracingTransport> tracingTransport;
     SettingsDeviceTypeStore<UserSettings> deviceType;
@@ -212,7 +214,7 @@ struct ProgramWiring::Parts
     // Music lighting: the default output's monitor heard through the sound server, the picture
     // on the lighting picture's keys and streamed to the keyboard.
     MusicLogic music{MusicContext{
-        KeyboardDB::Instance(), runtime.Link(), bundle.keyProfiles.keys.Positions(), pictures.lighting,
+        db, runtime.Link(), bundle.keyProfiles.keys.Positions(), pictures.lighting,
         [this] { return bundle.PageProfile(); }, [this] { return bundle.layouts.State().rgbKeyboard; },
         [this] {
             const LayoutState layout = bundle.layouts.State();
@@ -265,7 +267,7 @@ void ProgramWiring::OfferFreshSettings(Parts& p, const StoreFailure& failure)
     if (ShowMessageBox(message, &p.window, title, kMessageBoxStyleOkCancel) != kModalOk)
         return;
     QString keptAs;
-    if (!KeyboardDB::Instance().SetAsideDamagedFile(failure.path, &keptAs)) {
+    if (!p.db.SetAsideDamagedFile(failure.path, &keptAs)) {
         ShowMessageBox(GetText(text_id::kStoreFreshFileRefused), &p.window, title, kMessageBoxStyleOk);
         return;
     }
@@ -285,12 +287,9 @@ ProgramWiring::ProgramWiring(std::optional<std::vector<int>> simulatedModels)
 
 ProgramWiring::~ProgramWiring()
 {
-    // The worker stops (and joins) before the key logic and the views it calls go away, and
-    // the process-wide database forgets the handler that points into them.
-    if (m_parts) {
+    // The worker stops (and joins) before the key logic and the views it calls go away.
+    if (m_parts)
         m_parts->StopAndJoin();
-        KeyboardDB::Instance().SetFailureHandler(nullptr);
-    }
 }
 
 Simulator* ProgramWiring::Simulation()
@@ -363,6 +362,11 @@ FeatureSet::Registrations ProgramWiring::Registered() const
     return m_parts ? m_parts->bundle.features.Registered() : FeatureSet::Registrations{};
 }
 
+KeyboardDB& ProgramWiring::Store()
+{
+    return m_parts->db;
+}
+
 void ProgramWiring::ShowModelLayout(int modelId)
 {
     if (m_parts) {
@@ -376,8 +380,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
     m_parts = std::make_unique<Parts>(window, m_simulator.get(), m_trace);
     Parts& p = *m_parts;
 
-    KeyboardDB& db = KeyboardDB::Instance();
-    db.SetFailureHandler([&p](const StoreFailure& failure) {
+    p.db.SetFailureHandler([&p](const StoreFailure& failure) {
         // The store calls this on whichever thread met the problem; the user hears of it once.
         if (p.storeFailureShown.exchange(true))
             return;
@@ -531,7 +534,7 @@ void ProgramWiring::EndDeviceSide()
         return;
     m_parts->StopAndJoin();
     m_parts->runtime.Discovery().ClearModelLists();
-    KeyboardDB::Instance().CloseDatabase();
+    m_parts->db.CloseDatabase();
 }
 
 } // namespace kx

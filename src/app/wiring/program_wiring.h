@@ -15,6 +15,7 @@
 
 namespace kx {
 
+class KeyboardDB;
 class KeyboardDlg;
 class Simulator;
 struct StoreFailure;
@@ -51,6 +52,9 @@ public:
 
     // What each feature registered with the worker (empty before AttachWindow).
     FeatureSet::Registrations Registered() const;
+    // The settings database of the window program (after AttachWindow), for tests and benchmarks
+    // that look at what it holds.
+    KeyboardDB& Store();
 
     // Puts a model's layout into the keyboard pictures now, as plugging in that model does
     // (UI thread; used for pictures of every model).

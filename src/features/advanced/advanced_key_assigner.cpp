@@ -10,7 +10,7 @@
 #include "keyboard/key_name.h"
 #include "protocol/key_action.h"
 #include "store/default_config.h"
-#include "store/keyboard_db.h"
+#include "features/advanced/advanced_key_stores.h"
 
 namespace kx {
 
@@ -51,13 +51,13 @@ std::vector<KeyAssignmentRecord> AdvancedKeyAssigner::Assign(int profile, int la
     if (profile <= 0)
         return rows;
     AdvancedKeyRecord record;
-    if (macroId >= 1 && m_context.db.GetAdvancedKey(macroId, record) && IsAdvancedKind(record.macroType)) {
+    if (macroId >= 1 && m_context.store.advancedKeys.GetAdvancedKey(macroId, record) && IsAdvancedKind(record.macroType)) {
         m_context.flags.MarkAssigned(record.macroType);
         if (IsPairKind(record.macroType)) {
             AssignPair(profile, layer, record, rows);
         } else {
             KeyAssignmentRecord row;
-            if (keyCode > 0 && m_context.db.GetKeyAssignment(profile, layer, keyCode, row)) {
+            if (keyCode > 0 && m_context.store.keys.GetKeyAssignment(profile, layer, keyCode, row)) {
                 row.macroType = record.macroType;
                 row.macroValue = record.macroId;
                 row.macroValue2 = 0;
@@ -67,7 +67,7 @@ std::vector<KeyAssignmentRecord> AdvancedKeyAssigner::Assign(int profile, int la
             }
         }
         if (!rows.empty())
-            m_context.db.UpdateKeyAssignments(rows);
+            m_context.store.keys.UpdateKeyAssignments(rows);
         if (IsPairKind(record.macroType) && m_context.syncPerformance)
             m_context.syncPerformance();
     }
@@ -82,7 +82,7 @@ void AdvancedKeyAssigner::AssignPair(int profile, int layer, const AdvancedKeyRe
     const int second = (record.keyValue >> kHalfBits) & kHalfMask;
     const auto give = [&](int keyCode, int partner, int modeByte) {
         KeyAssignmentRecord row;
-        if (keyCode <= 0 || !m_context.db.GetKeyAssignment(profile, layer, keyCode, row))
+        if (keyCode <= 0 || !m_context.store.keys.GetKeyAssignment(profile, layer, keyCode, row))
             return;
         row.macroType = record.macroType;
         row.macroValue = record.macroId;
@@ -97,7 +97,7 @@ void AdvancedKeyAssigner::AssignPair(int profile, int layer, const AdvancedKeyRe
     // A key the one-key switch leaves out plays as itself.
     const auto clear = [&](int keyCode) {
         KeyAssignmentRecord row;
-        if (keyCode <= 0 || !m_context.db.GetKeyAssignment(profile, layer, keyCode, row))
+        if (keyCode <= 0 || !m_context.store.keys.GetKeyAssignment(profile, layer, keyCode, row))
             return;
         row.macroType = assignment_kind::kNone;
         row.macroValue2 = 0;
@@ -134,11 +134,11 @@ void AdvancedKeyAssigner::Delete(int profile, int layer, int macroId)
 {
     if (profile <= 0 || macroId <= 0)
         return;
-    m_context.db.DeleteAdvancedKey(macroId);
+    m_context.store.advancedKeys.DeleteAdvancedKey(macroId);
     std::vector<KeyAssignmentRecord> rows;
-    m_context.db.ListProfileKeyAssignments(profile, rows);
-    const FactoryFnLayers factory = FactoryFnLayers::Read(m_context.db);
-    const int preset = m_context.db.GetConfigNumber(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset));
+    m_context.store.keys.ListProfileKeyAssignments(profile, rows);
+    const FactoryFnLayers factory = FactoryFnLayers::Read(m_context.store.keys);
+    const int preset = m_context.store.config.GetConfigNumber(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset));
     std::vector<KeyAssignmentRecord> changed;
     for (KeyAssignmentRecord& row : rows) {
         if (!IsAdvancedKind(row.macroType) || row.macroValue != macroId || row.fnLayer >= kFactoryLayerBase)
@@ -148,7 +148,7 @@ void AdvancedKeyAssigner::Delete(int profile, int layer, int macroId)
         changed.push_back(row);
     }
     if (!changed.empty())
-        m_context.db.UpdateKeyAssignments(changed);
+        m_context.store.keys.UpdateKeyAssignments(changed);
     QueueKeyTable(KeyTask::SendLayerKeyAssignments, profile, layer);
 }
 

@@ -5,6 +5,7 @@
 
 #include "features/keys/key_tasks.h"
 #include "store/records.h"
+#include "features/advanced/advanced_key_stores.h"
 
 #include <functional>
 #include <vector>
@@ -12,7 +13,6 @@
 namespace kx {
 
 class AdvancedTableFlags;
-class KeyboardDB;
 
 // The performance values a pair key gives its key: mode, actuation point, press and release
 // sensitivity (fiftieths of a millimetre).
@@ -27,7 +27,7 @@ struct PairKeyPerformance
 
 struct AdvancedKeyAssignerContext
 {
-    KeyboardDB& db;
+    AdvancedKeyStores store;
     AdvancedTableFlags& flags;
     std::function<void(Task)> queueTask;
     // Gives a pair key's performance values to the key; then `syncPerformance` stores them and

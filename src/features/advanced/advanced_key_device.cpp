@@ -6,14 +6,14 @@
 
 namespace kx {
 
-AdvancedKeyDevice::AdvancedKeyDevice(DeviceLink& link, KeyboardDB& db) : m_link(link), m_db(db) {}
+AdvancedKeyDevice::AdvancedKeyDevice(DeviceLink& link, AdvancedKeyStores store) : m_link(link), m_store(store) {}
 
 TransferResult AdvancedKeyDevice::SendTables(const std::vector<KeyAssignmentRecord>& rows, const AdvancedKeySend& ask,
                                              KeyEncodeContext& context)
 {
     using namespace advanced_table;
     const int marked = m_flags.Take();
-    const AdvancedKeyLayout layout = LayOutAdvancedKeys(m_db, rows, context);
+    const AdvancedKeyLayout layout = LayOutAdvancedKeys(m_store, rows, context);
     // Slots that moved under entries the keyboard holds: their tables must follow, or those keys
     // play another key's advanced key. Asked also when no table is left, so the layers whose
     // entries still point into a table are found.

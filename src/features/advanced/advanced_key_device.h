@@ -5,20 +5,20 @@
 #include "device/block_transfer.h"
 #include "features/advanced/advanced_table_flags.h"
 #include "features/keys/key_table_device.h"
+#include "features/advanced/advanced_key_stores.h"
 
 #include <vector>
 
 namespace kx {
 
 class DeviceLink;
-class KeyboardDB;
 struct KeyAssignmentRecord;
 struct KeyEncodeContext;
 
 class AdvancedKeyDevice
 {
 public:
-    AdvancedKeyDevice(DeviceLink& link, KeyboardDB& db);
+    AdvancedKeyDevice(DeviceLink& link, AdvancedKeyStores store);
 
     // Lays out the rows' advanced keys into the context and sends the tables `ask` names (and
     // those whose slots moved) that hold a key: the pair table, then toggles, then dynamic
@@ -32,7 +32,7 @@ public:
 
 private:
     DeviceLink& m_link;
-    KeyboardDB& m_db;
+    AdvancedKeyStores m_store;
     AdvancedTableFlags m_flags;
 };
 

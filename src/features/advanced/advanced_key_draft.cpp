@@ -2,7 +2,7 @@
 #include "features/advanced/advanced_key_draft.h"
 
 #include "features/advanced/advanced_key_kinds.h"
-#include "store/keyboard_db.h"
+#include "features/advanced/advanced_key_stores.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -135,7 +135,7 @@ AdvancedKeyRecord RecordOfDraft(const AdvancedKeyDraft& draft, int profile, int 
     return record;
 }
 
-int StoreDraft(KeyboardDB& db, const AdvancedKeyDraft& draft, int profile, int layer, int editId)
+int StoreDraft(AdvancedKeyStores store, const AdvancedKeyDraft& draft, int profile, int layer, int editId)
 {
     if (profile <= 0 || CheckDraft(draft) != DraftProblem::None)
         return 0;
@@ -144,34 +144,34 @@ int StoreDraft(KeyboardDB& db, const AdvancedKeyDraft& draft, int profile, int l
     if (editId >= 1) {
         AdvancedKeyRecord stored;
         // An edit keeps the record's kind and keys: only its values change.
-        if (!db.GetAdvancedKey(editId, stored) || stored.macroType != draft.macroType)
+        if (!store.advancedKeys.GetAdvancedKey(editId, stored) || stored.macroType != draft.macroType)
             return 0;
         record.macroId = editId;
-        if (!db.UpdateAdvancedKey(editId, record))
+        if (!store.advancedKeys.UpdateAdvancedKey(editId, record))
             return 0;
     } else {
-        id = db.AddAdvancedKey(record);
+        id = store.advancedKeys.AddAdvancedKey(record);
         if (id < 1)
             return 0;
     }
     if (draft.macroType == assignment_kind::kDks) {
-        db.DeleteKeyItems(id);
+        store.advancedKeys.DeleteKeyItems(id);
         for (const DksKeyAction& action : draft.actions) {
             KeyItemRecord item;
             item.macroId = id;
             item.triggerState1 = action.triggerMask & kPairHalfMask;
             item.keyValue = action.keyCode;
             item.keyName = action.keyName;
-            db.AddKeyItem(item);
+            store.advancedKeys.AddKeyItem(item);
         }
     }
     return id;
 }
 
-bool LoadDraft(KeyboardDB& db, int macroId, AdvancedKeyDraft& draft)
+bool LoadDraft(AdvancedKeyStores store, int macroId, AdvancedKeyDraft& draft)
 {
     AdvancedKeyRecord record;
-    if (macroId < 1 || !db.GetAdvancedKey(macroId, record) || !IsAdvancedKind(record.macroType))
+    if (macroId < 1 || !store.advancedKeys.GetAdvancedKey(macroId, record) || !IsAdvancedKind(record.macroType))
         return false;
     draft = AdvancedKeyDraft{};
     draft.macroType = record.macroType;
@@ -181,7 +181,7 @@ bool LoadDraft(KeyboardDB& db, int macroId, AdvancedKeyDraft& draft)
         draft.points = {record.key1Value & kByteMask, (record.key1Value >> kByteBits) & kByteMask,
                         record.key2Value & kByteMask, (record.key2Value >> kByteBits) & kByteMask};
         std::vector<KeyItemRecord> items;
-        db.ListKeyItems(macroId, items);
+        store.advancedKeys.ListKeyItems(macroId, items);
         for (std::size_t i = 0; i < items.size() && i < draft.actions.size(); ++i)
             draft.actions[i] = {items[i].keyValue, items[i].keyName, items[i].triggerState1 & kPairHalfMask};
         break;

@@ -2,12 +2,12 @@
 // makes, and the record (with the dynamic keystroke's four actions) it stores.
 #pragma once
 
+#include "features/advanced/advanced_key_stores.h"
 #include <QString>
 #include <array>
 
 namespace kx {
 
-class KeyboardDB;
 struct AdvancedKeyRecord;
 
 namespace advanced_range {
@@ -94,9 +94,9 @@ int ModeByte(int mode);
 
 // Stores the draft: a new record when editId < 1, else the record editId is updated; a dynamic
 // keystroke's actions are written anew. Returns the record's id, 0 when nothing was stored.
-int StoreDraft(KeyboardDB& db, const AdvancedKeyDraft& draft, int profile, int layer, int editId);
+int StoreDraft(AdvancedKeyStores store, const AdvancedKeyDraft& draft, int profile, int layer, int editId);
 // The draft of a stored record, for editing it. A dynamic keystroke with fewer than four stored
 // actions gets the missing ones empty. False when the record does not exist.
-bool LoadDraft(KeyboardDB& db, int macroId, AdvancedKeyDraft& draft);
+bool LoadDraft(AdvancedKeyStores store, int macroId, AdvancedKeyDraft& draft);
 
 } // namespace kx

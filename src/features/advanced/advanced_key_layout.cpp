@@ -4,7 +4,7 @@
 #include "features/advanced/advanced_table_flags.h"
 #include "features/keys/key_action_codec.h"
 #include "keyboard/modifier_bit.h"
-#include "store/keyboard_db.h"
+#include "features/advanced/advanced_key_stores.h"
 #include "store/records.h"
 
 namespace kx {
@@ -62,7 +62,7 @@ void EncodePairSlot(AdvancedKeyTables& tables, std::size_t slot, const KeyAssign
 
 } // namespace
 
-AdvancedKeyLayout LayOutAdvancedKeys(KeyboardDB& db, const std::vector<KeyAssignmentRecord>& rows,
+AdvancedKeyLayout LayOutAdvancedKeys(AdvancedKeyStores store, const std::vector<KeyAssignmentRecord>& rows,
                                      KeyEncodeContext& context)
 {
     AdvancedKeyLayout layout;
@@ -85,12 +85,12 @@ AdvancedKeyLayout LayOutAdvancedKeys(KeyboardDB& db, const std::vector<KeyAssign
         layout.usedTables |= flag;
 
         AdvancedKeyRecord record;
-        if (!db.GetAdvancedKey(row.macroValue, record) || record.macroType != row.macroType)
+        if (!store.advancedKeys.GetAdvancedKey(row.macroValue, record) || record.macroType != row.macroType)
             continue;
         switch (row.macroType) {
         case assignment_kind::kDks: {
             std::vector<KeyItemRecord> items;
-            db.ListKeyItems(record.macroId, items);
+            store.advancedKeys.ListKeyItems(record.macroId, items);
             layout.tables.SetDks(slot, DksSlotOf(record, items));
             break;
         }

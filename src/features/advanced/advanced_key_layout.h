@@ -4,12 +4,12 @@
 #pragma once
 
 #include "protocol/advanced_key_codec.h"
+#include "features/advanced/advanced_key_stores.h"
 
 #include <vector>
 
 namespace kx {
 
-class KeyboardDB;
 struct KeyAssignmentRecord;
 struct KeyEncodeContext;
 
@@ -24,7 +24,7 @@ struct AdvancedKeyLayout
 // advanced key on the same key keeps its slot on every layer. Fills the context's slot maps and
 // mod-tap hold times. A row whose record is missing or of another kind still takes a slot, which
 // stays zero.
-AdvancedKeyLayout LayOutAdvancedKeys(KeyboardDB& db, const std::vector<KeyAssignmentRecord>& rows,
+AdvancedKeyLayout LayOutAdvancedKeys(AdvancedKeyStores store, const std::vector<KeyAssignmentRecord>& rows,
                                      KeyEncodeContext& context);
 
 } // namespace kx

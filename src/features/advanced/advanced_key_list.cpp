@@ -3,7 +3,7 @@
 
 #include "features/advanced/advanced_key_kinds.h"
 #include "keyboard/key_name.h"
-#include "store/keyboard_db.h"
+#include "features/advanced/advanced_key_stores.h"
 #include "texts/text_ids.h"
 
 #include <QStringList>
@@ -56,13 +56,13 @@ QString ItemText(const AdvancedListItem& item, const AdvancedKeyRecord* record, 
 
 } // namespace
 
-std::vector<AdvancedListItem> LayerAdvancedKeys(KeyboardDB& db, int profile, int layer, const TextLookup& text)
+std::vector<AdvancedListItem> LayerAdvancedKeys(AdvancedKeyStores store, int profile, int layer, const TextLookup& text)
 {
     std::vector<AdvancedListItem> items;
     if (profile <= 0)
         return items;
     std::vector<KeyAssignmentRecord> rows;
-    db.ListKeyAssignments(profile, layer, rows);
+    store.keys.ListKeyAssignments(profile, layer, rows);
     for (const KeyAssignmentRecord& row : rows) {
         if (!IsAdvancedKind(row.macroType) || row.macroValue <= 0)
             continue;
@@ -77,7 +77,7 @@ std::vector<AdvancedListItem> LayerAdvancedKeys(KeyboardDB& db, int profile, int
     }
     for (AdvancedListItem& item : items) {
         AdvancedKeyRecord record;
-        const bool known = db.GetAdvancedKey(item.macroId, record);
+        const bool known = store.advancedKeys.GetAdvancedKey(item.macroId, record);
         item.text = ItemText(item, known ? &record : nullptr, text);
     }
     return items;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "features/keys/key_action_codec.h"
+#include "features/advanced/advanced_key_stores.h"
 
 #include <QString>
 #include <vector>
 
 namespace kx {
 
-class KeyboardDB;
 
 struct AdvancedListItem
 {
@@ -22,7 +22,7 @@ struct AdvancedListItem
 };
 
 // The layer's advanced keys of the profile, in the order their first key's row comes.
-std::vector<AdvancedListItem> LayerAdvancedKeys(KeyboardDB& db, int profile, int layer, const TextLookup& text);
+std::vector<AdvancedListItem> LayerAdvancedKeys(AdvancedKeyStores store, int profile, int layer, const TextLookup& text);
 
 // The index of the item a key holds; -1 when it holds none.
 int ItemOfKey(const std::vector<AdvancedListItem>& items, int keyCode);

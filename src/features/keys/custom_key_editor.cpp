@@ -12,7 +12,7 @@
 #include "features/keys/key_tasks.h"
 #include "keyboard/keyboard_model.h"
 #include "store/default_config.h"
-#include "store/keyboard_db.h"
+#include "features/keys/key_stores.h"
 
 #include <algorithm>
 
@@ -24,9 +24,9 @@ constexpr int kGlobalProfile = 0;
 
 } // namespace
 
-CustomKeyEditor::CustomKeyEditor(KeyboardDB& db, KeyPageState& state, QueueTaskFn queueTask,
+CustomKeyEditor::CustomKeyEditor(KeyStores store, KeyPageState& state, QueueTaskFn queueTask,
                                  UiDispatcher& dispatcher, KeyPageViews& views, TextLookup text)
-    : m_db(db), m_state(state), m_queueTask(std::move(queueTask)), m_dispatcher(dispatcher), m_views(views),
+    : m_store(store), m_state(state), m_queueTask(std::move(queueTask)), m_dispatcher(dispatcher), m_views(views),
       m_text(std::move(text))
 {
 }
@@ -64,12 +64,12 @@ bool CustomKeyEditor::Assign(int keyCode, const std::function<void(KeyAssignment
     if (keyCode <= 0 || profile <= 0)
         return false;
     KeyAssignmentRecord row;
-    if (!m_db.GetKeyAssignment(profile, layer, keyCode, row))
+    if (!m_store.keys.GetKeyAssignment(profile, layer, keyCode, row))
         return false;
     change(row);
     if (onlyWithLabel && row.macroDesc.isEmpty())
         return false;
-    m_db.UpdateKeyAssignment(row);
+    m_store.keys.UpdateKeyAssignment(row);
     QueueKeyTable(profile, layer);
     if (wholePage) {
         RefreshPage();
@@ -101,7 +101,7 @@ bool CustomKeyEditor::CanAssign(KeyCategory category, const KeyValueItem& item)
     // The macro list offers ten places by id; one whose macro was deleted (or never made) has
     // nothing the keyboard could play, and a key bound to it would show a macro it never plays.
     MacroRecord macro;
-    return category != KeyCategory::Macros || m_db.GetMacro(item.value, macro);
+    return category != KeyCategory::Macros || m_store.macros.GetMacro(item.value, macro);
 }
 
 void CustomKeyEditor::QueueMacroTableFor(KeyCategory category)
@@ -130,8 +130,8 @@ bool CustomKeyEditor::DropValue(int keyCode, KeyCategory category, const KeyValu
 
 std::vector<KeyValueItem> CustomKeyEditor::ValueList(KeyCategory category) const
 {
-    KeyboardDB& db = m_db;
-    return KeyValueItems(category, m_text, [&db](int macroId) { return db.CountMacroEvents(macroId); });
+    KeyStores store = m_store;
+    return KeyValueItems(category, m_text, [&store](int macroId) { return store.macros.CountMacroEvents(macroId); });
 }
 
 // ---- resetting -------------------------------------------------------------------------------
@@ -139,11 +139,11 @@ std::vector<KeyValueItem> CustomKeyEditor::ValueList(KeyCategory category) const
 bool CustomKeyEditor::ResetRow(int profile, int layer, int keyCode, std::vector<KeyAssignmentRecord>& out)
 {
     KeyAssignmentRecord row;
-    if (!m_db.GetKeyAssignment(profile, layer, keyCode, row))
+    if (!m_store.keys.GetKeyAssignment(profile, layer, keyCode, row))
         return false;
     if (layer != kStandardLayer) {
         KeyAssignmentRecord factory;
-        if (m_db.GetKeyAssignment(KeyTableDevice::kDefaultsProfile,
+        if (m_store.keys.GetKeyAssignment(KeyTableDevice::kDefaultsProfile,
                                   KeyTableDevice::kDefaultsLayerBase + layer, keyCode, factory))
             ResetFromFactoryRow(row, factory);
         out.push_back(row); // without a factory row it is written back as it was
@@ -153,7 +153,7 @@ bool CustomKeyEditor::ResetRow(int profile, int layer, int keyCode, std::vector<
     const int partner = PairPartner(row);
     if (partner > 0 && partner != keyCode) {
         KeyAssignmentRecord other;
-        if (m_db.GetKeyAssignment(profile, layer, partner, other)) {
+        if (m_store.keys.GetKeyAssignment(profile, layer, partner, other)) {
             ResetStandardLayerRow(other);
             out.push_back(other);
         }
@@ -179,7 +179,7 @@ bool CustomKeyEditor::ResetKey(int keyCode)
         for (KeyAssignmentRecord& row : rows)
             ApplyPresetToRow(row, preset);
     }
-    m_db.UpdateKeyAssignments(rows);
+    m_store.keys.UpdateKeyAssignments(rows);
     RefreshPage();
     QueueKeyTable(profile, layer);
     return true;
@@ -193,7 +193,7 @@ void CustomKeyEditor::ResetAllKeys()
     if (profile <= 0)
         return;
     std::vector<KeyAssignmentRecord> stored;
-    m_db.ListKeyAssignments(profile, layer, stored);
+    m_store.keys.ListKeyAssignments(profile, layer, stored);
     std::vector<KeyAssignmentRecord> rows;
     for (const KeyAssignmentRecord& row : stored) {
         // The partner of a pair key is a row of this layer too and is reset on its own turn.
@@ -202,7 +202,7 @@ void CustomKeyEditor::ResetAllKeys()
             ResetStandardLayerRow(reset);
         } else {
             KeyAssignmentRecord factory;
-            if (m_db.GetKeyAssignment(KeyTableDevice::kDefaultsProfile,
+            if (m_store.keys.GetKeyAssignment(KeyTableDevice::kDefaultsProfile,
                                       KeyTableDevice::kDefaultsLayerBase + layer, row.keyCode, factory))
                 ResetFromFactoryRow(reset, factory);
         }
@@ -213,7 +213,7 @@ void CustomKeyEditor::ResetAllKeys()
         for (KeyAssignmentRecord& row : rows)
             ApplyPresetToRow(row, preset);
     }
-    m_db.UpdateKeyAssignments(rows);
+    m_store.keys.UpdateKeyAssignments(rows);
     RefreshPage();
     QueueKeyTable(profile, layer);
 }
@@ -222,13 +222,13 @@ void CustomKeyEditor::ResetAllKeys()
 
 int CustomKeyEditor::StoredPreset() const
 {
-    return m_db.GetConfigNumber(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset));
+    return m_store.config.GetConfigNumber(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset));
 }
 
 void CustomKeyEditor::ChoosePreset(int presetCode)
 {
     ApplyPreset(presetCode);
-    m_db.SetConfig(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset), presetCode);
+    m_store.config.SetConfig(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset), presetCode);
     if (m_requests.sendDeviceOptions)
         m_requests.sendDeviceOptions();
 }
@@ -239,10 +239,10 @@ void CustomKeyEditor::ApplyPreset(int presetCode)
     const int layer = m_state.currentLayer;
     if (profile > 0) {
         std::vector<KeyAssignmentRecord> rows;
-        m_db.ListKeyAssignments(profile, layer, rows);
+        m_store.keys.ListKeyAssignments(profile, layer, rows);
         for (KeyAssignmentRecord& row : rows)
             ApplyPresetToRow(row, presetCode);
-        m_db.UpdateKeyAssignments(rows);
+        m_store.keys.UpdateKeyAssignments(rows);
     }
     RefreshPage();
     QueueKeyTable(profile, layer);
@@ -259,7 +259,7 @@ void CustomKeyEditor::ApplyStoredPresetAfterRead()
     const int layer = m_state.currentLayer;
     if (profile > 0) {
         std::vector<KeyAssignmentRecord> stored;
-        m_db.ListKeyAssignments(profile, layer, stored);
+        m_store.keys.ListKeyAssignments(profile, layer, stored);
         std::vector<KeyAssignmentRecord> rows;
         for (KeyAssignmentRecord& row : stored) {
             if (!RowFollowsPreset(row, preset))
@@ -267,7 +267,7 @@ void CustomKeyEditor::ApplyStoredPresetAfterRead()
             ApplyPresetToRow(row, preset);
             rows.push_back(row);
         }
-        m_db.UpdateKeyAssignments(rows);
+        m_store.keys.UpdateKeyAssignments(rows);
     }
     RefreshPage();
     QueueKeyTable(profile, layer);
@@ -295,7 +295,7 @@ void CustomKeyEditor::RefreshPage()
     std::vector<KeyAssignmentRecord> rows;
     const int profile = m_state.pageProfile;
     if (profile > 0)
-        m_db.ListKeyAssignments(profile, m_state.currentLayer, rows);
+        m_store.keys.ListKeyAssignments(profile, m_state.currentLayer, rows);
     std::vector<KeyboardModel*> pictures = m_otherPictures;
     if (m_pagePicture != nullptr)
         pictures.insert(pictures.begin(), m_pagePicture);

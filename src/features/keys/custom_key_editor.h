@@ -7,13 +7,13 @@
 #include "features/keys/key_value_lists.h"
 #include "keyboard/key_chooser.h"
 #include "store/records.h"
+#include "features/keys/key_stores.h"
 
 #include <functional>
 #include <vector>
 
 namespace kx {
 
-class KeyboardDB;
 class KeyboardModel;
 class KeyPageViews;
 class UiDispatcher;
@@ -38,7 +38,7 @@ struct KeyEditorRequests
 class CustomKeyEditor
 {
 public:
-    CustomKeyEditor(KeyboardDB& db, KeyPageState& state, QueueTaskFn queueTask, UiDispatcher& dispatcher,
+    CustomKeyEditor(KeyStores store, KeyPageState& state, QueueTaskFn queueTask, UiDispatcher& dispatcher,
                     KeyPageViews& views, TextLookup text);
 
     // The custom-key page's own picture and the other pictures that show key labels (the
@@ -100,7 +100,7 @@ private:
     void QueueMacroTableFor(KeyCategory category);
     void QueueKeyTable(int profile, int layer);
 
-    KeyboardDB& m_db;
+    KeyStores m_store;
     KeyPageState& m_state;
     QueueTaskFn m_queueTask;
     KeyEditorRequests m_requests;

@@ -4,7 +4,7 @@
 #include "features/keys/key_assignment_rules.h"
 #include "protocol/key_action.h"
 #include "protocol/key_table_codec.h"
-#include "store/keyboard_db.h"
+#include "features/keys/key_stores.h"
 
 
 namespace kx {
@@ -16,12 +16,12 @@ constexpr int kOldNewProfileFunction = 1;
 
 } // namespace
 
-FactoryFnLayers FactoryFnLayers::Read(KeyboardDB& db)
+FactoryFnLayers FactoryFnLayers::Read(KeyAssignmentStore& keyRows)
 {
     std::vector<KeyAssignmentRecord> all;
     for (int layer = 1; layer < key_table::kLayerCount; ++layer) {
         std::vector<KeyAssignmentRecord> rows;
-        db.ListKeyAssignments(kFactoryRowsProfile, kFactoryLayerBase + layer, rows);
+        keyRows.ListKeyAssignments(kFactoryRowsProfile, kFactoryLayerBase + layer, rows);
         all.insert(all.end(), rows.begin(), rows.end());
     }
     return FromRows(all);
@@ -54,14 +54,14 @@ bool IsUnfilledFnLayerRow(const KeyAssignmentRecord& row)
            row.macroValue2 == 0 && row.macroValue3 == 0 && row.macroDesc.isEmpty();
 }
 
-int FillFnLayersFromFactory(KeyboardDB& db, const FactoryFnLayers& factory)
+int FillFnLayersFromFactory(KeyStores store, const FactoryFnLayers& factory)
 {
     std::vector<ProfileRecord> profiles;
-    db.ListProfiles(profiles);
+    store.profiles.ListProfiles(profiles);
     std::vector<KeyAssignmentRecord> changed;
     for (const ProfileRecord& profile : profiles) {
         std::vector<KeyAssignmentRecord> rows;
-        db.ListProfileKeyAssignments(profile.profile, rows);
+        store.keys.ListProfileKeyAssignments(profile.profile, rows);
         // Only a profile that was never filled is: once most keys of its Fn layers that have a
         // factory action hold one, an empty key among them is the user's choice (the key a
         // one-key switch leaves out) and stays empty, as the keyboard holds it.
@@ -88,7 +88,7 @@ int FillFnLayersFromFactory(KeyboardDB& db, const FactoryFnLayers& factory)
         }
     }
     if (!changed.empty())
-        db.UpdateKeyAssignments(changed);
+        store.keys.UpdateKeyAssignments(changed);
     return static_cast<int>(changed.size());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/records.h"
+#include "features/keys/key_stores.h"
 
 #include <map>
 #include <utility>
@@ -11,7 +12,6 @@
 
 namespace kx {
 
-class KeyboardDB;
 
 inline constexpr int kFactoryRowsProfile = 1;
 inline constexpr int kFactoryLayerBase = 100;
@@ -20,7 +20,7 @@ class FactoryFnLayers
 {
 public:
     // Every stored factory row of layers 1 .. 7.
-    static FactoryFnLayers Read(KeyboardDB& db);
+    static FactoryFnLayers Read(KeyAssignmentStore& keyRows);
     static FactoryFnLayers FromRows(const std::vector<KeyAssignmentRecord>& factoryRows);
 
     bool Empty() const { return m_rows.empty(); }
@@ -40,6 +40,6 @@ bool IsUnfilledFnLayerRow(const KeyAssignmentRecord& row);
 // keyboard has none, so that no layer sends a function the user never chose. Run once the
 // factory rows are stored: a store made before the first read has profiles whose Fn layers were
 // created empty. Returns the number of rows changed.
-int FillFnLayersFromFactory(KeyboardDB& db, const FactoryFnLayers& factory);
+int FillFnLayersFromFactory(KeyStores store, const FactoryFnLayers& factory);
 
 } // namespace kx

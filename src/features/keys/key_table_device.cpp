@@ -7,7 +7,7 @@
 #include "features/keys/key_value_lists.h"
 #include "protocol/advanced_key_codec.h"
 #include "protocol/block_chunks.h"
-#include "store/keyboard_db.h"
+#include "features/keys/key_stores.h"
 #include "store/records.h"
 
 #include <algorithm>
@@ -39,8 +39,8 @@ void ApplyDecoded(const DecodedKeyAction& decoded, KeyAssignmentRecord& row)
 
 } // namespace
 
-KeyTableDevice::KeyTableDevice(DeviceLink& link, KeyboardDB& db, TextLookup text)
-    : m_link(link), m_db(db), m_text(std::move(text))
+KeyTableDevice::KeyTableDevice(DeviceLink& link, KeyStores store, TextLookup text)
+    : m_link(link), m_store(store), m_text(std::move(text))
 {
 }
 
@@ -70,11 +70,11 @@ int KeyTableDevice::ReadKeyTables(int profile)
 
     if (m_positions.KeyCount() > kKeysForImport) {
         std::vector<KeyAssignmentRecord> existing;
-        if (m_db.ListKeyAssignments(kDefaultsProfile, kDefaultsLayerBase + 1, existing) <= 0)
+        if (m_store.keys.ListKeyAssignments(kDefaultsProfile, kDefaultsLayerBase + 1, existing) <= 0)
             ImportFactoryLayers();
         // Profiles made before the factory rows were known (the first read of a fresh store
         // makes its profiles first) get them now, before the keyboard's own entries are read.
-        FillFnLayersFromFactory(m_db, FactoryFnLayers::Read(m_db));
+        FillFnLayersFromFactory(m_store, FactoryFnLayers::Read(m_store.keys));
         ReadLayerAssignments(profile);
     }
     SendEndFrame(m_link);
@@ -96,7 +96,7 @@ KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
     }
     // The keyboard names a macro by its place in the store's list; the store keeps its id.
     std::vector<MacroRecord> macros;
-    m_db.ListMacros(macros);
+    m_store.macros.ListMacros(macros);
     std::vector<KeyAssignmentRecord> rows;
     for (int p = 0; p < kImportedPositions; ++p) {
         const int code = m_positions.CodeAt(p);
@@ -110,7 +110,7 @@ KeyTableDevice::DecodeLayer(std::uint8_t command, int layer,
                 continue; // a macro this store does not have: the row stays as it was
             decoded.macroValue = macros[entry.value1].macroId;
             // Labelled as the value list labels the macro: its id and its number of steps.
-            decoded.label = MacroKeyLabel(decoded.macroValue, m_db.CountMacroEvents(decoded.macroValue));
+            decoded.label = MacroKeyLabel(decoded.macroValue, m_store.macros.CountMacroEvents(decoded.macroValue));
         }
         if (!startRow(code, row))
             continue;
@@ -142,7 +142,7 @@ void KeyTableDevice::ImportFactoryLayers()
         imported.insert(imported.end(), rows.begin(), rows.end());
     }
     if (!imported.empty())
-        m_db.InsertKeyAssignments(imported);
+        m_store.keys.InsertKeyAssignments(imported);
 }
 
 TransferResult KeyTableDevice::ReadLayerAssignments(int profile)
@@ -153,10 +153,10 @@ TransferResult KeyTableDevice::ReadLayerAssignments(int profile)
         // Only rows that exist are updated.
         const std::vector<KeyAssignmentRecord> rows = DecodeLayer(
             command::kReadAssignments, layer, [this, profile, layer](int code, KeyAssignmentRecord& row) {
-                return m_db.GetKeyAssignment(profile, layer, code, row);
+                return m_store.keys.GetKeyAssignment(profile, layer, code, row);
             });
         if (!rows.empty())
-            m_db.UpdateKeyAssignments(rows);
+            m_store.keys.UpdateKeyAssignments(rows);
     }
     return {};
 }
@@ -236,7 +236,7 @@ TransferResult KeyTableDevice::SendLayer(int profile, int layer, AdvancedTables 
     // The slots are numbered over the whole profile, so every layer's entries agree on them.
     std::vector<KeyAssignmentRecord> rows;
     if (profile > 0)
-        m_db.ListProfileKeyAssignments(profile, rows);
+        m_store.keys.ListProfileKeyAssignments(profile, rows);
     std::vector<int> stale;
     AdvancedKeySend send;
     send.which = which;
@@ -257,7 +257,7 @@ TransferResult KeyTableDevice::SendAllKeyAssignments(int profile)
 {
     std::vector<KeyAssignmentRecord> rows;
     if (profile > 0)
-        m_db.ListProfileKeyAssignments(profile, rows);
+        m_store.keys.ListProfileKeyAssignments(profile, rows);
     TransferResult result;
     KeyEncodeContext context = SendAdvancedKeyTables(rows, AdvancedKeySend{AdvancedTables::All, 0, {}}, result);
     for (int layer = 0; layer < kLayerCount; ++layer)
@@ -274,7 +274,7 @@ KeyLayerTable KeyTableDevice::BuildLayer(int profile, int layer, const KeyEncode
     if (profile <= 0)
         return table;
     std::vector<KeyAssignmentRecord> rows;
-    m_db.ListKeyAssignments(profile, layer, rows);
+    m_store.keys.ListKeyAssignments(profile, layer, rows);
     for (const KeyAssignmentRecord& row : rows) {
         const int position = m_positions.PositionOf(row.keyCode);
         if (row.macroType == assignment_kind::kNone || position < 0)
@@ -307,7 +307,7 @@ TransferResult KeyTableDevice::WriteLayer(int profile, int layer, KeyEncodeConte
 
     if (profile > 0) {
         std::vector<MacroRecord> macros;
-        m_db.ListMacros(macros);
+        m_store.macros.ListMacros(macros);
         context.macroIds.clear();
         for (const MacroRecord& macro : macros)
             context.macroIds.append(macro.macroId);

@@ -7,6 +7,7 @@
 #include "features/keys/key_action_codec.h"
 #include "protocol/key_position_map.h"
 #include "protocol/key_table_codec.h"
+#include "features/keys/key_stores.h"
 
 #include <array>
 #include <atomic>
@@ -17,7 +18,6 @@
 namespace kx {
 
 class DeviceLink;
-class KeyboardDB;
 struct KeyAssignmentRecord;
 
 // Which advanced-key tables a key-table write sends along: those marked by the assignments since
@@ -56,7 +56,7 @@ public:
     static constexpr int kDefaultsProfile = kFactoryRowsProfile;
     static constexpr int kDefaultsLayerBase = kFactoryLayerBase;
 
-    KeyTableDevice(DeviceLink& link, KeyboardDB& db, TextLookup text);
+    KeyTableDevice(DeviceLink& link, KeyStores store, TextLookup text);
 
     // Reads the factory table (and learns the key position map), imports the factory defaults
     // of layers 1 .. 7 once per store, gives the profiles' unfilled Fn-layer rows their factory
@@ -111,7 +111,7 @@ private:
     int MovedSlots(int profile, int except, const KeyEncodeContext& context, std::vector<int>& stale);
 
     DeviceLink& m_link;
-    KeyboardDB& m_db;
+    KeyStores m_store;
     TextLookup m_text;
     AdvancedKeyTableSender m_sendAdvancedKeyTables;
     // The standard layer's factory table, the start of every write of that layer.

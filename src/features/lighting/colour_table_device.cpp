@@ -13,7 +13,7 @@ TransferResult ColourTableDevice::SendKeyColours(int profile)
     m_clock.SleepMs(kPauseBeforeWriteMs);
     if (profile <= 0)
         return {};
-    const ColourTable table = ColourTableOf(StoredKeyColours(m_db, profile), m_positions);
+    const ColourTable table = ColourTableOf(StoredKeyColours(m_store, profile), m_positions);
     TransferResult result;
     result.begun = SendBeginFrame(m_link);
     for (int chunk = 0; chunk < colour_table::kChunks; ++chunk) {
@@ -41,7 +41,7 @@ TransferResult ColourTableDevice::ReadKeyColours(int profile)
     }
     result.ended = SendEndFrame(m_link);
     if (result.failedChunks.empty() && m_positions.KeyCount() > 0)
-        ReplaceKeyColours(m_db, profile, KeyColoursOf(table, m_positions));
+        ReplaceKeyColours(m_store, profile, KeyColoursOf(table, m_positions));
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "device/block_transfer.h"
 #include "features/lighting/key_colours.h"
+#include "features/lighting/lighting_stores.h"
 
 #include <optional>
 
@@ -12,7 +13,6 @@ namespace kx {
 
 class Clock;
 class DeviceLink;
-class KeyboardDB;
 class KeyPositionMap;
 
 class ColourTableDevice
@@ -21,8 +21,8 @@ public:
     static constexpr int kPauseBeforeWriteMs = 100;
 
     // positions: the key position map the key tables learned; it must outlive this.
-    ColourTableDevice(DeviceLink& link, Clock& clock, KeyboardDB& db, const KeyPositionMap& positions)
-        : m_link(link), m_clock(clock), m_db(db), m_positions(positions)
+    ColourTableDevice(DeviceLink& link, Clock& clock, LightingStores store, const KeyPositionMap& positions)
+        : m_link(link), m_clock(clock), m_store(store), m_positions(positions)
     {
     }
 
@@ -39,7 +39,7 @@ public:
 private:
     DeviceLink& m_link;
     Clock& m_clock;
-    KeyboardDB& m_db;
+    LightingStores m_store;
     const KeyPositionMap& m_positions;
 };
 

@@ -2,7 +2,7 @@
 #include "features/lighting/key_colours.h"
 
 #include "protocol/key_position_map.h"
-#include "store/keyboard_db.h"
+#include "features/lighting/lighting_stores.h"
 
 namespace kx {
 
@@ -22,10 +22,10 @@ int HexComponent(const QString& digits, int first)
 
 } // namespace
 
-std::vector<KeyColour> StoredKeyColours(KeyboardDB& db, int profile)
+std::vector<KeyColour> StoredKeyColours(LightingStores store, int profile)
 {
     std::vector<UserLightColourRecord> rows;
-    db.ListUserLightColours(profile, rows);
+    store.lights.ListUserLightColours(profile, rows);
     std::vector<KeyColour> colours;
     colours.reserve(rows.size());
     for (const UserLightColourRecord& row : rows)
@@ -33,7 +33,7 @@ std::vector<KeyColour> StoredKeyColours(KeyboardDB& db, int profile)
     return colours;
 }
 
-bool ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>& colours)
+bool ReplaceKeyColours(LightingStores store, int profile, const std::vector<KeyColour>& colours)
 {
     if (profile <= 0)
         return false;
@@ -49,11 +49,11 @@ bool ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>
     }
     // One transaction: a reader on another thread (the worker's colour table) sees the old
     // colours or the new, never none or both, and a failed insert keeps the old.
-    return db.RunTransaction([&] {
-        if (!db.DeleteUserLightColours(profile))
+    return store.transactions.RunTransaction([&] {
+        if (!store.lights.DeleteUserLightColours(profile))
             return false;
         if (!rows.empty())
-            db.AddUserLightColours(rows);
+            store.lights.AddUserLightColours(rows);
         return true;
     });
 }

@@ -5,6 +5,7 @@
 
 #include "protocol/colour_table_codec.h"
 #include "store/records.h"
+#include "features/lighting/lighting_stores.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,7 +13,6 @@
 
 namespace kx {
 
-class KeyboardDB;
 class KeyPositionMap;
 
 struct KeyColour
@@ -23,10 +23,10 @@ struct KeyColour
 };
 
 // The profile's stored colours, in row order.
-std::vector<KeyColour> StoredKeyColours(KeyboardDB& db, int profile);
+std::vector<KeyColour> StoredKeyColours(LightingStores store, int profile);
 // Replaces every stored colour of the profile with these (an empty list leaves none), in one
 // transaction; false (and the old colours kept) when the store refused any of it.
-bool ReplaceKeyColours(KeyboardDB& db, int profile, const std::vector<KeyColour>& colours);
+bool ReplaceKeyColours(LightingStores store, int profile, const std::vector<KeyColour>& colours);
 
 // The table the keyboard gets: each key at its position; keys without a position, or with one
 // past the table, are left out; every other entry is black.

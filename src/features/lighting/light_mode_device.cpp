@@ -7,7 +7,7 @@
 #include "features/lighting/light_rows.h"
 #include "protocol/light_settings_codec.h"
 #include "store/default_config.h"
-#include "store/keyboard_db.h"
+#include "features/lighting/lighting_stores.h"
 
 namespace kx {
 
@@ -15,17 +15,17 @@ TaskResult LightModeDevice::SendLightMode(int profile)
 {
     if (profile <= 0)
         return TaskResult::Done();
-    const int mode = CurrentLightMode(m_db, profile);
+    const int mode = CurrentLightMode(m_store, profile);
     LightRecord row;
-    const bool found = m_db.GetLight(profile, mode, row);
+    const bool found = m_store.lights.GetLight(profile, mode, row);
     return WriteLightSettings(LightSettingsOf(mode, row, found));
 }
 
 TaskResult LightModeDevice::ShowStreamedColours(int profile)
 {
-    const int mode = CurrentLightMode(m_db, profile);
+    const int mode = CurrentLightMode(m_store, profile);
     LightRecord row;
-    const bool found = profile > 0 && m_db.GetLight(profile, mode, row);
+    const bool found = profile > 0 && m_store.lights.GetLight(profile, mode, row);
     LightSettings light = LightSettingsOf(mode, row, found);
     light.mode = light_mode::kMusic;
     return WriteLightSettings(light);
@@ -64,11 +64,11 @@ TaskResult LightModeDevice::ReadLightMode(int profile)
         return TaskResult::Failed(QStringLiteral("light mode: transfer not bracketed"));
     const LightSettings shown = LightSettingsOfReply(frame);
     if (shown.mode == light_mode::kOff) {
-        m_db.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QStringLiteral("0"));
+        m_store.config.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QStringLiteral("0"));
         return TaskResult::Done();
     }
     LightRecord row;
-    if (!m_db.GetLight(profile, shown.mode, row))
+    if (!m_store.lights.GetLight(profile, shown.mode, row))
         return TaskResult::Done();
     row.brightness = shown.brightness;
     row.speed = shown.speed;
@@ -76,9 +76,9 @@ TaskResult LightModeDevice::ReadLightMode(int profile)
     row.colorful = shown.colourful;
     row.colorindex = shown.colourIndex;
     row.colorValue = static_cast<int>(shown.colour);
-    m_db.UpdateLight(shown.mode, row);
-    m_db.SetActiveLightMode(profile, shown.mode);
-    m_db.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QStringLiteral("1"));
+    m_store.lights.UpdateLight(shown.mode, row);
+    m_store.lights.SetActiveLightMode(profile, shown.mode);
+    m_store.config.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QStringLiteral("1"));
     return TaskResult::Done();
 }
 

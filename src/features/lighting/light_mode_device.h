@@ -4,19 +4,19 @@
 
 #include "device/device_task.h"
 #include "protocol/light_settings_codec.h"
+#include "features/lighting/lighting_stores.h"
 
 namespace kx {
 
 class Clock;
 class DeviceLink;
-class KeyboardDB;
 
 class LightModeDevice
 {
 public:
     static constexpr int kPauseAfterWriteMs = 400;
 
-    LightModeDevice(DeviceLink& link, Clock& clock, KeyboardDB& db) : m_link(link), m_clock(clock), m_db(db) {}
+    LightModeDevice(DeviceLink& link, Clock& clock, LightingStores store) : m_link(link), m_clock(clock), m_store(store) {}
 
     // The profile's light mode in effect (off while its lighting is switched off) with that
     // mode's row. Nothing is written when the settings block was not read: the device options
@@ -38,7 +38,7 @@ private:
 
     DeviceLink& m_link;
     Clock& m_clock;
-    KeyboardDB& m_db;
+    LightingStores m_store;
 };
 
 } // namespace kx

@@ -4,7 +4,7 @@
 #include "features/lighting/light_rows.h"
 #include "features/lighting/lighting_tasks.h"
 #include "store/default_config.h"
-#include "store/keyboard_db.h"
+#include "features/lighting/lighting_stores.h"
 
 #include <algorithm>
 
@@ -14,9 +14,9 @@ namespace {
 
 constexpr int kMaxComponent = 255;
 
-void StoreLightingSwitch(KeyboardDB& db, int profile, bool on)
+void StoreLightingSwitch(LightingStores store, int profile, bool on)
 {
-    db.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QString::fromLatin1(on ? "1" : "0"));
+    store.config.SetConfig(profile, QString::fromLatin1(config_key::kEnableLight), QString::fromLatin1(on ? "1" : "0"));
 }
 
 } // namespace
@@ -34,10 +34,10 @@ DirectionPair DirectionPairOf(int f)
     return DirectionPair::None;
 }
 
-std::vector<ModeItem> ModeListOf(KeyboardDB& db, int profile)
+std::vector<ModeItem> ModeListOf(LightingStores store, int profile)
 {
     std::vector<LightRecord> rows;
-    db.ListLights(profile, rows);
+    store.lights.ListLights(profile, rows);
     std::vector<ModeItem> items;
     for (const LightRecord& row : rows) {
         if (row.mode != light_mode::kOff)
@@ -46,33 +46,33 @@ std::vector<ModeItem> ModeListOf(KeyboardDB& db, int profile)
     return items;
 }
 
-int ChooseLightMode(KeyboardDB& db, int profile, int chosenMode)
+int ChooseLightMode(LightingStores store, int profile, int chosenMode)
 {
-    db.SetActiveLightMode(profile, chosenMode);
-    return CurrentLightMode(db, profile);
+    store.lights.SetActiveLightMode(profile, chosenMode);
+    return CurrentLightMode(store, profile);
 }
 
-int SwitchLighting(KeyboardDB& db, int profile, bool on)
+int SwitchLighting(LightingStores store, int profile, bool on)
 {
-    StoreLightingSwitch(db, profile, on);
-    return CurrentLightMode(db, profile);
+    StoreLightingSwitch(store, profile, on);
+    return CurrentLightMode(store, profile);
 }
 
-int ResetLighting(KeyboardDB& db, int profile)
+int ResetLighting(LightingStores store, int profile)
 {
-    db.DeleteUserLightColours(profile);
-    StoreLightingSwitch(db, profile, true);
-    db.SetActiveLightMode(profile, light_default::kActiveMode);
-    return CurrentLightMode(db, profile);
+    store.lights.DeleteUserLightColours(profile);
+    StoreLightingSwitch(store, profile, true);
+    store.lights.SetActiveLightMode(profile, light_default::kActiveMode);
+    return CurrentLightMode(store, profile);
 }
 
-bool ChangeLightRow(KeyboardDB& db, int profile, int mode, const std::function<void(LightRecord&)>& change)
+bool ChangeLightRow(LightingStores store, int profile, int mode, const std::function<void(LightRecord&)>& change)
 {
     LightRecord row;
-    if (profile <= 0 || !db.GetLight(profile, mode, row))
+    if (profile <= 0 || !store.lights.GetLight(profile, mode, row))
         return false;
     change(row);
-    return db.UpdateLight(mode, row);
+    return store.lights.UpdateLight(mode, row);
 }
 
 ColourField ClampColourField(const QString& text)

@@ -6,6 +6,7 @@
 #include "features/lighting/key_colours.h"
 #include "features/lighting/lighting_tasks.h"
 #include "keyboard/key_item.h"
+#include "features/lighting/lighting_stores.h"
 
 #include <QString>
 #include <functional>
@@ -13,7 +14,6 @@
 
 namespace kx {
 
-class KeyboardDB;
 struct LightRecord;
 
 // The direction pair a mode shows: the first of its direction bits in the order right/left,
@@ -34,11 +34,11 @@ struct ModeItem
     int mode = 0;
 };
 // Every light mode of the profile in row order, lighting off left out.
-std::vector<ModeItem> ModeListOf(KeyboardDB& db, int profile);
+std::vector<ModeItem> ModeListOf(LightingStores store, int profile);
 
 // A mode chosen in the list: it becomes the profile's active mode, also while lighting is off,
 // so that switching lighting on shows it. Returns the light mode now in effect.
-int ChooseLightMode(KeyboardDB& db, int profile, int chosenMode);
+int ChooseLightMode(LightingStores store, int profile, int chosenMode);
 // The tasks that carry the light mode in effect to the keyboard, in order: the per-key colours
 // first for the user mode (the colour table alone leaves the keyboard on the effect it showed),
 // then the mode.
@@ -48,14 +48,14 @@ std::vector<LightingTask> LightModeTasks(int modeInEffect);
 // table always holds the stored colours, so switching on later shows the scheme.
 std::vector<LightingTask> SchemeTasks(int modeInEffect);
 // The lighting switch; returns the light mode now in effect.
-int SwitchLighting(KeyboardDB& db, int profile, bool on);
+int SwitchLighting(LightingStores store, int profile, bool on);
 // Lighting back to the start: no stored key colours, lighting on, the first effect active.
 // Returns the light mode now in effect.
-int ResetLighting(KeyboardDB& db, int profile);
+int ResetLighting(LightingStores store, int profile);
 
 // Changes the row of (profile, mode) and writes it back; false (nothing written) when the row
 // cannot be read.
-bool ChangeLightRow(KeyboardDB& db, int profile, int mode, const std::function<void(LightRecord&)>& change);
+bool ChangeLightRow(LightingStores store, int profile, int mode, const std::function<void(LightRecord&)>& change);
 
 // A colour field's text as a component: its integer held at 0 .. 255; changed says the field
 // must be rewritten.

@@ -2,7 +2,7 @@
 #include "features/lighting/light_rows.h"
 
 #include "store/default_config.h"
-#include "store/keyboard_db.h"
+#include "features/lighting/lighting_stores.h"
 #include "texts/text_ids.h"
 
 namespace kx {
@@ -39,13 +39,13 @@ constexpr int kMusicForeMode = 2;
 
 } // namespace
 
-void InsertLightDefaults(KeyboardDB& db, int profile)
+void InsertLightDefaults(LightingStores store, int profile)
 {
     if (profile <= 0)
         return;
-    if (db.CountMusicLayers(profile) == 0)
-        db.AddMusicLayer(profile, QString::fromLatin1(kMusicLayerName), kMusicForeMode);
-    if (db.CountLights(profile) > 0)
+    if (store.musicLayers.CountMusicLayers(profile) == 0)
+        store.musicLayers.AddMusicLayer(profile, QString::fromLatin1(kMusicLayerName), kMusicForeMode);
+    if (store.lights.CountLights(profile) > 0)
         return;
     for (const DefaultMode& m : kDefaultModes) {
         LightRecord row;
@@ -58,22 +58,22 @@ void InsertLightDefaults(KeyboardDB& db, int profile)
         row.colorful = light_default::kColourful;
         row.colorValue = light_default::kColour;
         row.configFunc = m.configFunc;
-        db.AddLight(row);
+        store.lights.AddLight(row);
     }
-    db.SetActiveLightMode(profile, light_default::kActiveMode);
+    store.lights.SetActiveLightMode(profile, light_default::kActiveMode);
 }
 
-bool LightingEnabled(KeyboardDB& db, int profile)
+bool LightingEnabled(LightingStores store, int profile)
 {
     QString value;
-    return db.GetConfig(profile, QString::fromLatin1(config_key::kEnableLight), value) && value == QLatin1String("1");
+    return store.config.GetConfig(profile, QString::fromLatin1(config_key::kEnableLight), value) && value == QLatin1String("1");
 }
 
-int CurrentLightMode(KeyboardDB& db, int profile)
+int CurrentLightMode(LightingStores store, int profile)
 {
-    if (!LightingEnabled(db, profile))
+    if (!LightingEnabled(store, profile))
         return light_mode::kOff;
-    return db.GetActiveLightMode(profile);
+    return store.lights.GetActiveLightMode(profile);
 }
 
 LightSettings LightSettingsOf(int mode, const LightRecord& row, bool found)

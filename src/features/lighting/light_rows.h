@@ -4,10 +4,10 @@
 
 #include "protocol/light_settings_codec.h"
 #include "store/records.h"
+#include "features/lighting/lighting_stores.h"
 
 namespace kx {
 
-class KeyboardDB;
 
 // The parameters a light mode has: each bit shows its controls on the lighting page.
 namespace light_func {
@@ -35,12 +35,12 @@ inline constexpr int kActiveMode = 1;
 
 // The music row and the light rows of a profile that has none (each checked on its own), the
 // first light mode made active. Nothing changes for a profile that has its rows.
-void InsertLightDefaults(KeyboardDB& db, int profile);
+void InsertLightDefaults(LightingStores store, int profile);
 
 // The light mode in effect: the active row's mode while lighting is switched on, off otherwise.
-int CurrentLightMode(KeyboardDB& db, int profile);
+int CurrentLightMode(LightingStores store, int profile);
 // Whether the profile's lighting switch is on.
-bool LightingEnabled(KeyboardDB& db, int profile);
+bool LightingEnabled(LightingStores store, int profile);
 
 // What a row sends; a missing row (found false) sends all zero parameters.
 LightSettings LightSettingsOf(int mode, const LightRecord& row, bool found);

@@ -57,7 +57,7 @@ private:
 };
 
 LightingLogic::LightingLogic(const LightingContext& c)
-    : context(c), colours(c.link, c.clock, c.db, c.positions), mode(c.link, c.clock, c.db)
+    : context(c), colours(c.link, c.clock, c.store, c.positions), mode(c.link, c.clock, c.store)
 {
 }
 
@@ -73,14 +73,14 @@ int LightingLogic::ProfileOf(const TaskArgs& args) const
 
 void LightingLogic::InsertDefaultRows(int profile)
 {
-    InsertLightDefaults(context.db, profile);
+    InsertLightDefaults(context.store, profile);
 }
 
 void LightingLogic::PaintStoredColours(int profile)
 {
     if (!context.rgbKeyboard || !context.rgbKeyboard())
         return;
-    const std::vector<KeyColour> stored = StoredKeyColours(context.db, profile);
+    const std::vector<KeyColour> stored = StoredKeyColours(context.store, profile);
     context.picture.EnterCriSec();
     for (const KeyColour& c : stored)
         context.picture.SetKeyColor(c.keyCode, c.colour);

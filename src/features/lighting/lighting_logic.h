@@ -7,6 +7,7 @@
 #include "features/lighting/colour_table_device.h"
 #include "features/lighting/light_mode_device.h"
 #include "features/lighting/lighting_state.h"
+#include "features/lighting/lighting_stores.h"
 
 #include <QString>
 #include <functional>
@@ -16,7 +17,6 @@ namespace kx {
 
 class Clock;
 class DeviceLink;
-class KeyboardDB;
 class KeyboardModel;
 class KeyPositionMap;
 class LightingViews;
@@ -24,7 +24,7 @@ class LightingViews;
 // What the wiring lends the logic; everything must outlive it.
 struct LightingContext
 {
-    KeyboardDB& db;
+    LightingStores store;
     DeviceLink& link;
     Clock& clock;
     // The key position map the key tables learned.

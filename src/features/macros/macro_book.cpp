@@ -10,7 +10,7 @@
 #include "protocol/key_action.h"
 #include "protocol/macro_table_codec.h"
 #include "store/default_config.h"
-#include "store/keyboard_db.h"
+#include "features/macros/macro_stores.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
@@ -27,12 +27,12 @@ constexpr int kGlobalProfile = 0;
 std::vector<MacroRecord> MacroBook::LoadList()
 {
     std::vector<MacroRecord> macros;
-    if (m_db.ListMacros(macros) <= 0) {
+    if (m_store.macros.ListMacros(macros) <= 0) {
         std::set<int> made;
         for (int n = 1; n <= macro_limits::kDefaultMacros; ++n)
-            made.insert(m_db.NewMacro(NumberedName(kDefaultPrefix, n)));
+            made.insert(m_store.macros.NewMacro(NumberedName(kDefaultPrefix, n)));
         macros.clear();
-        m_db.ListMacros(macros);
+        m_store.macros.ListMacros(macros);
         MacrosAppeared(made);
     }
     return macros;
@@ -41,23 +41,23 @@ std::vector<MacroRecord> MacroBook::LoadList()
 std::vector<MacroEventRecord> MacroBook::Events(int macroId)
 {
     std::vector<MacroEventRecord> events;
-    m_db.ListMacroEvents(macroId, events);
+    m_store.macros.ListMacroEvents(macroId, events);
     return events;
 }
 
 bool MacroBook::Get(int macroId, MacroRecord& macro)
 {
-    return macroId > 0 && m_db.GetMacro(macroId, macro);
+    return macroId > 0 && m_store.macros.GetMacro(macroId, macro);
 }
 
 MacroChange MacroBook::Create(const QString& prefix, int listed)
 {
     std::vector<MacroRecord> macros;
-    m_db.ListMacros(macros);
-    const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()) + 1, m_db.CountAllMacroEvents());
+    m_store.macros.ListMacros(macros);
+    const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()) + 1, m_store.macros.CountAllMacroEvents());
     if (!room.Fits())
         return {0, false, TableTooFullMessage(room)};
-    const int id = m_db.NewMacro(NumberedName(prefix, listed + 1));
+    const int id = m_store.macros.NewMacro(NumberedName(prefix, listed + 1));
     if (id > 0) {
         UpdateLabels(id);
         MacrosAppeared({id});
@@ -68,26 +68,26 @@ MacroChange MacroBook::Create(const QString& prefix, int listed)
 MacroChange MacroBook::Paste(int copiedId, const std::vector<QString>& listedNames)
 {
     MacroRecord copied;
-    if (copiedId <= 0 || !m_db.GetMacro(copiedId, copied))
+    if (copiedId <= 0 || !m_store.macros.GetMacro(copiedId, copied))
         return {};
     const std::vector<MacroEventRecord> events = Events(copiedId);
     std::vector<MacroRecord> macros;
-    m_db.ListMacros(macros);
+    m_store.macros.ListMacros(macros);
     const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()) + 1,
-                                        m_db.CountAllMacroEvents() + static_cast<int>(events.size()));
+                                        m_store.macros.CountAllMacroEvents() + static_cast<int>(events.size()));
     if (!room.Fits())
         return {0, false, TableTooFullMessage(room)};
     MacroRecord copy = copied;
     copy.name = PasteName(copied.name, listedNames);
     if (copy.name.isEmpty())
         return {};
-    const int id = m_db.AddMacro(copy);
+    const int id = m_store.macros.AddMacro(copy);
     if (id <= 0)
         return {};
     std::vector<MacroEventRecord> rows = events;
     for (MacroEventRecord& row : rows)
         row.macroId = id;
-    m_db.AddMacroEvents(rows);
+    m_store.macros.AddMacroEvents(rows);
     MacrosAppeared({id});
     return {id, true, {}};
 }
@@ -96,7 +96,7 @@ bool MacroBook::Rename(int macroId, const QString& name)
 {
     if (macroId <= 0 || name.trimmed().isEmpty())
         return false;
-    return m_db.RenameMacro(macroId, name);
+    return m_store.macros.RenameMacro(macroId, name);
 }
 
 MacroChange MacroBook::Delete(int macroId)
@@ -106,9 +106,9 @@ MacroChange MacroBook::Delete(int macroId)
     // The keys that play it get their reset action before the rows go, so none is left empty
     // or pointing at the macro that takes its place in the table.
     std::vector<KeyAssignmentRecord> rows;
-    m_db.ListAllKeyAssignments(rows);
-    const FactoryFnLayers factory = FactoryFnLayers::Read(m_db);
-    const int preset = m_db.GetConfigNumber(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset));
+    m_store.keys.ListAllKeyAssignments(rows);
+    const FactoryFnLayers factory = FactoryFnLayers::Read(m_store.keys);
+    const int preset = m_store.config.GetConfigNumber(kGlobalProfile, QString::fromLatin1(config_key::kKeyProfilePreset));
     const int profile = m_hooks.pageProfile ? m_hooks.pageProfile() : 0;
     std::set<int> layersToSend;
     std::vector<KeyAssignmentRecord> changed;
@@ -123,8 +123,8 @@ MacroChange MacroBook::Delete(int macroId)
         changed.push_back(row);
     }
     if (!changed.empty())
-        m_db.UpdateKeyAssignments(changed);
-    if (!m_db.DeleteMacro(macroId))
+        m_store.keys.UpdateKeyAssignments(changed);
+    if (!m_store.macros.DeleteMacro(macroId))
         return {};
     QueueMacroTable();
     if (m_hooks.queueTask && profile > 0) {
@@ -139,26 +139,26 @@ MacroChange MacroBook::Delete(int macroId)
 int MacroBook::RoomForEvents(int macroId)
 {
     std::vector<MacroRecord> macros;
-    m_db.ListMacros(macros);
-    const int others = m_db.CountAllMacroEvents() - (macroId > 0 ? m_db.CountMacroEvents(macroId) : 0);
+    m_store.macros.ListMacros(macros);
+    const int others = m_store.macros.CountAllMacroEvents() - (macroId > 0 ? m_store.macros.CountMacroEvents(macroId) : 0);
     return macro_table::kMaxEvents - others;
 }
 
 int MacroBook::RecordingBudget()
 {
     std::vector<MacroRecord> macros;
-    m_db.ListMacros(macros);
-    return kx::RecordingBudget(m_db.CountAllMacroEvents(), static_cast<int>(macros.size()));
+    m_store.macros.ListMacros(macros);
+    return kx::RecordingBudget(m_store.macros.CountAllMacroEvents(), static_cast<int>(macros.size()));
 }
 
 MacroChange MacroBook::Save(int macroId, const std::vector<MacroEventRecord>& rows, const MacroPlaySettings& settings)
 {
     MacroRecord macro;
-    if (macroId <= 0 || !m_db.GetMacro(macroId, macro))
+    if (macroId <= 0 || !m_store.macros.GetMacro(macroId, macro))
         return {};
     std::vector<MacroRecord> macros;
-    m_db.ListMacros(macros);
-    const int others = m_db.CountAllMacroEvents() - m_db.CountMacroEvents(macroId);
+    m_store.macros.ListMacros(macros);
+    const int others = m_store.macros.CountAllMacroEvents() - m_store.macros.CountMacroEvents(macroId);
     const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()), others + static_cast<int>(rows.size()));
     if (!room.Fits())
         return {macroId, false, TableTooFullMessage(room)};
@@ -168,12 +168,12 @@ MacroChange MacroBook::Save(int macroId, const std::vector<MacroEventRecord>& ro
         events[i].macroId = macroId;
         events[i].recordIndex = static_cast<int>(i);
     }
-    m_db.DeleteMacroEvents(macroId);
-    m_db.AddMacroEvents(events);
+    m_store.macros.DeleteMacroEvents(macroId);
+    m_store.macros.AddMacroEvents(events);
     macro.playTimes = ClampPlayTimes(settings.playTimes);
     macro.delayType = static_cast<int>(settings.delayMode);
     macro.delayTime = settings.delayMode == DelayMode::Fixed ? settings.fixedDelayMs : macro_limits::kDefaultFixedDelayMs;
-    m_db.UpdateMacro(macro);
+    m_store.macros.UpdateMacro(macro);
     QueueMacroTable();
     UpdateLabels(macroId);
     return {macroId, true, {}};
@@ -194,22 +194,22 @@ MacroChange MacroBook::AddFromFile(const MacroFileRead& read)
     if (!read.Ok())
         return {0, false, MacroFileProblemMessage(read.problem)};
     std::vector<MacroRecord> macros;
-    m_db.ListMacros(macros);
+    m_store.macros.ListMacros(macros);
     const MacroTableRoom room = RoomFor(static_cast<int>(macros.size()) + 1,
-                                        m_db.CountAllMacroEvents() + static_cast<int>(read.content.events.size()));
+                                        m_store.macros.CountAllMacroEvents() + static_cast<int>(read.content.events.size()));
     if (!room.Fits())
         return {0, false, TableTooFullMessage(room)};
     MacroRecord macro = read.content.macro;
     macro.linkCount = 0;
-    const int id = m_db.AddMacro(macro);
+    const int id = m_store.macros.AddMacro(macro);
     if (id <= 0)
         return {};
     std::vector<MacroEventRecord> events = read.content.events;
     for (MacroEventRecord& event : events)
         event.macroId = id;
-    if (!m_db.AddMacroEvents(events)) {
+    if (!m_store.macros.AddMacroEvents(events)) {
         // Half a macro is worse than none.
-        m_db.DeleteMacro(id);
+        m_store.macros.DeleteMacro(id);
         return {};
     }
     MacrosAppeared({id});
@@ -228,9 +228,9 @@ void MacroBook::UpdateLabels(int macroId)
 {
     if (macroId <= 0)
         return;
-    const QString label = MacroKeyLabel(macroId, m_db.CountMacroEvents(macroId));
+    const QString label = MacroKeyLabel(macroId, m_store.macros.CountMacroEvents(macroId));
     std::vector<KeyAssignmentRecord> rows;
-    m_db.ListAllKeyAssignments(rows);
+    m_store.keys.ListAllKeyAssignments(rows);
     std::vector<KeyAssignmentRecord> changed;
     for (KeyAssignmentRecord& row : rows) {
         if (row.macroType == assignment_kind::kMacro && row.macroValue == macroId && row.macroDesc != label) {
@@ -239,7 +239,7 @@ void MacroBook::UpdateLabels(int macroId)
         }
     }
     if (!changed.empty())
-        m_db.UpdateKeyAssignments(changed);
+        m_store.keys.UpdateKeyAssignments(changed);
     if (m_hooks.refreshKeyPage)
         m_hooks.refreshKeyPage();
 }
@@ -255,7 +255,7 @@ void MacroBook::MacrosAppeared(const std::set<int>& ids)
     // The list grew: the keyboard's table gets the new places too.
     QueueMacroTable();
     std::vector<KeyAssignmentRecord> rows;
-    m_db.ListProfileKeyAssignments(profile, rows);
+    m_store.keys.ListProfileKeyAssignments(profile, rows);
     std::set<int> layers;
     for (const KeyAssignmentRecord& row : rows) {
         if (row.macroType == assignment_kind::kMacro && ids.count(row.macroValue) > 0 && row.fnLayer < kFactoryLayerBase)

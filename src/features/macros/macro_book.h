@@ -7,6 +7,7 @@
 #include "features/macros/macro_file.h"
 #include "features/macros/macro_rules.h"
 #include "store/records.h"
+#include "features/macros/macro_stores.h"
 
 #include <functional>
 #include <set>
@@ -14,7 +15,6 @@
 
 namespace kx {
 
-class KeyboardDB;
 
 struct MacroBookHooks
 {
@@ -45,7 +45,7 @@ struct MacroPlaySettings
 class MacroBook
 {
 public:
-    MacroBook(KeyboardDB& db, MacroBookHooks hooks) : m_db(db), m_hooks(std::move(hooks)) {}
+    MacroBook(MacroStores store, MacroBookHooks hooks) : m_store(store), m_hooks(std::move(hooks)) {}
 
     // Every macro in id order; a model without macros first gets "M 1" .. "M 9".
     std::vector<MacroRecord> LoadList();
@@ -84,7 +84,7 @@ private:
     void MacrosAppeared(const std::set<int>& ids);
     void QueueMacroTable();
 
-    KeyboardDB& m_db;
+    MacroStores m_store;
     MacroBookHooks m_hooks;
 };
 

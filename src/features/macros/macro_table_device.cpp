@@ -6,19 +6,19 @@
 #include "features/macros/macro_rules.h"
 #include "keyboard/virtual_key_usage.h"
 #include "protocol/frame.h"
-#include "store/keyboard_db.h"
+#include "features/macros/macro_stores.h"
 
 namespace kx {
 
-MacroTableInput StoredMacroTable(KeyboardDB& db)
+MacroTableInput StoredMacroTable(MacroStores store)
 {
     std::vector<MacroRecord> macros;
-    db.ListMacros(macros);
+    store.macros.ListMacros(macros);
     MacroTableInput input;
     input.reserve(macros.size());
     for (const MacroRecord& macro : macros) {
         std::vector<MacroEventRecord> rows;
-        db.ListMacroEvents(macro.macroId, rows);
+        store.macros.ListMacroEvents(macro.macroId, rows);
         std::vector<MacroTableEvent>& events = input.emplace_back();
         events.reserve(rows.size());
         for (const MacroEventRecord& row : rows)
@@ -27,14 +27,14 @@ MacroTableInput StoredMacroTable(KeyboardDB& db)
     return input;
 }
 
-MacroTableBytes BuildStoredMacroTable(KeyboardDB& db)
+MacroTableBytes BuildStoredMacroTable(MacroStores store)
 {
-    return BuildMacroTable(StoredMacroTable(db));
+    return BuildMacroTable(StoredMacroTable(store));
 }
 
 TaskResult MacroTableDevice::SendMacroTable()
 {
-    const MacroTableBytes table = BuildStoredMacroTable(m_db);
+    const MacroTableBytes table = BuildStoredMacroTable(m_store);
     if (!table.Fits())
         return TaskResult::Failed(TableTooFullMessage({table.overEvents, table.overMacros}));
     return ResultOf(WriteTable(table.bytes), QStringLiteral("macro table"));

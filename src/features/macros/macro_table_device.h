@@ -6,22 +6,22 @@
 #include "device/block_transfer.h"
 #include "device/device_task.h"
 #include "protocol/macro_table_codec.h"
+#include "features/macros/macro_stores.h"
 
 namespace kx {
 
 class DeviceLink;
-class KeyboardDB;
 
 // The stored macros as the table codec takes them.
-MacroTableInput StoredMacroTable(KeyboardDB& db);
+MacroTableInput StoredMacroTable(MacroStores store);
 
 // The table of the stored macros; no bytes when they do not fit (see overEvents / overMacros).
-MacroTableBytes BuildStoredMacroTable(KeyboardDB& db);
+MacroTableBytes BuildStoredMacroTable(MacroStores store);
 
 class MacroTableDevice
 {
 public:
-    MacroTableDevice(DeviceLink& link, KeyboardDB& db) : m_link(link), m_db(db) {}
+    MacroTableDevice(DeviceLink& link, MacroStores store) : m_link(link), m_store(store) {}
 
     // Builds the table and sends it between a begin and an end frame. Macros that would not fit
     // are refused before any frame goes out: the result says by how much they are over.
@@ -31,7 +31,7 @@ public:
 
 private:
     DeviceLink& m_link;
-    KeyboardDB& m_db;
+    MacroStores m_store;
 };
 
 } // namespace kx

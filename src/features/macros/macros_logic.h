@@ -5,13 +5,13 @@
 #include "features/core/feature.h"
 #include "features/macros/macro_book.h"
 #include "features/macros/macro_table_device.h"
+#include "features/macros/macro_stores.h"
 
 #include <memory>
 
 namespace kx {
 
 class DeviceLink;
-class KeyboardDB;
 
 // What the macro logic asks of the macro page. Called on the device worker: the implementation
 // hands everything that touches a widget to the UI thread.
@@ -25,7 +25,7 @@ public:
 
 struct MacrosContext
 {
-    KeyboardDB& db;
+    MacroStores store;
     DeviceLink& link;
     MacroViews& views;
     MacroBookHooks hooks;
@@ -35,7 +35,7 @@ class MacrosLogic
 {
 public:
     explicit MacrosLogic(const MacrosContext& context)
-        : context(context), table(context.link, context.db), book(context.db, context.hooks)
+        : context(context), table(context.link, context.store), book(context.store, context.hooks)
     {
     }
     MacrosLogic(const MacrosLogic&) = delete;

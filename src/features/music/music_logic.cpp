@@ -5,7 +5,7 @@
 #include "device/device_state.h"
 #include "keyboard/keyboard_model.h"
 #include "protocol/frame.h"
-#include "store/keyboard_db.h"
+#include "store/music_layer_store.h"
 #include "store/records.h"
 
 #include <chrono>
@@ -121,7 +121,7 @@ MusicSettings MusicLogic::LoadPageData(int profile)
         BuildKeyMap(context.layout());
     MusicSettings settings;
     MusicLayerRecord row;
-    if (profile > 0 && context.db.GetMusicLayer(profile, row)) {
+    if (profile > 0 && context.musicLayers.GetMusicLayer(profile, row)) {
         settings = MusicSettingsOf(row);
         ApplyMusicSettings(settings, visualizer);
     }
@@ -143,7 +143,7 @@ bool MusicLogic::ChangeSetting(int profile, MusicControl control, int value)
 {
     ApplyMusicSetting(control, value, visualizer);
     SetMusicMode(true);
-    return StoreMusicSetting(context.db, profile, control, value);
+    return StoreMusicSetting(context.musicLayers, profile, control, value);
 }
 
 CaptureStatus MusicLogic::Status() const

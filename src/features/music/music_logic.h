@@ -21,9 +21,9 @@
 namespace kx {
 
 class DeviceLink;
-class KeyboardDB;
 class KeyboardModel;
 class KeyPositionMap;
+class MusicLayerStore;
 struct DeviceState;
 
 // The layout's key matrix, which the key map is built from.
@@ -37,7 +37,7 @@ struct MusicLayout
 // What the wiring lends the logic; everything must outlive it.
 struct MusicContext
 {
-    KeyboardDB& db;
+    MusicLayerStore& musicLayers;
     DeviceLink& link;
     // The key position map the key tables learned.
     const KeyPositionMap& positions;

@@ -2,7 +2,7 @@
 #include "features/music/music_settings.h"
 
 #include "features/music/visualizer.h"
-#include "store/keyboard_db.h"
+#include "store/music_layer_store.h"
 #include "store/records.h"
 #include "texts/text_ids.h"
 
@@ -77,10 +77,10 @@ void ApplyMusicSetting(MusicControl control, int value, Visualizer& visualizer)
     }
 }
 
-bool StoreMusicSetting(KeyboardDB& db, int profile, MusicControl control, int value)
+bool StoreMusicSetting(MusicLayerStore& musicLayers, int profile, MusicControl control, int value)
 {
     MusicLayerRecord row;
-    if (profile <= 0 || !db.GetMusicLayer(profile, row))
+    if (profile <= 0 || !musicLayers.GetMusicLayer(profile, row))
         return false;
     switch (control) {
     case MusicControl::Foreground:
@@ -96,7 +96,7 @@ bool StoreMusicSetting(KeyboardDB& db, int profile, MusicControl control, int va
         row.backbRight = Level(value);
         break;
     }
-    return db.UpdateMusicLayer(profile, row);
+    return musicLayers.UpdateMusicLayer(profile, row);
 }
 
 } // namespace kx

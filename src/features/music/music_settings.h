@@ -7,7 +7,7 @@
 
 namespace kx {
 
-class KeyboardDB;
+class MusicLayerStore;
 class Visualizer;
 struct MusicLayerRecord;
 
@@ -49,6 +49,6 @@ void ApplyMusicSettings(const MusicSettings& settings, Visualizer& visualizer);
 void ApplyMusicSetting(MusicControl control, int value, Visualizer& visualizer);
 // Reads the profile's music row, changes the control's column and writes the row back; false
 // when there is no row or the write fails.
-bool StoreMusicSetting(KeyboardDB& db, int profile, MusicControl control, int value);
+bool StoreMusicSetting(MusicLayerStore& musicLayers, int profile, MusicControl control, int value);
 
 } // namespace kx

@@ -7,7 +7,7 @@
 #include "features/lighting/light_rows.h"
 #include "features/lighting/lighting_logic.h"
 #include "features/lighting/lighting_views.h"
-#include "store/keyboard_db.h"
+#include "features/lighting/lighting_stores.h"
 #include "keyboard/keyboard_model.h"
 #include "protocol/colour_table_codec.h"
 #include "protocol/frame.h"
@@ -249,10 +249,10 @@ TaskResult OpenRgbBridge::ApplyClientMode()
         more = !m_modeRequests.empty();
     }
     const int profile = m_context.pageProfile();
-    KeyboardDB& db = m_context.lighting.context.db;
+    LightingStores store = m_context.lighting.context.store;
     const int mode = request.mode.value;
     LightRecord row;
-    if (profile <= 0 || !db.GetLight(profile, mode, row))
+    if (profile <= 0 || !store.lights.GetLight(profile, mode, row))
         return TaskResult::Failed(QStringLiteral("the profile has no light mode %1").arg(mode));
     PutClientMode(request.mode, row);
     m_streaming = false;
@@ -267,10 +267,10 @@ TaskResult OpenRgbBridge::ApplyClientMode()
     // Kept as the lighting page keeps a mode chosen there, and sent by the same tasks.
     // A client that chose a mode wants to see it: lighting is switched on for it (off for "Off").
     m_unstoredModeShown = false;
-    db.UpdateLight(mode, row);
-    int inEffect = SwitchLighting(db, profile, mode != light_mode::kOff);
+    store.lights.UpdateLight(mode, row);
+    int inEffect = SwitchLighting(store, profile, mode != light_mode::kOff);
     if (mode != light_mode::kOff)
-        inEffect = ChooseLightMode(db, profile, mode);
+        inEffect = ChooseLightMode(store, profile, mode);
     for (LightingTask task : LightModeTasks(inEffect))
         m_context.queueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
     m_context.lighting.context.views.ReloadPage();

@@ -6,7 +6,7 @@
 #include "device/clock.h"
 #include "device/device_link.h"
 #include "features/performance/performance_state.h"
-#include "store/keyboard_db.h"
+#include "store/config_store.h"
 
 namespace kx {
 
@@ -14,32 +14,32 @@ namespace {
 
 constexpr int kGlobal = 0;
 
-bool Locked(KeyboardDB& db, const char* key)
+bool Locked(ConfigStore& config, const char* key)
 {
     QString value;
-    return db.GetConfig(kGlobal, QString::fromLatin1(key), value) && value == QLatin1String("1");
+    return config.GetConfig(kGlobal, QString::fromLatin1(key), value) && value == QLatin1String("1");
 }
 
-bool On(KeyboardDB& db, int profile, const char* key)
+bool On(ConfigStore& config, int profile, const char* key)
 {
-    return db.GetConfigNumber(profile, QString::fromLatin1(key)) > 0;
+    return config.GetConfigNumber(profile, QString::fromLatin1(key)) > 0;
 }
 
 } // namespace
 
-DeviceOptions StoredDeviceOptions(KeyboardDB& db, int pageProfile, const PerformanceState& state)
+DeviceOptions StoredDeviceOptions(ConfigStore& config, int pageProfile, const PerformanceState& state)
 {
     DeviceOptions o;
-    o.reportRate = db.GetConfigNumber(kGlobal, QStringLiteral("reporte_rate"));
-    o.tickRate = db.GetConfigNumber(kGlobal, QStringLiteral("tick_rate"));
-    o.debounceLevel = db.GetConfigNumber(kGlobal, QStringLiteral("debounce_level"));
-    o.tachyonMode = On(db, kGlobal, "perf_tachyon_mode");
-    o.actuationCheck = On(db, kGlobal, "actuation_check");
-    o.lockWindowsKey = Locked(db, "disable_win");
-    o.lockAltTab = Locked(db, "disable_alttab");
-    o.lockAltF4 = Locked(db, "disable_altf4");
-    o.deadZone = On(db, pageProfile, "dead_zone");
-    o.bottomRapidTrigger = On(db, pageProfile, "perf_bottomrapidtrigger_mode");
+    o.reportRate = config.GetConfigNumber(kGlobal, QStringLiteral("reporte_rate"));
+    o.tickRate = config.GetConfigNumber(kGlobal, QStringLiteral("tick_rate"));
+    o.debounceLevel = config.GetConfigNumber(kGlobal, QStringLiteral("debounce_level"));
+    o.tachyonMode = On(config, kGlobal, "perf_tachyon_mode");
+    o.actuationCheck = On(config, kGlobal, "actuation_check");
+    o.lockWindowsKey = Locked(config, "disable_win");
+    o.lockAltTab = Locked(config, "disable_alttab");
+    o.lockAltF4 = Locked(config, "disable_altf4");
+    o.deadZone = On(config, pageProfile, "dead_zone");
+    o.bottomRapidTrigger = On(config, pageProfile, "perf_bottomrapidtrigger_mode");
     o.performancePageShown = state.pageShown.load();
     o.calibrating = state.calibrating.load();
     return o;
@@ -56,7 +56,7 @@ TaskResult DeviceOptionsDevice::SendDeviceOptions(int pageProfile)
         SendEndFrame(m_link);
         return TaskResult::Failed(QStringLiteral("device options: the settings were not read"));
     }
-    Frame write = SettingsBlockWriteFrame(frame, StoredDeviceOptions(m_db, pageProfile, m_state));
+    Frame write = SettingsBlockWriteFrame(frame, StoredDeviceOptions(m_config, pageProfile, m_state));
     const bool written = m_link.ExchangeFrame(write);
     m_clock.SleepMs(kPauseAfterWriteMs);
     const bool ended = SendEndFrame(m_link);

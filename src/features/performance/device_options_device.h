@@ -8,21 +8,21 @@
 namespace kx {
 
 class Clock;
+class ConfigStore;
 class DeviceLink;
-class KeyboardDB;
 struct PerformanceState;
 
 // The device options as stored: the global ones under profile 0, the dead-zone and bottom
 // rapid-trigger flags under the page's profile; the page flags from the page state.
-DeviceOptions StoredDeviceOptions(KeyboardDB& db, int pageProfile, const PerformanceState& state);
+DeviceOptions StoredDeviceOptions(ConfigStore& config, int pageProfile, const PerformanceState& state);
 
 class DeviceOptionsDevice
 {
 public:
     static constexpr int kPauseAfterWriteMs = 400;
 
-    DeviceOptionsDevice(DeviceLink& link, Clock& clock, KeyboardDB& db, const PerformanceState& state)
-        : m_link(link), m_clock(clock), m_db(db), m_state(state)
+    DeviceOptionsDevice(DeviceLink& link, Clock& clock, ConfigStore& config, const PerformanceState& state)
+        : m_link(link), m_clock(clock), m_config(config), m_state(state)
     {
     }
 
@@ -36,7 +36,7 @@ public:
 private:
     DeviceLink& m_link;
     Clock& m_clock;
-    KeyboardDB& m_db;
+    ConfigStore& m_config;
     const PerformanceState& m_state;
 };
 

@@ -3,7 +3,7 @@
 
 #include "features/performance/perf_rows.h"
 #include "keyboard/keyboard_model.h"
-#include "store/keyboard_db.h"
+#include "store/key_perf_store.h"
 
 namespace kx {
 
@@ -49,10 +49,10 @@ KeyShown ShownForKey(const KeyPerfInfo& perf)
     return shown;
 }
 
-int LoadRowsIntoPicture(KeyboardDB& db, int profile, KeyboardModel& picture)
+int LoadRowsIntoPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& picture)
 {
     std::vector<KeyPerfRecord> rows;
-    if (profile <= 0 || db.ListKeyPerf(profile, rows) <= 0)
+    if (profile <= 0 || keyPerf.ListKeyPerf(profile, rows) <= 0)
         return 0;
     int shown = 0;
     picture.EnterCriSec();
@@ -62,10 +62,10 @@ int LoadRowsIntoPicture(KeyboardDB& db, int profile, KeyboardModel& picture)
     return shown;
 }
 
-bool SyncRowsFromPicture(KeyboardDB& db, int profile, KeyboardModel& picture)
+bool SyncRowsFromPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& picture)
 {
     std::vector<KeyPerfRecord> rows;
-    if (profile <= 0 || db.ListKeyPerf(profile, rows) <= 0)
+    if (profile <= 0 || keyPerf.ListKeyPerf(profile, rows) <= 0)
         return false;
     picture.EnterCriSec();
     for (KeyPerfRecord& row : rows) {
@@ -75,7 +75,7 @@ bool SyncRowsFromPicture(KeyboardDB& db, int profile, KeyboardModel& picture)
         }
     }
     picture.LeaveCriSec();
-    return db.UpdateKeyPerf(rows);
+    return keyPerf.UpdateKeyPerf(rows);
 }
 
 } // namespace kx

@@ -9,7 +9,7 @@
 
 namespace kx {
 
-class KeyboardDB;
+class KeyPerfStore;
 class KeyboardModel;
 
 struct RapidTriggerChoice
@@ -42,9 +42,9 @@ KeyShown ShownForKey(const KeyPerfInfo& perf);
 
 // Puts every stored row of the profile into the picture, clamped to the value ranges; returns
 // the number of keys shown.
-int LoadRowsIntoPicture(KeyboardDB& db, int profile, KeyboardModel& picture);
+int LoadRowsIntoPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& picture);
 // Copies every key's values from the picture into the profile's existing rows in one batch
 // (clamped), under the picture's lock. Returns false when the profile has no rows.
-bool SyncRowsFromPicture(KeyboardDB& db, int profile, KeyboardModel& picture);
+bool SyncRowsFromPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& picture);
 
 } // namespace kx

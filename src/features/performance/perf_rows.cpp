@@ -1,7 +1,7 @@
 // Per-key performance rows.
 #include "features/performance/perf_rows.h"
 
-#include "store/keyboard_db.h"
+#include "store/key_perf_store.h"
 
 namespace kx {
 
@@ -18,15 +18,15 @@ KeyPerfRecord DefaultPerfRow(int profile, int keyCode)
     return row;
 }
 
-void InsertDefaultPerfRows(KeyboardDB& db, int profile, const std::vector<int>& keyCodes)
+void InsertDefaultPerfRows(KeyPerfStore& keyPerf, int profile, const std::vector<int>& keyCodes)
 {
-    if (profile <= 0 || keyCodes.empty() || db.CountKeyPerf(profile) > 0)
+    if (profile <= 0 || keyCodes.empty() || keyPerf.CountKeyPerf(profile) > 0)
         return;
     std::vector<KeyPerfRecord> rows;
     rows.reserve(keyCodes.size());
     for (int code : keyCodes)
         rows.push_back(DefaultPerfRow(profile, code));
-    db.InsertKeyPerf(rows);
+    keyPerf.InsertKeyPerf(rows);
 }
 
 KeyPerfEntry EntryOfRow(const KeyPerfRecord& row)

@@ -13,7 +13,7 @@
 
 namespace kx {
 
-class KeyboardDB;
+class KeyPerfStore;
 
 namespace perf_default {
 inline constexpr int kSwitchType = 3;
@@ -26,7 +26,7 @@ inline constexpr int kSensitivity = 5;
 KeyPerfRecord DefaultPerfRow(int profile, int keyCode);
 
 // Inserts a default row for every key, in one batch, only when the profile has none.
-void InsertDefaultPerfRows(KeyboardDB& db, int profile, const std::vector<int>& keyCodes);
+void InsertDefaultPerfRows(KeyPerfStore& keyPerf, int profile, const std::vector<int>& keyCodes);
 
 // T is Form, const or not.
 template <class T, class Form>

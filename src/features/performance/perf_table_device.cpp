@@ -6,7 +6,7 @@
 #include "features/performance/perf_rows.h"
 #include "protocol/key_position_map.h"
 #include "protocol/perf_table_codec.h"
-#include "store/keyboard_db.h"
+#include "store/key_perf_store.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ TransferResult PerfTableDevice::ReadPerformanceBank(int profile, int bank)
     const TransferResult read = ReadTable(m_link, command::kReadPerformance, table.Bytes(), PerfBankReadOffset(bank));
 
     std::vector<KeyPerfRecord> rows;
-    m_db.ListKeyPerf(profile, rows);
+    m_keyPerf.ListKeyPerf(profile, rows);
     std::vector<KeyPerfRecord> changed;
     for (KeyPerfRecord& row : rows) {
         const int position = m_positions.PositionOf(row.keyCode);
@@ -40,7 +40,7 @@ TransferResult PerfTableDevice::ReadPerformanceBank(int profile, int bank)
         changed.push_back(row);
     }
     if (!changed.empty())
-        m_db.UpdateKeyPerf(changed);
+        m_keyPerf.UpdateKeyPerf(changed);
     return read;
 }
 
@@ -49,7 +49,7 @@ TransferResult PerfTableDevice::SendKeyPerformance(int profile)
     if (profile <= 0)
         return {};
     std::vector<KeyPerfRecord> rows;
-    if (m_db.ListKeyPerf(profile, rows) <= 0)
+    if (m_keyPerf.ListKeyPerf(profile, rows) <= 0)
         return {};
     PerfBankTable table;
     for (const KeyPerfRecord& row : rows) {

@@ -7,15 +7,15 @@
 namespace kx {
 
 class DeviceLink;
-class KeyboardDB;
+class KeyPerfStore;
 class KeyPositionMap;
 
 class PerfTableDevice
 {
 public:
     // positions: the key position map the key tables learned; it must outlive this.
-    PerfTableDevice(DeviceLink& link, KeyboardDB& db, const KeyPositionMap& positions)
-        : m_link(link), m_db(db), m_positions(positions)
+    PerfTableDevice(DeviceLink& link, KeyPerfStore& keyPerf, const KeyPositionMap& positions)
+        : m_link(link), m_keyPerf(keyPerf), m_positions(positions)
     {
     }
 
@@ -31,7 +31,7 @@ public:
 
 private:
     DeviceLink& m_link;
-    KeyboardDB& m_db;
+    KeyPerfStore& m_keyPerf;
     const KeyPositionMap& m_positions;
 };
 

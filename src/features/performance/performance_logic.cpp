@@ -69,7 +69,7 @@ private:
 } // namespace
 
 PerformanceLogic::PerformanceLogic(const PerformanceContext& c)
-    : context(c), table(c.link, c.db, c.positions), options(c.link, c.clock, c.db, state),
+    : context(c), table(c.link, c.store.keyPerf, c.positions), options(c.link, c.clock, c.store.config, state),
       reader(c.link, c.clock, state, c.views, [this](const LayerReport& report) { OnLayerReport(report); })
 {
     context.link.SetUnsolicitedReportListener(
@@ -89,7 +89,7 @@ std::unique_ptr<Feature> PerformanceLogic::MakeFeature()
 void PerformanceLogic::InsertDefaultRows(int profile)
 {
     if (context.keyCodes)
-        InsertDefaultPerfRows(context.db, profile, context.keyCodes());
+        InsertDefaultPerfRows(context.store.keyPerf, profile, context.keyCodes());
 }
 
 void PerformanceLogic::OnLayerReport(const LayerReport& report)

@@ -8,6 +8,7 @@
 #include "features/performance/live_report_reader.h"
 #include "features/performance/perf_table_device.h"
 #include "features/performance/performance_state.h"
+#include "features/performance/performance_stores.h"
 
 #include <functional>
 #include <memory>
@@ -17,14 +18,13 @@ namespace kx {
 
 class Clock;
 class DeviceLink;
-class KeyboardDB;
 class KeyPositionMap;
 class PerformanceViews;
 
 // What the wiring lends the logic; everything must outlive it.
 struct PerformanceContext
 {
-    KeyboardDB& db;
+    PerformanceStores store;
     DeviceLink& link;
     Clock& clock;
     // The key position map the key tables learned.

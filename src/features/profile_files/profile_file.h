@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/records.h"
+#include "features/profile_files/profile_file_stores.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +13,6 @@
 
 namespace kx {
 
-class KeyboardDB;
 
 // Files larger than this are refused before they are read: a profile of the largest keyboard with
 // every macro full takes well under a megabyte.
@@ -75,9 +75,9 @@ struct ProfileFileError
 
 // The whole file of a profile: the declaration, then the element tree with every value in the
 // order the format fixes. shownName is the profile's name as the profile box shows it.
-QString ProfileFileText(KeyboardDB& db, int profile, const QString& shownName);
+QString ProfileFileText(ProfileFileStores store, int profile, const QString& shownName);
 // The file's bytes: UTF-8 without a byte-order mark.
-QByteArray ProfileFileBytes(KeyboardDB& db, int profile, const QString& shownName);
+QByteArray ProfileFileBytes(ProfileFileStores store, int profile, const QString& shownName);
 // Writes the bytes through a temporary file beside the target, so that a failed save leaves
 // whatever was at path untouched. False with error (CannotSave) when it could not be written.
 bool SaveProfileFile(const QString& path, const QByteArray& bytes, ProfileFileError* error);
@@ -110,9 +110,9 @@ struct ProfileImportResult
 // macro), the key assignments re-pointed at the new advanced-key and macro ids, performance rows,
 // the light modes the profile has, and the key colours. Keys this keyboard has no row for are left
 // out and counted. The macros the file adds must fit the keyboard's table with those there
-// already, or nothing is written. Meant to run inside KeyboardDB::RunTransaction; false when a
+// already, or nothing is written. Meant to run inside the store's RunTransaction; false when a
 // write failed or the macros do not fit.
-bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& content,
+bool WriteProfileContent(ProfileFileStores store, int profile, const ProfileFileContent& content,
                          ProfileImportResult* result);
 
 // Why an import that WriteProfileContent refused failed: the macro table's room, or the store.

@@ -2,7 +2,7 @@
 #include "features/profile_files/profile_file.h"
 
 #include "keyboard/key_name.h"
-#include "store/keyboard_db.h"
+#include "features/profile_files/profile_file_stores.h"
 #include "xml/xml_document.h"
 
 #include <QFileInfo>
@@ -36,10 +36,10 @@ QString RgbText(int packed)
         .toUpper();
 }
 
-void WriteAdvancedKeys(XmlDocument& doc, KeyboardDB& db, int profile)
+void WriteAdvancedKeys(XmlDocument& doc, ProfileFileStores store, int profile)
 {
     std::vector<AdvancedKeyRecord> keys;
-    if (db.ListAdvancedKeys(profile, keys) == 0)
+    if (store.advancedKeys.ListAdvancedKeys(profile, keys) == 0)
         return;
     Append(doc, "adv_keys", {});
     doc.EnterElement();
@@ -55,7 +55,7 @@ void WriteAdvancedKeys(XmlDocument& doc, KeyboardDB& db, int profile)
                 {"key2_name", key.key2Name},
                 {"reserved", Num(key.reserved)}});
         std::vector<KeyItemRecord> items;
-        if (db.ListKeyItems(key.macroId, items) == 0)
+        if (store.advancedKeys.ListKeyItems(key.macroId, items) == 0)
             continue;
         doc.EnterElement();
         Append(doc, "dks_keys", {});
@@ -74,12 +74,12 @@ void WriteAdvancedKeys(XmlDocument& doc, KeyboardDB& db, int profile)
     doc.LeaveElement();
 }
 
-void WriteMacros(XmlDocument& doc, KeyboardDB& db)
+void WriteMacros(XmlDocument& doc, ProfileFileStores store)
 {
     Append(doc, "macro_info", {});
     doc.EnterElement();
     std::vector<MacroRecord> macros;
-    db.ListMacros(macros);
+    store.macros.ListMacros(macros);
     for (const MacroRecord& macro : macros) {
         Append(doc, "macro_item",
                {{"macro_id", Num(macro.macroId)},
@@ -88,7 +88,7 @@ void WriteMacros(XmlDocument& doc, KeyboardDB& db)
                 {"type", Num(macro.delayType)},
                 {"delaytime", Num(macro.delayTime)}});
         std::vector<MacroEventRecord> events;
-        if (db.ListMacroEvents(macro.macroId, events) == 0)
+        if (store.macros.ListMacroEvents(macro.macroId, events) == 0)
             continue;
         doc.EnterElement();
         Append(doc, "record_item", {});
@@ -106,12 +106,12 @@ void WriteMacros(XmlDocument& doc, KeyboardDB& db)
     doc.LeaveElement();
 }
 
-void WriteKeys(XmlDocument& doc, KeyboardDB& db, int profile)
+void WriteKeys(XmlDocument& doc, ProfileFileStores store, int profile)
 {
     Append(doc, "key_info", {});
     doc.EnterElement();
     std::vector<KeyAssignmentRecord> keys;
-    db.ListProfileKeyAssignments(profile, keys);
+    store.keys.ListProfileKeyAssignments(profile, keys);
     for (const KeyAssignmentRecord& key : keys) {
         Append(doc, "item",
                {{"fn_layer", Num(key.fnLayer)},
@@ -126,12 +126,12 @@ void WriteKeys(XmlDocument& doc, KeyboardDB& db, int profile)
     doc.LeaveElement();
 }
 
-void WritePerformance(XmlDocument& doc, KeyboardDB& db, int profile)
+void WritePerformance(XmlDocument& doc, ProfileFileStores store, int profile)
 {
     Append(doc, "perf_info", {});
     doc.EnterElement();
     std::vector<KeyPerfRecord> rows;
-    db.ListKeyPerf(profile, rows);
+    store.keyPerf.ListKeyPerf(profile, rows);
     for (const KeyPerfRecord& row : rows) {
         Append(doc, "item",
                {{"key_code", Num(row.keyCode)},
@@ -147,12 +147,12 @@ void WritePerformance(XmlDocument& doc, KeyboardDB& db, int profile)
     doc.LeaveElement();
 }
 
-void WriteLighting(XmlDocument& doc, KeyboardDB& db, int profile)
+void WriteLighting(XmlDocument& doc, ProfileFileStores store, int profile)
 {
     Append(doc, "light_mode", {});
     doc.EnterElement();
     std::vector<LightRecord> lights;
-    db.ListLights(profile, lights);
+    store.lights.ListLights(profile, lights);
     for (const LightRecord& light : lights) {
         if (light.mode == kNoLightMode)
             continue;
@@ -171,7 +171,7 @@ void WriteLighting(XmlDocument& doc, KeyboardDB& db, int profile)
     Append(doc, "key_light", {});
     doc.EnterElement();
     std::vector<UserLightColourRecord> colours;
-    db.ListUserLightColours(profile, colours);
+    store.lights.ListUserLightColours(profile, colours);
     for (const UserLightColourRecord& colour : colours) {
         Append(doc, "item",
                {{"key_name", KeyName(colour.keyCode)},
@@ -183,7 +183,7 @@ void WriteLighting(XmlDocument& doc, KeyboardDB& db, int profile)
 
 } // namespace
 
-QString ProfileFileText(KeyboardDB& db, int profile, const QString& shownName)
+QString ProfileFileText(ProfileFileStores store, int profile, const QString& shownName)
 {
     XmlDocument doc;
     doc.SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -191,17 +191,17 @@ QString ProfileFileText(KeyboardDB& db, int profile, const QString& shownName)
     doc.EnterElement();
     Append(doc, "info", {{"name", shownName}});
     doc.EnterElement();
-    WriteAdvancedKeys(doc, db, profile);
-    WriteMacros(doc, db);
-    WriteKeys(doc, db, profile);
-    WritePerformance(doc, db, profile);
-    WriteLighting(doc, db, profile);
+    WriteAdvancedKeys(doc, store, profile);
+    WriteMacros(doc, store);
+    WriteKeys(doc, store, profile);
+    WritePerformance(doc, store, profile);
+    WriteLighting(doc, store, profile);
     return doc.Text();
 }
 
-QByteArray ProfileFileBytes(KeyboardDB& db, int profile, const QString& shownName)
+QByteArray ProfileFileBytes(ProfileFileStores store, int profile, const QString& shownName)
 {
-    return ProfileFileText(db, profile, shownName).toUtf8();
+    return ProfileFileText(store, profile, shownName).toUtf8();
 }
 
 bool SaveProfileFile(const QString& path, const QByteArray& bytes, ProfileFileError* error)

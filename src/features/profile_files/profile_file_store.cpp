@@ -2,7 +2,7 @@
 #include "features/profile_files/profile_file.h"
 
 #include "protocol/macro_table_codec.h"
-#include "store/keyboard_db.h"
+#include "features/profile_files/profile_file_stores.h"
 
 #include <QHash>
 #include <QSet>
@@ -58,13 +58,13 @@ struct ExistingMacros
     }
 };
 
-ExistingMacros ListExisting(KeyboardDB& db)
+ExistingMacros ListExisting(ProfileFileStores store)
 {
     ExistingMacros existing;
-    db.ListMacros(existing.records);
+    store.macros.ListMacros(existing.records);
     existing.events.resize(existing.records.size());
     for (std::size_t i = 0; i < existing.records.size(); ++i)
-        db.ListMacroEvents(existing.records[i].macroId, existing.events[i]);
+        store.macros.ListMacroEvents(existing.records[i].macroId, existing.events[i]);
     return existing;
 }
 
@@ -92,7 +92,7 @@ bool MacrosFit(ExistingMacros after, const ProfileFileContent& content, ProfileI
 
 // The macros of the file as macros of this database: an identical macro (name, settings and
 // events) is taken as it is, any other is added. Returns file id -> (id here, number of events).
-bool MergeMacros(KeyboardDB& db, ExistingMacros existing, const ProfileFileContent& content,
+bool MergeMacros(ProfileFileStores store, ExistingMacros existing, const ProfileFileContent& content,
                  QHash<int, std::pair<int, int>>& ids)
 {
     for (const ProfileFileContent::Macro& macro : content.macros) {
@@ -103,7 +103,7 @@ bool MergeMacros(KeyboardDB& db, ExistingMacros existing, const ProfileFileConte
         if (id == 0) {
             MacroRecord record = macro.record;
             record.linkCount = 0;
-            id = db.AddMacro(record);
+            id = store.macros.AddMacro(record);
             if (id <= 0)
                 return false;
             std::vector<MacroEventRecord> events = macro.events;
@@ -111,7 +111,7 @@ bool MergeMacros(KeyboardDB& db, ExistingMacros existing, const ProfileFileConte
                 events[i].macroId = id;
                 events[i].recordIndex = static_cast<int>(i);
             }
-            if (!events.empty() && !db.AddMacroEvents(events))
+            if (!events.empty() && !store.macros.AddMacroEvents(events))
                 return false;
             // A later file macro identical to this one takes it too.
             record.macroId = id;
@@ -125,7 +125,7 @@ bool MergeMacros(KeyboardDB& db, ExistingMacros existing, const ProfileFileConte
 
 } // namespace
 
-bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& content,
+bool WriteProfileContent(ProfileFileStores store, int profile, const ProfileFileContent& content,
                          ProfileImportResult* result)
 {
     if (profile <= 0)
@@ -133,7 +133,7 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
 
     // What this keyboard has: the new profile's default rows.
     std::vector<KeyAssignmentRecord> defaults;
-    db.ListProfileKeyAssignments(profile, defaults);
+    store.keys.ListProfileKeyAssignments(profile, defaults);
     QSet<std::pair<int, int>> slots; // (layer, key code)
     QSet<int> keyCodes;
     for (const KeyAssignmentRecord& row : defaults) {
@@ -143,14 +143,14 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
     QSet<int> dropped;
     ProfileImportResult counts;
 
-    ExistingMacros existing = ListExisting(db);
+    ExistingMacros existing = ListExisting(store);
     if (!MacrosFit(existing, content, counts)) {
         if (result != nullptr)
             *result = counts;
         return false;
     }
     QHash<int, std::pair<int, int>> macroIds;
-    if (!MergeMacros(db, std::move(existing), content, macroIds))
+    if (!MergeMacros(store, std::move(existing), content, macroIds))
         return false;
 
     // The key an advanced key sits on is not in the file; the keys holding it tell it again.
@@ -166,7 +166,7 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
         record.profile = profile;
         record.name.clear();
         record.keyValue = keyValueOf.value(key.fileId, 0);
-        const int id = db.AddAdvancedKey(record);
+        const int id = store.advancedKeys.AddAdvancedKey(record);
         if (id <= 0)
             return false;
         if (!advancedIds.contains(key.fileId))
@@ -174,7 +174,7 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
         for (KeyItemRecord item : key.items) {
             item.macroId = id;
             item.triggerState2 = item.triggerState3 = item.triggerState4 = 0;
-            if (db.AddKeyItem(item) <= 0)
+            if (store.advancedKeys.AddKeyItem(item) <= 0)
                 return false;
         }
     }
@@ -208,7 +208,7 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
         }
         keys.push_back(std::move(key));
     }
-    if (!keys.empty() && !db.UpdateKeyAssignments(keys))
+    if (!keys.empty() && !store.keys.UpdateKeyAssignments(keys))
         return false;
 
     std::vector<KeyPerfRecord> performance;
@@ -220,12 +220,12 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
         row.profile = profile;
         performance.push_back(row);
     }
-    if (!performance.empty() && !db.UpdateKeyPerf(performance))
+    if (!performance.empty() && !store.keyPerf.UpdateKeyPerf(performance))
         return false;
 
     for (const LightRecord& light : content.lights) {
         LightRecord row;
-        if (!db.GetLight(profile, light.mode, row))
+        if (!store.lights.GetLight(profile, light.mode, row))
             continue;
         row.brightness = light.brightness;
         row.speed = light.speed;
@@ -234,7 +234,7 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
         row.colorindex = light.colorindex;
         row.colorValue = light.colorValue;
         row.status = light.status;
-        if (!db.UpdateLight(row.mode, row))
+        if (!store.lights.UpdateLight(row.mode, row))
             return false;
     }
 
@@ -249,7 +249,7 @@ bool WriteProfileContent(KeyboardDB& db, int profile, const ProfileFileContent& 
         colours.push_back(colour);
     }
     if (!colours.empty())
-        db.AddUserLightColours(colours);
+        store.lights.AddUserLightColours(colours);
 
     counts.droppedKeys = static_cast<int>(dropped.size());
     if (result != nullptr)

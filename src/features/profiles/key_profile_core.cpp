@@ -8,9 +8,9 @@
 namespace kx {
 
 KeyProfileCore::KeyProfileCore(const KeyProfileContext& c)
-    : editor(c.db, state, c.queueTask, c.dispatcher, c.keyViews, c.text), keys(c.link, c.db, c.text),
-      loader(c.db, list, editor, keys, c.clock, c.dispatcher, c.profileViews, c.text, c.keyItems),
-      manager(c.db, list, c.queueTask, c.dispatcher, c.profileViews, c.text, c.keyItems)
+    : editor(c.store.Keys(), state, c.queueTask, c.dispatcher, c.keyViews, c.text), keys(c.link, c.store.Keys(), c.text),
+      loader(c.store, list, editor, keys, c.clock, c.dispatcher, c.profileViews, c.text, c.keyItems),
+      manager(c.store, list, c.queueTask, c.dispatcher, c.profileViews, c.text, c.keyItems)
 {
 }
 

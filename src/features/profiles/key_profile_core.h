@@ -10,6 +10,7 @@
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_loader.h"
 #include "features/profiles/profile_manager.h"
+#include "features/profiles/profile_stores.h"
 
 #include <memory>
 #include <vector>
@@ -18,7 +19,6 @@ namespace kx {
 
 class Clock;
 class DeviceLink;
-class KeyboardDB;
 class KeyboardModel;
 class KeyPageViews;
 class ProfileViews;
@@ -27,7 +27,7 @@ class UiDispatcher;
 // What the window lends the logic; everything must outlive it.
 struct KeyProfileContext
 {
-    KeyboardDB& db;
+    ProfileStores store;
     DeviceLink& link;
     Clock& clock;
     UiDispatcher& dispatcher;

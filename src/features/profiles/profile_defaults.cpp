@@ -2,29 +2,29 @@
 #include "features/profiles/profile_defaults.h"
 
 #include "features/keys/key_assignment_rules.h"
-#include "store/keyboard_db.h"
+#include "features/profiles/profile_stores.h"
 
 namespace kx {
 
-void InsertDefaultKeyAssignments(KeyboardDB& db, int profile, const std::vector<KeyItem>& keys)
+void InsertDefaultKeyAssignments(ProfileStores store, int profile, const std::vector<KeyItem>& keys)
 {
-    if (profile <= 0 || keys.empty() || db.CountKeyAssignments(profile) > 0)
+    if (profile <= 0 || keys.empty() || store.keys.CountKeyAssignments(profile) > 0)
         return;
-    db.InsertKeyAssignments(NewProfileKeyRows(profile, keys, FactoryFnLayers::Read(db)));
+    store.keys.InsertKeyAssignments(NewProfileKeyRows(profile, keys, FactoryFnLayers::Read(store.keys)));
 }
 
-void InsertProfileRows(KeyboardDB& db, int profile, const std::vector<KeyItem>& keys,
+void InsertProfileRows(ProfileStores store, int profile, const std::vector<KeyItem>& keys,
                        const ProfileRowHooks& hooks, ConfigRowsOrder order)
 {
     if (order == ConfigRowsOrder::First)
-        db.InsertDefaultConfig(profile);
-    InsertDefaultKeyAssignments(db, profile, keys);
+        store.config.InsertDefaultConfig(profile);
+    InsertDefaultKeyAssignments(store, profile, keys);
     if (hooks.insertPerformanceRows)
         hooks.insertPerformanceRows(profile);
     if (hooks.insertLightRows)
         hooks.insertLightRows(profile);
     if (order == ConfigRowsOrder::Last)
-        db.InsertDefaultConfig(profile);
+        store.config.InsertDefaultConfig(profile);
 }
 
 } // namespace kx

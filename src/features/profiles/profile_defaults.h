@@ -3,13 +3,13 @@
 #pragma once
 
 #include "keyboard/key_item.h"
+#include "features/profiles/profile_stores.h"
 
 #include <functional>
 #include <vector>
 
 namespace kx {
 
-class KeyboardDB;
 
 // The keys of the keyboard picture (the layout's key items) at the time a profile is created.
 using KeyItemsFn = std::function<std::vector<KeyItem>()>;
@@ -23,7 +23,7 @@ struct ProfileRowHooks
 };
 
 // The assignment rows of a new profile, only when the profile has none yet.
-void InsertDefaultKeyAssignments(KeyboardDB& db, int profile, const std::vector<KeyItem>& keys);
+void InsertDefaultKeyAssignments(ProfileStores store, int profile, const std::vector<KeyItem>& keys);
 
 // Every default row of a profile. The configuration rows come first or last: the first default
 // profile and new profiles get them last, the second and third default profiles first.
@@ -32,7 +32,7 @@ enum class ConfigRowsOrder
     First,
     Last,
 };
-void InsertProfileRows(KeyboardDB& db, int profile, const std::vector<KeyItem>& keys,
+void InsertProfileRows(ProfileStores store, int profile, const std::vector<KeyItem>& keys,
                        const ProfileRowHooks& hooks, ConfigRowsOrder order);
 
 } // namespace kx

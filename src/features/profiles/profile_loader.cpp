@@ -8,7 +8,7 @@
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_names.h"
 #include "features/profiles/profile_views.h"
-#include "store/keyboard_db.h"
+#include "features/profiles/profile_stores.h"
 #include "texts/text_ids.h"
 
 namespace kx {
@@ -19,10 +19,10 @@ constexpr int kProfileType = 1;
 
 } // namespace
 
-ProfileLoader::ProfileLoader(KeyboardDB& db, ProfileList& list, CustomKeyEditor& editor, KeyTableDevice& keys,
+ProfileLoader::ProfileLoader(ProfileStores store, ProfileList& list, CustomKeyEditor& editor, KeyTableDevice& keys,
                              Clock& clock, UiDispatcher& dispatcher, ProfileViews& views, TextLookup text,
                              KeyItemsFn keyItems)
-    : m_db(db), m_list(list), m_editor(editor), m_keys(keys), m_clock(clock), m_dispatcher(dispatcher),
+    : m_store(store), m_list(list), m_editor(editor), m_keys(keys), m_clock(clock), m_dispatcher(dispatcher),
       m_views(views), m_text(std::move(text)), m_keyItems(std::move(keyItems))
 {
 }
@@ -35,12 +35,12 @@ void ProfileLoader::CreateDefaultProfiles()
         ProfileRecord record;
         record.type = kProfileType;
         record.name = NumberedProfileName(word, n);
-        const int id = m_db.AddProfile(record);
+        const int id = m_store.profiles.AddProfile(record);
         if (id <= 0)
             continue; // a profile the store refused gets no rows
-        InsertProfileRows(m_db, id, keys, m_hooks, n == 1 ? ConfigRowsOrder::Last : ConfigRowsOrder::First);
+        InsertProfileRows(m_store, id, keys, m_hooks, n == 1 ? ConfigRowsOrder::Last : ConfigRowsOrder::First);
         if (n == 1)
-            m_db.SetActiveProfile(id);
+            m_store.profiles.SetActiveProfile(id);
     }
 }
 
@@ -50,9 +50,9 @@ int ProfileLoader::LoadProfiles()
     m_list.Reset({});
 
     std::vector<ProfileRecord> profiles;
-    if (m_db.ListProfiles(profiles) <= 0) {
+    if (m_store.profiles.ListProfiles(profiles) <= 0) {
         CreateDefaultProfiles();
-        m_db.ListProfiles(profiles);
+        m_store.profiles.ListProfiles(profiles);
     }
 
     const QString word = m_text ? m_text(text_id::kProfileNamePrefix) : QString();
@@ -60,7 +60,7 @@ int ProfileLoader::LoadProfiles()
     for (const ProfileRecord& profile : profiles)
         items.push_back({ProfileDisplayName(profile.name, word), profile.profile});
     m_list.Reset(items);
-    const int selected = m_list.SelectId(m_db.GetActiveProfile());
+    const int selected = m_list.SelectId(m_store.profiles.GetActiveProfile());
     ProfileViews* views = &m_views;
     m_dispatcher.Post([views, items, selected] { views->ShowProfiles(items, selected); });
 

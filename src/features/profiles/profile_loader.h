@@ -4,12 +4,12 @@
 
 #include "features/keys/key_action_codec.h"
 #include "features/profiles/profile_defaults.h"
+#include "features/profiles/profile_stores.h"
 
 namespace kx {
 
 class Clock;
 class CustomKeyEditor;
-class KeyboardDB;
 class KeyTableDevice;
 class ProfileList;
 class ProfileViews;
@@ -24,7 +24,7 @@ public:
     static constexpr int kSecondRetryWaitMs = 1000;
     static constexpr int kDefaultProfileCount = 3;
 
-    ProfileLoader(KeyboardDB& db, ProfileList& list, CustomKeyEditor& editor, KeyTableDevice& keys,
+    ProfileLoader(ProfileStores store, ProfileList& list, CustomKeyEditor& editor, KeyTableDevice& keys,
                   Clock& clock, UiDispatcher& dispatcher, ProfileViews& views, TextLookup text,
                   KeyItemsFn keyItems);
 
@@ -36,7 +36,7 @@ public:
 private:
     void CreateDefaultProfiles();
 
-    KeyboardDB& m_db;
+    ProfileStores m_store;
     ProfileList& m_list;
     CustomKeyEditor& m_editor;
     KeyTableDevice& m_keys;

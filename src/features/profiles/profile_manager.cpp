@@ -7,7 +7,7 @@
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_names.h"
 #include "features/profiles/profile_views.h"
-#include "store/keyboard_db.h"
+#include "features/profiles/profile_stores.h"
 #include "texts/text_ids.h"
 
 namespace kx {
@@ -18,10 +18,10 @@ constexpr int kProfileType = 1;
 
 } // namespace
 
-ProfileManager::ProfileManager(KeyboardDB& db, ProfileList& list, QueueTaskFn queueTask,
+ProfileManager::ProfileManager(ProfileStores store, ProfileList& list, QueueTaskFn queueTask,
                                UiDispatcher& dispatcher, ProfileViews& views, TextLookup text,
                                KeyItemsFn keyItems)
-    : m_db(db), m_list(list), m_queueTask(std::move(queueTask)), m_dispatcher(dispatcher), m_views(views),
+    : m_store(store), m_list(list), m_queueTask(std::move(queueTask)), m_dispatcher(dispatcher), m_views(views),
       m_text(std::move(text)), m_keyItems(std::move(keyItems))
 {
 }
@@ -43,7 +43,7 @@ void ProfileManager::ApplySelected(int profile, TaskReply onApplied)
     // the list (and its selection) at any moment.
     if (profile <= 0)
         return;
-    m_db.SetActiveProfile(profile);
+    m_store.profiles.SetActiveProfile(profile);
     // Shown before the task is queued: the worker's close of the dialog is posted after it.
     Post([](ProfileViews& v) { v.ShowWaitDialog(); });
     if (m_queueTask)
@@ -56,10 +56,10 @@ int ProfileManager::NewProfile()
     ProfileRecord record;
     record.type = kProfileType;
     record.name = NewProfileName(word, m_list.Names());
-    const int id = m_db.AddProfile(record);
+    const int id = m_store.profiles.AddProfile(record);
     if (id <= 0)
         return 0;
-    InsertProfileRows(m_db, id, m_keyItems ? m_keyItems() : std::vector<KeyItem>{}, m_hooks,
+    InsertProfileRows(m_store, id, m_keyItems ? m_keyItems() : std::vector<KeyItem>{}, m_hooks,
                       ConfigRowsOrder::Last);
     const int index = m_list.AddAndSelect({ProfileDisplayName(record.name, word), id});
     Post([items = m_list.Items(), index](ProfileViews& v) { v.ShowProfiles(items, index); });
@@ -73,11 +73,11 @@ int ProfileManager::NewProfileFilledBy(const QString& name, const std::function<
     record.type = kProfileType;
     record.name = name;
     int id = 0;
-    const bool made = m_db.RunTransaction([&] {
-        id = m_db.AddProfile(record);
+    const bool made = m_store.transactions.RunTransaction([&] {
+        id = m_store.profiles.AddProfile(record);
         if (id <= 0)
             return false;
-        InsertProfileRows(m_db, id, m_keyItems ? m_keyItems() : std::vector<KeyItem>{}, m_hooks,
+        InsertProfileRows(m_store, id, m_keyItems ? m_keyItems() : std::vector<KeyItem>{}, m_hooks,
                           ConfigRowsOrder::Last);
         return !fill || fill(id);
     });
@@ -96,7 +96,7 @@ bool ProfileManager::DeleteProfile()
         return false;
     }
     const ProfileSelection selected = m_list.Selected();
-    if (selected.index < 0 || !m_db.DeleteProfile(selected.id))
+    if (selected.index < 0 || !m_store.profiles.DeleteProfile(selected.id))
         return false;
     // By id, in one step: the worker may have refilled the list since the selection was read.
     ProfileRemoval removal = m_list.RemoveIdSelectingNeighbour(selected.id);
@@ -119,11 +119,11 @@ void ProfileManager::RenameProfile(const QString& editedText)
     if (selectedIndex < 0 || id <= 0)
         return;
     QString shown = editedText;
-    if (editedText.isEmpty() || !m_db.RenameProfile(id, editedText)) {
+    if (editedText.isEmpty() || !m_store.profiles.RenameProfile(id, editedText)) {
         // Nothing typed, or nothing stored: the box shows the stored name again, as the list
         // shows it.
         QString stored;
-        m_db.GetProfileName(id, stored);
+        m_store.profiles.GetProfileName(id, stored);
         shown = ProfileDisplayName(stored, ProfileWord());
     }
     const int index = m_list.SetTextOfId(id, shown);

@@ -4,12 +4,12 @@
 
 #include "features/keys/custom_key_editor.h"
 #include "features/profiles/profile_defaults.h"
+#include "features/profiles/profile_stores.h"
 
 #include <QString>
 
 namespace kx {
 
-class KeyboardDB;
 class ProfileList;
 class ProfileViews;
 class UiDispatcher;
@@ -17,7 +17,7 @@ class UiDispatcher;
 class ProfileManager
 {
 public:
-    ProfileManager(KeyboardDB& db, ProfileList& list, QueueTaskFn queueTask, UiDispatcher& dispatcher,
+    ProfileManager(ProfileStores store, ProfileList& list, QueueTaskFn queueTask, UiDispatcher& dispatcher,
                    ProfileViews& views, TextLookup text, KeyItemsFn keyItems);
 
     void SetRowHooks(ProfileRowHooks hooks) { m_hooks = std::move(hooks); }
@@ -47,7 +47,7 @@ private:
     // Marks the command's profile active, shows the wait dialog and queues applying it (task 6).
     void ApplySelected(int profile, TaskReply onApplied = {});
 
-    KeyboardDB& m_db;
+    ProfileStores m_store;
     ProfileList& m_list;
     QueueTaskFn m_queueTask;
     UiDispatcher& m_dispatcher;

@@ -29,7 +29,7 @@ AdvancedKeyPage::~AdvancedKeyPage()
 void AdvancedKeyPage::InitUI(MTabLayout& layout)
 {
     CreateProfileRow(Host().Dialog(), layout, kOtherProfileRows[0]);
-    if (m_logic.db == nullptr || m_logic.keys == nullptr || m_logic.flags == nullptr) {
+    if (!m_logic.store || m_logic.keys == nullptr || m_logic.flags == nullptr) {
         CreatePagePicture(Host().Dialog(), layout, QRect(0, 52, 1552, 420), m_pictureModel);
         return;
     }

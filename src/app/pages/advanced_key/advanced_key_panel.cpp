@@ -76,7 +76,7 @@ AdvancedKeyPanel::AdvancedKeyPanel(MDialog& dialog, MTabLayout& layout, Advanced
                                    AdvancedKeyPanelHooks hooks)
     : m_dialog(dialog), m_logic(std::move(logic)), m_hooks(std::move(hooks)),
       m_assigner(AdvancedKeyAssignerContext{
-          *m_logic.db, *m_logic.flags, m_hooks.queueTask, m_logic.setPerformance,
+          *m_logic.store, *m_logic.flags, m_hooks.queueTask, m_logic.setPerformance,
           [this] {
               if (m_logic.syncPerformance)
                   m_logic.syncPerformance(Profile());
@@ -258,7 +258,7 @@ void AdvancedKeyPanel::OpenEditor(int macroType)
 void AdvancedKeyPanel::EditRecord(int macroId)
 {
     AdvancedKeyDraft draft;
-    if (!LoadDraft(*m_logic.db, macroId, draft))
+    if (!LoadDraft(*m_logic.store, macroId, draft))
         return;
     ShowEditor(draft, macroId);
 }
@@ -297,7 +297,7 @@ bool AdvancedKeyPanel::AcceptDraft(const AdvancedKeyDraft& draft, int editId)
     }
     const int profile = Profile();
     const int layer = Layer();
-    const int macroId = StoreDraft(*m_logic.db, draft, profile, layer, editId);
+    const int macroId = StoreDraft(*m_logic.store, draft, profile, layer, editId);
     if (macroId < 1)
         return false;
     m_assigner.Assign(profile, layer, draft.keyCode, macroId);
@@ -325,7 +325,7 @@ void AdvancedKeyPanel::RebuildList()
     const int selected = m_list->GetCurSel();
     const int selectedId =
         selected >= 0 && selected < static_cast<int>(m_items.size()) ? m_items[static_cast<std::size_t>(selected)].macroId : 0;
-    m_items = LayerAdvancedKeys(*m_logic.db, Profile(), Layer(), [](int textId) { return GetText(textId); });
+    m_items = LayerAdvancedKeys(*m_logic.store, Profile(), Layer(), [](int textId) { return GetText(textId); });
     m_list->ResetContent();
     for (const AdvancedListItem& item : m_items) {
         const int index = m_list->AddString(item.text, item.macroId);

@@ -19,7 +19,6 @@ namespace kx {
 class CKeyTestCtrl;
 class CustomKeyDKSDlg;
 class KeyboardCtrl;
-class KeyboardDB;
 class KeyboardModel;
 class KeyLayerCtrl;
 class KeyProfileCore;
@@ -33,7 +32,7 @@ struct AdvancedKeyDraft;
 // What the wiring lends the page.
 struct AdvancedKeyLogic
 {
-    KeyboardDB* db = nullptr;
+    std::optional<AdvancedKeyStores> store;
     KeyProfileCore* keys = nullptr;
     AdvancedTableFlags* flags = nullptr;
     // The picture the key logic labels for this page.

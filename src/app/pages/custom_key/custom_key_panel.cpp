@@ -118,8 +118,8 @@ void CustomKeyPanel::CreateControls(MTabLayout& layout)
     m_valueList = dynamic_cast<KeyValueList2*>(create("KeyValueList2", custom_key_id::kValueList));
     Q_ASSERT(m_picture && m_profileBox && m_moreProfile && m_presetBox && m_resetKey && m_resetAll &&
              m_layers && m_categories && m_chooser && m_valueList);
-    if (m_hooks.db != nullptr) {
-        m_profileFiles = std::make_unique<ProfileFileButtons>(m_dialog, *m_hooks.db, m_core, custom_key_id::kExportProfile,
+    if (m_hooks.profileFileStores) {
+        m_profileFiles = std::make_unique<ProfileFileButtons>(m_dialog, *m_hooks.profileFileStores, m_core, custom_key_id::kExportProfile,
                                                               custom_key_id::kImportProfile, m_hooks.profileFiles);
         m_profileFiles->SetButtons(dynamic_cast<MButton*>(create("MButton", custom_key_id::kExportProfile)),
                                    dynamic_cast<MButton*>(create("MButton", custom_key_id::kImportProfile)));

@@ -12,12 +12,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kx {
 
 class KeyboardCtrl;
-class KeyboardDB;
 class KeyboardModel;
 class KeyFuncControl;
 class KeyLayerCtrl;
@@ -47,7 +47,7 @@ struct CustomKeyPanelHooks
     KeyboardModel* pictureModel = nullptr;
     // The settings database the profile-file buttons export from and import into; unset: the
     // page has no such buttons.
-    KeyboardDB* db = nullptr;
+    std::optional<ProfileFileStores> profileFileStores;
     ProfileFileHooks profileFiles;
 };
 

@@ -36,9 +36,9 @@ QString SuggestedFileName(const QString& profileName)
 
 } // namespace
 
-ProfileFileButtons::ProfileFileButtons(MDialog& dialog, KeyboardDB& db, KeyProfileCore& core, int exportId,
+ProfileFileButtons::ProfileFileButtons(MDialog& dialog, ProfileFileStores store, KeyProfileCore& core, int exportId,
                                        int importId, ProfileFileHooks hooks)
-    : m_dialog(dialog), m_db(db), m_core(core), m_exportId(exportId), m_importId(importId), m_hooks(std::move(hooks))
+    : m_dialog(dialog), m_store(store), m_core(core), m_exportId(exportId), m_importId(importId), m_hooks(std::move(hooks))
 {
 }
 
@@ -102,7 +102,7 @@ bool ProfileFileButtons::ExportSelected()
     if (path.isEmpty())
         return false;
     ProfileFileError error;
-    if (SaveProfileFile(path, ProfileFileBytes(m_db, selected.id, shownName), &error))
+    if (SaveProfileFile(path, ProfileFileBytes(m_store, selected.id, shownName), &error))
         return true;
     Tell(GetText(text_id::kProfileCannotSave).arg(QDir::toNativeSeparators(path), error.value),
          GetText(text_id::kProfileExportTitle));
@@ -130,7 +130,7 @@ int ProfileFileButtons::Import()
     }
     ProfileImportResult result;
     const int id = m_core.manager.NewProfileFilledBy(
-        content.name, [&](int profile) { return WriteProfileContent(m_db, profile, content, &result); });
+        content.name, [&](int profile) { return WriteProfileContent(m_store, profile, content, &result); });
     if (id <= 0) {
         Tell(GetText(text_id::kProfileCannotImport).arg(shownPath, reason(ImportRefusal(result))), title);
         return 0;

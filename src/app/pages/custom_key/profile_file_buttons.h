@@ -3,6 +3,8 @@
 // buttons, the file dialogs and the messages.
 #pragma once
 
+#include "features/profile_files/profile_file_stores.h"
+
 #include <QString>
 #include <functional>
 
@@ -10,7 +12,6 @@ class QWidget;
 
 namespace kx {
 
-class KeyboardDB;
 class KeyProfileCore;
 class MButton;
 class MDialog;
@@ -31,7 +32,7 @@ struct ProfileFileHooks
 class ProfileFileButtons
 {
 public:
-    ProfileFileButtons(MDialog& dialog, KeyboardDB& db, KeyProfileCore& core, int exportId, int importId,
+    ProfileFileButtons(MDialog& dialog, ProfileFileStores store, KeyProfileCore& core, int exportId, int importId,
                        ProfileFileHooks hooks = {});
 
     // The two buttons, made by the page; either may be null.
@@ -52,7 +53,7 @@ private:
     void Tell(const QString& message, const QString& title);
 
     MDialog& m_dialog;
-    KeyboardDB& m_db;
+    ProfileFileStores m_store;
     KeyProfileCore& m_core;
     int m_exportId;
     int m_importId;

@@ -15,7 +15,7 @@
 #include "gui/widgets/list_controls.h"
 #include "gui/widgets/range_controls.h"
 #include "gui/widgets/text_controls.h"
-#include "store/keyboard_db.h"
+#include "features/lighting/lighting_stores.h"
 
 #include <algorithm>
 
@@ -129,7 +129,7 @@ void LightingPage::OnModeChosen(int mode)
     const int profile = PageProfile();
     if (profile <= 0)
         return;
-    m_currentMode = ChooseLightMode(m_logic->context.db, profile, mode);
+    m_currentMode = ChooseLightMode(m_logic->context.store, profile, mode);
     RefreshControls();
     for (LightingTask task : LightModeTasks(m_currentMode))
         Host().QueueTask(Task(task, TaskArgs{PageProfile(), 0, 0, 0}));
@@ -140,7 +140,7 @@ void LightingPage::OnSwitch(bool on)
     const int profile = PageProfile();
     if (profile <= 0)
         return;
-    m_currentMode = SwitchLighting(m_logic->context.db, profile, on);
+    m_currentMode = SwitchLighting(m_logic->context.store, profile, on);
     RefreshControls();
     QueueLightMode();
 }
@@ -152,7 +152,7 @@ void LightingPage::OnReset()
         return;
     if (m_picture != nullptr)
         m_picture->SetAllSelectColor(0);
-    m_currentMode = ResetLighting(m_logic->context.db, profile);
+    m_currentMode = ResetLighting(m_logic->context.store, profile);
     if (m_switch != nullptr)
         m_switch->SetCheck(true);
     SelectModeInList(m_currentMode);
@@ -162,7 +162,7 @@ void LightingPage::OnReset()
 
 void LightingPage::StoreAndSend(const std::function<void(LightRecord&)>& change)
 {
-    if (ChangeLightRow(m_logic->context.db, PageProfile(), m_currentMode, change))
+    if (ChangeLightRow(m_logic->context.store, PageProfile(), m_currentMode, change))
         QueueLightMode();
 }
 
@@ -241,9 +241,9 @@ void LightingPage::OnScheme(int itemData)
             m_picture->SetKeyColor(key.keyCode, key.colour);
         m_picture->LeaveCriSec();
     }
-    ReplaceKeyColours(m_logic->context.db, profile, *scheme);
+    ReplaceKeyColours(m_logic->context.store, profile, *scheme);
     SelectModeInList(light_mode::kUser);
-    m_currentMode = ChooseLightMode(m_logic->context.db, profile, light_mode::kUser);
+    m_currentMode = ChooseLightMode(m_logic->context.store, profile, light_mode::kUser);
     RefreshControls();
     for (LightingTask task : SchemeTasks(m_currentMode))
         Host().QueueTask(Task(task, TaskArgs{profile, 0, 0, 0}));
@@ -293,7 +293,7 @@ void LightingPage::SaveColoursAndSend()
     const int profile = PageProfile();
     if (profile <= 0 || m_picture == nullptr)
         return;
-    ReplaceKeyColours(m_logic->context.db, profile, ColoursOfKeys(m_picture->GetKeyItems()));
+    ReplaceKeyColours(m_logic->context.store, profile, ColoursOfKeys(m_picture->GetKeyItems()));
     QueueKeyColours();
 }
 

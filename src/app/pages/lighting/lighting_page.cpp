@@ -20,7 +20,7 @@
 #include "gui/widgets/range_controls.h"
 #include "gui/widgets/tab_controls.h"
 #include "gui/widgets/text_controls.h"
-#include "store/keyboard_db.h"
+#include "features/lighting/lighting_stores.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
@@ -283,7 +283,7 @@ void LightingPage::FillModeList(int profile)
     if (m_modeList == nullptr)
         return;
     m_modeList->ResetContent();
-    for (const ModeItem& item : ModeListOf(m_logic->context.db, profile))
+    for (const ModeItem& item : ModeListOf(m_logic->context.store, profile))
         m_modeList->AddString(GetText(item.textId), item.mode);
 }
 
@@ -304,14 +304,14 @@ void LightingPage::Reload()
     if (m_logic == nullptr)
         return;
     const int profile = PageProfile();
-    if (profile > 0 && m_logic->context.db.CountLights(profile) == 0)
+    if (profile > 0 && m_logic->context.store.lights.CountLights(profile) == 0)
         m_logic->InsertDefaultRows(profile);
     FillModeList(profile);
-    SelectModeInList(m_logic->context.db.GetActiveLightMode(profile));
-    const bool on = LightingEnabled(m_logic->context.db, profile);
+    SelectModeInList(m_logic->context.store.lights.GetActiveLightMode(profile));
+    const bool on = LightingEnabled(m_logic->context.store, profile);
     if (m_switch != nullptr)
         m_switch->SetCheck(on);
-    m_currentMode = CurrentLightMode(m_logic->context.db, profile);
+    m_currentMode = CurrentLightMode(m_logic->context.store, profile);
     if (m_brightness != nullptr && m_logic->context.brightnessMax)
         m_brightness->SetRange(0, std::clamp(m_logic->context.brightnessMax(), 1, light_mode::kMaxBrightness));
     RefreshControls();
@@ -324,7 +324,7 @@ void LightingPage::RefreshControls()
     if (m_logic == nullptr)
         return;
     LightRecord row;
-    if (!m_logic->context.db.GetLight(PageProfile(), m_currentMode, row))
+    if (!m_logic->context.store.lights.GetLight(PageProfile(), m_currentMode, row))
         return;
     const int f = row.configFunc;
     m_configFunc = f;

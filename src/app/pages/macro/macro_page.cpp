@@ -39,9 +39,9 @@ MacroPage::MacroPage(PageHost& host, MacrosLogic* logic, MacroPageViews* views)
     };
 }
 
-void MacroPage::SetProfileFiles(KeyboardDB& db, KeyProfileCore& core, ProfileFileHooks hooks)
+void MacroPage::SetProfileFiles(ProfileFileStores store, KeyProfileCore& core, ProfileFileHooks hooks)
 {
-    m_profileDb = &db;
+    m_profileStore.emplace(store);
     m_profileCore = &core;
     m_profileFileHooks = std::move(hooks);
 }
@@ -163,8 +163,8 @@ MControl* MacroPage::Create(const char* kind, int id, const QRect& rect, MContro
 void MacroPage::InitUI(MTabLayout& layout)
 {
     CreateProfileRow(Host().Dialog(), layout, kOtherProfileRows[2]);
-    if (m_profileDb != nullptr && m_profileCore != nullptr) {
-        m_profileFiles = std::make_unique<ProfileFileButtons>(Host().Dialog(), *m_profileDb, *m_profileCore,
+    if (m_profileStore && m_profileCore != nullptr) {
+        m_profileFiles = std::make_unique<ProfileFileButtons>(Host().Dialog(), *m_profileStore, *m_profileCore,
                                                               kExportProfile, kImportProfile, m_profileFileHooks);
         m_profileFiles->SetButtons(dynamic_cast<MButton*>(Create("MButton", kExportProfile, kExportProfileRect, &layout)),
                                    dynamic_cast<MButton*>(Create("MButton", kImportProfile, kImportProfileRect, &layout)));

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -50,7 +51,7 @@ public:
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     // Gives the page the profile-file buttons (export 221, import 220) over the store and the
     // profiles; set before InitUI. Without it the page has none.
-    void SetProfileFiles(KeyboardDB& db, KeyProfileCore& core, ProfileFileHooks hooks = {});
+    void SetProfileFiles(ProfileFileStores store, KeyProfileCore& core, ProfileFileHooks hooks = {});
     // A context-menu command of the macro list (600 .. 610).
     void OnMenuCommand(int command);
 
@@ -101,7 +102,7 @@ private:
     MEdit* m_fixedDelay = nullptr;
     MComboBox* m_mouseBox = nullptr;
     MComboBox* m_position = nullptr;
-    KeyboardDB* m_profileDb = nullptr;
+    std::optional<ProfileFileStores> m_profileStore;
     KeyProfileCore* m_profileCore = nullptr;
     ProfileFileHooks m_profileFileHooks;
     std::unique_ptr<ProfileFileButtons> m_profileFiles;

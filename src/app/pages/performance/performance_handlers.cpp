@@ -14,7 +14,6 @@
 #include "gui/widgets/combo_controls.h"
 #include "gui/widgets/m_dialog.h"
 #include "gui/widgets/range_controls.h"
-#include "store/keyboard_db.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
@@ -375,7 +374,7 @@ void PerformancePage::OnOptionBox(int id, int index)
     auto* box = Host().Dialog().GetControlAs<MComboBox>(id);
     if (box == nullptr || m_logic == nullptr || index < 0)
         return;
-    m_logic->context.db.SetConfig(kGlobal, QString::fromLatin1(OptionKey(id)), box->GetItemData(index));
+    m_logic->context.store.config.SetConfig(kGlobal, QString::fromLatin1(OptionKey(id)), box->GetItemData(index));
     Host().QueueTask(Task(PerformanceTask::SendDeviceOptions, TaskArgs{PageProfile(), 0, 0, 0}));
 }
 
@@ -391,7 +390,7 @@ void PerformancePage::ApplyRapidTrigger()
 void PerformancePage::SyncKeyPerformance()
 {
     const int profile = PageProfile();
-    if (m_pictureModel == nullptr || !SyncRowsFromPicture(m_logic->context.db, profile, *m_pictureModel))
+    if (m_pictureModel == nullptr || !SyncRowsFromPicture(m_logic->context.store.keyPerf, profile, *m_pictureModel))
         return;
     m_picture->UpdateControl();
     // The rows hold the bank the keyboard last reported; the task writes that bank only.

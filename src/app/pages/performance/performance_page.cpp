@@ -18,7 +18,6 @@
 #include "gui/widgets/range_controls.h"
 #include "gui/widgets/tab_controls.h"
 #include "gui/widgets/text_controls.h"
-#include "store/keyboard_db.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
@@ -246,19 +245,19 @@ QString PerformancePage::Stored(const char* key) const
 {
     QString value;
     if (m_logic != nullptr)
-        m_logic->context.db.GetConfig(PageProfile(), QString::fromLatin1(key), value);
+        m_logic->context.store.config.GetConfig(PageProfile(), QString::fromLatin1(key), value);
     return value;
 }
 
 int PerformancePage::StoredNumber(const char* key) const
 {
-    return m_logic != nullptr ? m_logic->context.db.GetConfigNumber(PageProfile(), QString::fromLatin1(key)) : 0;
+    return m_logic != nullptr ? m_logic->context.store.config.GetConfigNumber(PageProfile(), QString::fromLatin1(key)) : 0;
 }
 
 void PerformancePage::Store(const char* key, const QString& value)
 {
     if (m_logic != nullptr && PageProfile() > 0)
-        m_logic->context.db.SetConfig(PageProfile(), QString::fromLatin1(key), value);
+        m_logic->context.store.config.SetConfig(PageProfile(), QString::fromLatin1(key), value);
 }
 
 void PerformancePage::Store(const char* key, int value)
@@ -299,7 +298,7 @@ void PerformancePage::Reload()
         m_logic->state.liveTravel = true;
     }
     if (m_pictureModel != nullptr)
-        LoadRowsIntoPicture(m_logic->context.db, PageProfile(), *m_pictureModel);
+        LoadRowsIntoPicture(m_logic->context.store.keyPerf, PageProfile(), *m_pictureModel);
     SelectStoredOptions();
 }
 
@@ -311,7 +310,7 @@ void PerformancePage::SelectStoredOptions()
         auto* box = Host().Dialog().GetControlAs<MComboBox>(option.id);
         if (box == nullptr)
             continue;
-        const int index = box->FindData(m_logic->context.db.GetConfigNumber(kGlobal, QString::fromLatin1(option.key)));
+        const int index = box->FindData(m_logic->context.store.config.GetConfigNumber(kGlobal, QString::fromLatin1(option.key)));
         if (index >= 0)
             box->SetCurSel(index);
     }

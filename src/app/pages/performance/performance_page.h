@@ -15,7 +15,6 @@ namespace kx {
 
 class CCheckButton;
 class KeyboardCtrl;
-class KeyboardDB;
 class KeyStrokeCtrl;
 class MButton;
 class MComboBox;
