@@ -11,7 +11,6 @@
 #include "device/device_worker.h"
 #include "device/task_queue.h"
 #include "device/testing/silent_device_views.h"
-#include "features/performance/performance_tasks.h"
 #include "sim/sim_transport.h"
 #include "support/direct_dispatcher.h"
 #include "support/floor_timing.h"
@@ -94,7 +93,7 @@ struct Rig
         finished.notify_all();
     }
 
-    static constexpr int kWriteTask = TaskCode(PerformanceTask::SendKeyPerformance);
+    static constexpr int kWriteTask = 13; // the code of sending the performance table
     static constexpr int kReadTask = 200; // a bench-only code
 
     SimTransport sim;

@@ -30,8 +30,8 @@ public:
     void ReloadPage() override {}
     void ShowTravel(int keyCode, int travel) override
     {
-        m_picture.SetKeyActuation(keyCode, travel);
-        m_gauge.SetKeyActuation(travel);
+        m_picture.SetLiveTravel(keyCode, travel);
+        m_gauge.SetLiveTravel(travel);
     }
     void ShowCalibration(const TravelReport&) override {}
 

@@ -112,28 +112,16 @@ public:
     bool SetKeyItemInfo(int keyCode, const QString& label, int macroType);
 
     // --- performance values ---
+    // What a key shows; the values are kept and changed in the store's rows (the performance
+    // feature's ChangeKeyPerf), the picture only shows them.
     bool SetKeyPerfInfo(int keyCode, const KeyPerfInfo& perf);
-    // Values of a key pair: mode, actuation, press and release sensitivity, dead-zone state.
-    bool SetKeyPerfInfo(int keyCode, int mode, int actuation, int press, int release, int deadzoneState);
-    // Every key: mode, actuation, press and release sensitivity.
-    void SetKeyPerfInfo(int mode, int actuation, int press, int release);
-    // Every key: as above plus dead-zone state, top and bottom dead zone.
-    void SetKeyPerfInfo(int mode, int actuation, int press, int release, int deadzoneState, int top,
-                        int bottom);
     std::optional<KeyPerfInfo> GetKeyPerfInfo(int keyCode) const;
-    // These act on the selected keys. The rapid-trigger mode replaces only bits 0-3 of the mode,
-    // so a key pair's mode in bits 4-7 survives.
-    void SetKeyRapidTrigger(int mode, int press, int release);
-    void SetKeyActuation(int actuation);
-    void SetDeadZoneValue(int top, int bottom, bool on);
-    void SetDeadZoneState(bool on);
-    void SetKeySwitchType(int switchType);
+    // The selected keys show the bottom rapid-trigger mark.
     void SetBottomrapidtrigger(bool on, int value);
-    // Every key.
-    void SetKeyPerfSwitchType(int switchType);
 
     // --- live travel, calibration and key test ---
-    bool SetKeyActuation(int keyCode, int travel);
+    // The key's live travel, as the keyboard reports it.
+    bool SetLiveTravel(int keyCode, int travel);
     bool SetKeyCalibration(int keyCode, int travel, int status, int digits, int boundSpan);
     void ResetKeyCalibration();
     bool SetKeyState(int keyCode, KeyTestState state);

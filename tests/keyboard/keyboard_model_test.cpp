@@ -141,7 +141,7 @@ TEST(KeyboardModelKeys, ACodeThatAppearsTwiceAnswersWithItsFirstKey)
     EXPECT_FALSE(model.SetKeyItemInfo(0x99, QStringLiteral("x"), 2));
 }
 
-TEST(KeyboardModelPerformance, ValuesOfOneKeyAndOfEveryKey)
+TEST(KeyboardModelPerformance, AKeyShowsItsValuesAndTheSelectedKeysTheBottomMark)
 {
     KeyboardModel model;
     AddRow(model);
@@ -151,51 +151,21 @@ TEST(KeyboardModelPerformance, ValuesOfOneKeyAndOfEveryKey)
     const KeyPerfInfo eight{7, 0x12, 200, 10, 20, 1, 3, 4};
     EXPECT_TRUE(model.SetKeyPerfInfo(kA, eight));
     EXPECT_EQ(model.GetKeyPerfInfo(kA), eight);
-
-    EXPECT_TRUE(model.SetKeyPerfInfo(kB, 0x21, 90, 6, 8, 0));
-    EXPECT_EQ(model.GetKeyPerfInfo(kB), (KeyPerfInfo{3, 0x21, 90, 6, 8, 0, 0, 0}));
-    EXPECT_FALSE(model.SetKeyPerfInfo(0x99, 1, 2, 3, 4, 0));
-
-    model.SetKeyPerfInfo(2, 30, 4, 5);
-    EXPECT_EQ(model.GetKeyPerfInfo(kA), (KeyPerfInfo{7, 2, 30, 4, 5, 1, 3, 4}));
-    model.SetKeyPerfInfo(1, 40, 6, 7, 1, 11, 12);
-    EXPECT_EQ(model.GetKeyPerfInfo(kFn), (KeyPerfInfo{3, 1, 40, 6, 7, 1, 11, 12}));
-    model.SetKeyPerfSwitchType(9);
-    for (int code : {kA, kB, kC, kFn}) {
-        EXPECT_EQ(model.GetKeyPerfInfo(code)->switchType, 9);
-    }
-}
-
-TEST(KeyboardModelPerformance, SelectionOperationsChangeOnlySelectedKeys)
-{
-    KeyboardModel model;
-    AddRow(model);
-    model.SetKeyPerfInfo(kA, 0x31, 75, 5, 5, 0); // a key pair's mode in the high bits
-    model.SetKeySelected(kA, true);
-    model.SetKeySelected(kC, true);
-
-    model.SetKeyRapidTrigger(2, 11, 12);
-    model.SetKeyActuation(150);
-    model.SetDeadZoneValue(6, 7, true);
-    model.SetKeySwitchType(4);
-    model.SetBottomrapidtrigger(true, 10);
-    EXPECT_EQ(model.GetKeyPerfInfo(kA), (KeyPerfInfo{4, 0x32, 150, 11, 12, 1, 6, 7}));
-    EXPECT_EQ(model.GetKeyPerfInfo(kC), (KeyPerfInfo{4, 0x02, 150, 11, 12, 1, 6, 7}));
     EXPECT_EQ(model.GetKeyPerfInfo(kB), KeyPerfInfo{});
+    EXPECT_FALSE(model.SetKeyPerfInfo(0x99, eight));
+
+    model.SetKeySelected(kA, true);
+    model.SetBottomrapidtrigger(true, 10);
     EXPECT_EQ(model.Key(kA)->bottomTrigger, (KeyBottomTrigger{true, 10}));
     EXPECT_EQ(model.Key(kB)->bottomTrigger, KeyBottomTrigger{});
-
-    model.SetDeadZoneState(false);
-    EXPECT_EQ(model.GetKeyPerfInfo(kC)->deadzoneState, 0);
-    EXPECT_EQ(model.GetKeyPerfInfo(kC)->pressDeadzone, 6);
 }
 
 TEST(KeyboardModelLive, TravelCalibrationAndKeyTestMarks)
 {
     KeyboardModel model;
     AddRow(model);
-    EXPECT_TRUE(model.SetKeyActuation(kB, 123));
-    EXPECT_FALSE(model.SetKeyActuation(0x99, 1));
+    EXPECT_TRUE(model.SetLiveTravel(kB, 123));
+    EXPECT_FALSE(model.SetLiveTravel(0x99, 1));
     EXPECT_EQ(model.Key(kB)->liveTravel, 123);
     EXPECT_EQ(model.GetKeyPerfInfo(kB)->actuation, 75); // live travel is not the actuation point
 
@@ -238,7 +208,7 @@ TEST(KeyboardModelLock, AReaderNeverSeesHalfALayoutWhileTheWorkerReloadsIt)
             model.ClearItem();
             AddRow(model);
             model.LeaveCriSec();
-            model.SetKeyActuation(kB, round);
+            model.SetLiveTravel(kB, round);
         }
     });
     int partial = 0;

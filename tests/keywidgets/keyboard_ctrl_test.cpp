@@ -400,7 +400,7 @@ TEST_F(KeyboardCtrlTest, PollsOnlyWhileChangesComeAndOnlyOnScreen)
 
     // A change on the worker's thread wakes it.
     int before = paints.count;
-    std::thread([this] { m_ctrl->Model().SetKeyActuation(kKeyA, 120); }).join();
+    std::thread([this] { m_ctrl->Model().SetLiveTravel(kKeyA, 120); }).join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 1000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_ctrl->IsPolling(); }, 1000)) << "quiet again";
 
@@ -418,7 +418,7 @@ TEST_F(KeyboardCtrlTest, PollsOnlyWhileChangesComeAndOnlyOnScreen)
     // Minimised is off screen too.
     m_dialog.showMinimized();
     QCoreApplication::processEvents();
-    std::thread([this] { m_ctrl->Model().SetKeyActuation(kKeyA, 0); }).join();
+    std::thread([this] { m_ctrl->Model().SetLiveTravel(kKeyA, 0); }).join();
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_ctrl->IsPolling()) << "minimised";
     m_ctrl->removeEventFilter(&paints);
@@ -451,15 +451,15 @@ TEST_F(KeyboardCtrlTest, LiveChangesRepaintExactlyTheChangedKeys)
         std::vector<int> changedKeys;
     };
     const Change changes[] = {
-        {"live travel of one key", [](KeyboardModel& m) { m.SetKeyActuation(kKeyA, 250); }, {kKeyA}},
+        {"live travel of one key", [](KeyboardModel& m) { m.SetLiveTravel(kKeyA, 250); }, {kKeyA}},
         {"a label",
          [](KeyboardModel& m) { m.SetKeyItemInfo(kKeySpace, QStringLiteral("Fn"), 12); },
          {kKeySpace}},
         {"two keys in one lock",
          [](KeyboardModel& m) {
              m.EnterCriSec();
-             m.SetKeyActuation(kKeyA, 0);
-             m.SetKeyActuation(kKeyB, 300);
+             m.SetLiveTravel(kKeyA, 0);
+             m.SetLiveTravel(kKeyB, 300);
              m.LeaveCriSec();
          },
          {kKeyA, kKeyB}},

@@ -77,10 +77,12 @@ void ShowPerformance(KeyboardCtrl& picture)
     picture.SetSelectionMode(SelectionMode::Multiple);
     for (const int key : {0x1A, 0x04, 0x16, 0x07}) {
         picture.SetKeySelected(key, true);
-        picture.SetKeyActuation(key, key == 0x1A ? 320 : 120); // live travel
+        picture.SetLiveTravel(key, key == 0x1A ? 320 : 120); // live travel
+        KeyPerfInfo perf;
+        perf.actuation = 40;
+        perf.keyMode = 1;
+        picture.SetKeyPerfInfo(key, perf);
     }
-    picture.SetKeyActuation(40);
-    picture.SetKeyRapidTrigger(1, 5, 5);
 }
 
 void RenderModels(const QString& folder)
@@ -170,7 +172,7 @@ void MeasurePaint()
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kRounds; ++i) {
-        picture.SetKeyActuation(0x1A, i * 8); // a live travel change, as the worker makes it
+        picture.SetLiveTravel(0x1A, i * 8); // a live travel change, as the worker makes it
         picture.render(&image);
     }
     std::printf("full paint of vx20_ultra at %dx%d: %.2f ms per frame\n", picture.width(), picture.height(),
@@ -179,7 +181,7 @@ void MeasurePaint()
     timer.restart();
     PictureSnapshot shown = TakeSnapshot(picture.Model());
     for (int i = 0; i < kRounds; ++i) {
-        picture.SetKeyActuation(0x1A, 400 - i * 8);
+        picture.SetLiveTravel(0x1A, 400 - i * 8);
         PictureSnapshot now = TakeSnapshot(picture.Model());
         const QRegion changed = ChangedRegion(shown, now, QRectF(picture.rect()));
         picture.render(&image, QPoint(), changed);

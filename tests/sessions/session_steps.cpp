@@ -11,6 +11,7 @@
 #include "features/lighting/light_page_rules.h"
 #include "features/lighting/light_rows.h"
 #include "features/lighting/lighting_tasks.h"
+#include "features/performance/key_perf_edits.h"
 #include "features/performance/perf_page_rules.h"
 #include "features/performance/perf_presets.h"
 #include "features/performance/performance_tasks.h"
@@ -291,20 +292,25 @@ void RunStep(SessionRig& rig, const SessionStep& step)
             }
         }
     } else if (k == "perf") {
-        // As the performance page: the stored rows on its picture, the key's values changed,
-        // every row copied back, the table sent to the bank the keyboard last reported.
+        // As the performance page: the key's stored values changed and shown on its picture,
+        // the table sent to the bank the keyboard last reported.
+        const bool changed =
+            ChangeKeyPerf(rig.db, profile, std::vector<int>{v[0]},
+                          perf_change::PairKey(v[2] > 0 ? 1 : 0, v[1], std::max(1, v[2]), std::max(1, v[3])));
         LoadRowsIntoPicture(rig.db, profile, rig.performancePicture);
-        rig.performancePicture.SetKeyPerfInfo(v[0], v[2] > 0 ? 1 : 0, v[1], std::max(1, v[2]), std::max(1, v[3]), 0);
-        if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
+        if (changed)
             rig.QueueTask(Task(PerformanceTask::SendKeyPerformance,
                                TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
     } else if (k == "perfpreset") {
         // The performance page's preset box: every key of the picture set to the preset.
         if (const PerfPreset* preset = FindPerfPreset(v[0])) {
+            const bool changed = ChangeKeyPerf(
+                rig.db, profile, std::nullopt,
+                perf_change::Both(
+                    perf_change::ModeAndTravel(preset->mode, preset->actuation, preset->press, preset->release),
+                    perf_change::DeadZones(0, 0, false)));
             LoadRowsIntoPicture(rig.db, profile, rig.performancePicture);
-            rig.performancePicture.SetKeyPerfInfo(preset->mode, preset->actuation, preset->press, preset->release, 0,
-                                                  0, 0);
-            if (SyncRowsFromPicture(rig.db, profile, rig.performancePicture))
+            if (changed)
                 rig.QueueTask(Task(PerformanceTask::SendKeyPerformance,
                                    TaskArgs{profile, 0, 0, rig.performance.state.currentBank.load()}));
         }

@@ -91,7 +91,7 @@ void AdvancedKeyAssigner::AssignPair(int profile, int layer, const AdvancedKeyRe
         row.macroDesc = AdvancedKindLabel(record.macroType);
         rows.push_back(row);
         if (m_context.setPerformance)
-            m_context.setPerformance({keyCode, modeByte, record.reserved, record.key2Value & kHalfMask,
+            m_context.setPerformance({profile, keyCode, modeByte, record.reserved, record.key2Value & kHalfMask,
                                       (record.key2Value >> kHalfBits) & kHalfMask});
     };
     // A key the one-key switch leaves out plays as itself.

@@ -18,6 +18,7 @@ class AdvancedTableFlags;
 // sensitivity (fiftieths of a millimetre).
 struct PairKeyPerformance
 {
+    int profile = 0;
     int keyCode = 0;
     int mode = 0;
     int actuation = 0;

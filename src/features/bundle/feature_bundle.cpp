@@ -3,7 +3,8 @@
 
 #include "device/model_table.h"
 #include "features/macros/macro_tasks.h"
-#include "features/performance/perf_page_rules.h"
+#include "features/performance/key_perf_edits.h"
+#include "features/performance/performance_views.h"
 #include "features/performance/performance_tasks.h"
 #include "features/worker/worker_features.h"
 #include "store/keyboard_db.h"
@@ -87,15 +88,18 @@ bool FeatureBundle::ResetStore()
 
 void FeatureBundle::SetPairKeyPerformance(const PairKeyPerformance& values)
 {
-    context.pictures.performance.SetKeyPerfInfo(values.keyCode, values.mode, values.actuation, values.press,
-                                                values.release, 0);
+    ChangeKeyPerf(context.db, values.profile, std::vector<int>{values.keyCode},
+                  perf_change::PairKey(values.mode, values.actuation, values.press, values.release));
 }
 
 void FeatureBundle::SyncPairKeyPerformance(int profile)
 {
-    if (SyncRowsFromPicture(context.db, profile, context.pictures.performance))
-        context.queueTask(
-            Task(PerformanceTask::SendKeyPerformance, TaskArgs{profile, 0, 0, performance.state.currentBank.load()}));
+    if (profile <= 0 || context.db.CountKeyPerf(profile) <= 0)
+        return;
+    // The performance page shows the pair keys' new values.
+    performance.context.views.ReloadPage();
+    context.queueTask(
+        Task(PerformanceTask::SendKeyPerformance, TaskArgs{profile, 0, 0, performance.state.currentBank.load()}));
 }
 
 } // namespace kx

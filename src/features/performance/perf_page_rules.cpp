@@ -16,11 +16,6 @@ KeyPerfInfo InfoOfRow(const KeyPerfRecord& row)
     return info;
 }
 
-void TakeInfo(const KeyPerfInfo& info, KeyPerfRecord& row)
-{
-    PerfValues(row) = PerfValues(info);
-}
-
 } // namespace
 
 RapidTriggerChoice ChooseRapidTrigger(bool rapidTrigger, bool continuous, bool separate, int single, int press,
@@ -60,22 +55,6 @@ int LoadRowsIntoPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& pictu
         shown += picture.SetKeyPerfInfo(row.keyCode, InfoOfRow(ClampedRow(row))) ? 1 : 0;
     picture.LeaveCriSec();
     return shown;
-}
-
-bool SyncRowsFromPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& picture)
-{
-    std::vector<KeyPerfRecord> rows;
-    if (profile <= 0 || keyPerf.ListKeyPerf(profile, rows) <= 0)
-        return false;
-    picture.EnterCriSec();
-    for (KeyPerfRecord& row : rows) {
-        if (const auto info = picture.GetKeyPerfInfo(row.keyCode)) {
-            TakeInfo(*info, row);
-            row = ClampedRow(row);
-        }
-    }
-    picture.LeaveCriSec();
-    return keyPerf.UpdateKeyPerf(rows);
 }
 
 } // namespace kx

@@ -1,6 +1,6 @@
 // The rules of the performance page that need no widgets: which rapid-trigger values the
-// switches and sliders give, what the page shows for a clicked key, and the copies between the
-// keyboard picture's values and the store.
+// switches and sliders give, what the page shows for a clicked key, and the store's values shown
+// on the keyboard picture.
 #pragma once
 
 #include "keyboard/key_item.h"
@@ -43,8 +43,5 @@ KeyShown ShownForKey(const KeyPerfInfo& perf);
 // Puts every stored row of the profile into the picture, clamped to the value ranges; returns
 // the number of keys shown.
 int LoadRowsIntoPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& picture);
-// Copies every key's values from the picture into the profile's existing rows in one batch
-// (clamped), under the picture's lock. Returns false when the profile has no rows.
-bool SyncRowsFromPicture(KeyPerfStore& keyPerf, int profile, KeyboardModel& picture);
 
 } // namespace kx

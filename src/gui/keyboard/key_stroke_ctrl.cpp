@@ -81,7 +81,7 @@ void KeyStrokeCtrl::SetBottomrapidtriggerMode(bool on)
     update();
 }
 
-void KeyStrokeCtrl::SetKeyActuation(int travel)
+void KeyStrokeCtrl::SetLiveTravel(int travel)
 {
     m_liveTravel = std::clamp(travel, 0, kFullLiveTravel);
     // Reports may come faster than the screen; one queued repaint takes the latest value.

@@ -44,7 +44,7 @@ public:
     bool LiveTravelShown() const { return m_liveShown; }
     void SetBottomrapidtriggerMode(bool on);
     // The live travel, 0 .. 40. Safe from any thread: the value is kept and a repaint queued.
-    void SetKeyActuation(int travel);
+    void SetLiveTravel(int travel);
     int LiveTravel() const { return m_liveTravel.load(); }
     // How many repaints the live travel asked for (benchmarks and tests).
     int LiveRepaints() const { return m_liveRepaints; }

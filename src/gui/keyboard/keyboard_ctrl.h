@@ -82,33 +82,11 @@ public:
     {
         return m_model->SetKeyPerfInfo(keyCode, perf);
     }
-    bool SetKeyPerfInfo(int keyCode, int mode, int actuation, int press, int release, int deadzoneState)
-    {
-        return m_model->SetKeyPerfInfo(keyCode, mode, actuation, press, release, deadzoneState);
-    }
-    void SetKeyPerfInfo(int mode, int actuation, int press, int release)
-    {
-        m_model->SetKeyPerfInfo(mode, actuation, press, release);
-    }
-    void SetKeyPerfInfo(int mode, int actuation, int press, int release, int deadzoneState, int top,
-                        int bottom)
-    {
-        m_model->SetKeyPerfInfo(mode, actuation, press, release, deadzoneState, top, bottom);
-    }
     std::optional<KeyPerfInfo> GetKeyPerfInfo(int keyCode) const { return m_model->GetKeyPerfInfo(keyCode); }
-    void SetKeyRapidTrigger(int mode, int press, int release)
-    {
-        m_model->SetKeyRapidTrigger(mode, press, release);
-    }
-    void SetKeyActuation(int actuation) { m_model->SetKeyActuation(actuation); }
-    void SetDeadZoneValue(int top, int bottom, bool on) { m_model->SetDeadZoneValue(top, bottom, on); }
-    void SetDeadZoneState(bool on) { m_model->SetDeadZoneState(on); }
-    void SetKeySwitchType(int switchType) { m_model->SetKeySwitchType(switchType); }
     void SetBottomrapidtrigger(bool on, int value) { m_model->SetBottomrapidtrigger(on, value); }
-    void SetKeyPerfSwitchType(int switchType) { m_model->SetKeyPerfSwitchType(switchType); }
 
     // --- live travel and calibration ---
-    bool SetKeyActuation(int keyCode, int travel) { return m_model->SetKeyActuation(keyCode, travel); }
+    bool SetLiveTravel(int keyCode, int travel) { return m_model->SetLiveTravel(keyCode, travel); }
     bool SetKeyCalibration(int keyCode, int travel, int status, int digits, int boundSpan)
     {
         return m_model->SetKeyCalibration(keyCode, travel, status, digits, boundSpan);

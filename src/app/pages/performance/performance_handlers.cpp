@@ -6,6 +6,7 @@
 #include "features/performance/perf_precision.h"
 #include "features/performance/perf_presets.h"
 #include "features/performance/performance_logic.h"
+#include "features/performance/key_perf_edits.h"
 #include "features/performance/performance_tasks.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/keyboard/key_stroke_ctrl.h"
@@ -190,11 +191,12 @@ void PerformancePage::OnGauge(int code)
     if (!MayAct(Refusal::Box))
         return;
     const int actuation = m_gauge->CurKeyActuation();
-    m_picture->SetKeyActuation(actuation);
     Store(perf_key::kActuation, actuation);
     Store(perf_key::kDeadZoneTop, m_gauge->TopDeadzone());
     Store(perf_key::kDeadZoneBottom, m_gauge->BottomDeadzone());
-    m_picture->SetDeadZoneValue(m_gauge->TopDeadzone(), m_gauge->BottomDeadzone(), m_deadZone->GetCheck());
+    ChangeSelectedKeys(perf_change::Both(
+        perf_change::Actuation(actuation),
+        perf_change::DeadZones(m_gauge->TopDeadzone(), m_gauge->BottomDeadzone(), m_deadZone->GetCheck())));
     if (code == kNotifyActivated)
         ApplyRapidTrigger();
 }
@@ -265,12 +267,12 @@ void PerformancePage::OnBottomSwitch(bool on)
     m_gauge->SetBottomrapidtriggerMode(on);
     if (on) {
         m_picture->SetBottomrapidtrigger(true, kBottomRapidTriggerValue);
-        m_picture->SetKeyActuation(m_gauge->CurKeyActuation());
+        ChangeSelectedKeys(perf_change::Actuation(m_gauge->CurKeyActuation()));
     } else {
         m_picture->SetBottomrapidtrigger(false, 0);
     }
     QueueDeviceOptions();
-    SyncKeyPerformance();
+    SendKeyPerformance();
 }
 
 void PerformancePage::OnDeadZoneSwitch(bool on)
@@ -291,9 +293,8 @@ void PerformancePage::OnDeadZoneSwitch(bool on)
     }
     m_gauge->ShowDeadZone(on);
     // The selected keys take the dead zones the gauge now shows, so what is sent is what is seen.
-    m_picture->SetDeadZoneValue(m_gauge->TopDeadzone(), m_gauge->BottomDeadzone(), on);
-    m_picture->SetDeadZoneState(on);
-    m_picture->SetKeyActuation(m_gauge->CurKeyActuation());
+    ChangeSelectedKeys(perf_change::Both(perf_change::DeadZones(m_gauge->TopDeadzone(), m_gauge->BottomDeadzone(), on),
+                                         perf_change::Actuation(m_gauge->CurKeyActuation())));
     Store(perf_key::kActuation, m_gauge->CurKeyActuation());
     ApplyRapidTrigger();
 }
@@ -303,7 +304,7 @@ void PerformancePage::OnSwitchType()
     const int type = m_switchTypeBox->GetItemData(m_switchTypeBox->GetCurSel());
     const GaugeTravel travel = GaugeTravelForSwitchType(type);
     m_gauge->SetKeyStrokeInfo(travel.kind, travel.length);
-    m_picture->SetKeySwitchType(type);
+    ChangeSelectedKeys(perf_change::SwitchType(type));
     Store(perf_key::kSwitchType, type);
     if (m_deadZone->GetCheck())
         OnDeadZoneSwitch(true);
@@ -312,14 +313,14 @@ void PerformancePage::OnSwitchType()
 
 void PerformancePage::OnResetSwitchType()
 {
-    m_picture->SetKeyPerfSwitchType(kSwitchTypeAfterReset);
+    ChangeAllKeys(perf_change::SwitchType(kSwitchTypeAfterReset));
     m_gauge->SetKeyStrokeInfo(kSwitchTypeAfterReset, kResetSwitchTravel);
-    SyncKeyPerformance();
+    SendKeyPerformance();
 }
 
 void PerformancePage::OnResetPerformance()
 {
-    m_picture->SetKeyPerfInfo(kDefaultMode, kDefaultActuation, kDefaultSensitivity, kDefaultSensitivity);
+    ChangeAllKeys(perf_change::ModeAndTravel(kDefaultMode, kDefaultActuation, kDefaultSensitivity, kDefaultSensitivity));
     m_gauge->SetCurKeyActuation(kDefaultActuation);
     Store(perf_key::kRapidTriggerMode, QStringLiteral("1"));
     m_rapidTrigger->SetCheck(true);
@@ -328,15 +329,14 @@ void PerformancePage::OnResetPerformance()
     m_picture->ResetAllItemCheck(true);
     ShowKey(m_picture->GetSelectKey());
     m_picture->ResetAllItemCheck(false);
-    SyncKeyPerformance();
+    SendKeyPerformance();
 }
 
 void PerformancePage::OnQuickActuation()
 {
-    // Every key at the shallow point; it goes to the keyboard with the next change that syncs.
-    m_picture->ResetAllItemCheck(true);
+    // Every key at the shallow point; it goes to the keyboard with the next change that sends.
     m_gauge->SetCurKeyActuation(kQuickActuationValue);
-    m_picture->SetKeyActuation(kQuickActuationValue);
+    ChangeAllKeys(perf_change::Actuation(kQuickActuationValue));
     m_picture->ResetAllItemCheck(false);
     Store(perf_key::kActuation, kQuickActuationValue);
 }
@@ -358,14 +358,16 @@ void PerformancePage::OnPreset(int index)
     m_bottom->SetCheck(false);
     Store(perf_key::kContinuousMode, QStringLiteral("0"));
     Store(perf_key::kBottomMode, QStringLiteral("0"));
-    m_picture->SetKeyPerfInfo(preset->mode, preset->actuation, preset->press, preset->release, 0, 0, 0);
+    ChangeAllKeys(perf_change::Both(
+        perf_change::ModeAndTravel(preset->mode, preset->actuation, preset->press, preset->release),
+        perf_change::DeadZones(0, 0, false)));
     m_gauge->SetCurKeyActuation(preset->actuation);
     m_rapidTrigger->SetCheck(preset->mode == 1);
     Store(perf_key::kRapidTriggerMode, preset->mode == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     Store(perf_key::kActuation, preset->actuation);
     Store(perf_key::kPress, preset->press);
     Store(perf_key::kRelease, preset->release);
-    SyncKeyPerformance();
+    SendKeyPerformance();
     Reload();
 }
 
@@ -383,14 +385,34 @@ void PerformancePage::ApplyRapidTrigger()
     const RapidTriggerChoice choice =
         ChooseRapidTrigger(m_rapidTrigger->GetCheck(), m_continuous->GetCheck(), m_separate->GetCheck(),
                            m_sensitivity->GetPos(), m_press->GetPos(), m_release->GetPos());
-    m_picture->SetKeyRapidTrigger(choice.mode, choice.press, choice.release);
-    SyncKeyPerformance();
+    ChangeSelectedKeys(perf_change::RapidTrigger(choice.mode, choice.press, choice.release));
+    SendKeyPerformance();
 }
 
-void PerformancePage::SyncKeyPerformance()
+void PerformancePage::ChangeSelectedKeys(const PerfChange& change)
+{
+    if (m_pictureModel != nullptr)
+        ChangeStoredKeys(m_pictureModel->SelectedKeys(), change);
+}
+
+void PerformancePage::ChangeAllKeys(const PerfChange& change)
+{
+    ChangeStoredKeys(std::nullopt, change);
+}
+
+void PerformancePage::ChangeStoredKeys(const std::optional<std::vector<int>>& keyCodes, const PerfChange& change)
+{
+    if (m_logic == nullptr || m_pictureModel == nullptr)
+        return;
+    // The rows are where the values live; the picture shows them again.
+    if (ChangeKeyPerf(m_logic->context.store.keyPerf, PageProfile(), keyCodes, change))
+        LoadRowsIntoPicture(m_logic->context.store.keyPerf, PageProfile(), *m_pictureModel);
+}
+
+void PerformancePage::SendKeyPerformance()
 {
     const int profile = PageProfile();
-    if (m_pictureModel == nullptr || !SyncRowsFromPicture(m_logic->context.store.keyPerf, profile, *m_pictureModel))
+    if (m_logic == nullptr || profile <= 0 || m_logic->context.store.keyPerf.CountKeyPerf(profile) <= 0)
         return;
     m_picture->UpdateControl();
     // The rows hold the bank the keyboard last reported; the task writes that bank only.

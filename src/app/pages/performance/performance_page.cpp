@@ -319,7 +319,7 @@ void PerformancePage::SelectStoredOptions()
 void PerformancePage::ShowTravel(int, int travel)
 {
     if (m_gauge != nullptr)
-        m_gauge->SetKeyActuation(travel);
+        m_gauge->SetLiveTravel(travel);
 }
 
 void PerformancePage::OnEnter()

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "app/pages/shell_page.h"
+#include "features/performance/key_perf_edits.h"
 #include "features/performance/perf_page_rules.h"
 #include "keyboard/keyboard_model.h"
 
 #include <QRect>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace kx {
 
@@ -97,7 +100,12 @@ private:
     bool MayAct(Refusal refusal);
     void SetNotice(const QString& text);
     void ApplyRapidTrigger();
-    void SyncKeyPerformance();
+    // The selected keys' (or every key's) stored values changed, and shown on the picture.
+    void ChangeSelectedKeys(const PerfChange& change);
+    void ChangeAllKeys(const PerfChange& change);
+    void ChangeStoredKeys(const std::optional<std::vector<int>>& keyCodes, const PerfChange& change);
+    // The page profile's table goes to the keyboard.
+    void SendKeyPerformance();
     void QueueDeviceOptions();
     void ShowRapidTriggerControls(bool shown, bool separate);
     void ShowSliderLabel(int sliderId);

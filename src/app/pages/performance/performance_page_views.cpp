@@ -25,7 +25,7 @@ void PerformancePageViews::ReloadPage()
 
 void PerformancePageViews::ShowTravel(int keyCode, int travel)
 {
-    m_picture.SetKeyActuation(keyCode, travel);
+    m_picture.SetLiveTravel(keyCode, travel);
     // The gauge keeps the latest value and queues its own repaint, so a stream of reports never
     // piles up calls on the UI thread.
     if (PerformancePage* page = m_page.load())
