@@ -1,6 +1,7 @@
-// HTTP GET of version files and update packages, on libcurl. Runs on the device worker; the
-// system's proxy settings come from the usual environment variables (http_proxy, https_proxy,
-// no_proxy), and every transfer has limits so a dead network cannot hold the worker.
+// HTTP GET of version files and update packages, on libcurl in a module of its own loaded on the
+// first transfer (curl_transfer.cpp). Runs on the device worker; the system's proxy settings come
+// from the usual environment variables (http_proxy, https_proxy, no_proxy), and every transfer
+// has limits so a dead network cannot hold the worker.
 #pragma once
 
 #include <QString>

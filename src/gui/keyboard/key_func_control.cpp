@@ -204,8 +204,9 @@ void KeyFuncControl::paintEvent(QPaintEvent*)
     if (!geometry.IsValid())
         return;
     const double air = std::max(1.0, geometry.Scale() * 0.12);
-    // The board repaints whole (hover, a keyboard's arrival): its keycaps come from sprites.
-    const bool useSprites = KeySprites::Suits(painter);
+    // The board repaints whole (hover, a keyboard's arrival): its keycaps come from sprites. Drawn
+    // while hidden (a grab of a page not on show) it paints them shape by shape and keeps none.
+    const bool useSprites = isVisible() && KeySprites::Suits(painter);
     for (const ChooserKey& key : ChooserKeys()) {
         const QRectF rect = geometry.ToWidget(key.rect).adjusted(air, air, -air, -air);
         KeySpriteLook look{rect, ChooserLegend(key.keyCode)};

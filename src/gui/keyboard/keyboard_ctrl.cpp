@@ -177,7 +177,9 @@ void KeyboardCtrl::paintEvent(QPaintEvent* event)
     const bool whole = event->region().boundingRect() == rect();
     const QRegion region = whole ? QRegion() : event->region();
     QPainter painter(this);
-    PaintKeyboardPicture(painter, snapshot, area, m_dropIndex, region, &m_keySprites);
+    // Drawn while hidden (a grab of a page not on show), the keys are painted shape by shape:
+    // a picture off screen keeps no key pictures.
+    PaintKeyboardPicture(painter, snapshot, area, m_dropIndex, region, isVisible() ? &m_keySprites : nullptr);
     if (m_shownValid || whole)
         m_shownValid = TakePaintedKeys(m_shown, snapshot, area, region);
     // What this paint did not reach (more keys changed than one paint takes, or the system asked

@@ -89,6 +89,12 @@ QPixmap Manager::SkinPixmap(const QString& name, const QSize& size, qreal device
     return drawn;
 }
 
+QPixmap Manager::DrawSkinPixmap(const QString& name, const QSize& size, qreal devicePixelRatio)
+{
+    const QString path = SkinFile(name);
+    return path.isEmpty() ? QPixmap() : DrawSkinImage(path, size, devicePixelRatio);
+}
+
 static QPixmap DrawSkinImage(const QString& path, const QSize& size, qreal devicePixelRatio)
 {
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {

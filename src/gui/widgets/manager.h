@@ -26,6 +26,9 @@ public:
     // The image at the given size in device-independent pixels, rendered for the screen's pixel
     // ratio; a null pixmap when the skin has no such image.
     static QPixmap SkinPixmap(const QString& name, const QSize& size = {}, qreal devicePixelRatio = 1.0);
+    // The same image drawn anew and kept by no cache, for a caller that keeps it only while it
+    // needs it.
+    static QPixmap DrawSkinPixmap(const QString& name, const QSize& size, qreal devicePixelRatio);
 
     // Factor from the window's design units (the 1600 x 970 frame) to device-independent pixels.
     static double GetUiScale();

@@ -27,11 +27,35 @@ void MPicture::SetImage(const QString& skinFile)
     update();
 }
 
+const QPixmap& MPicture::Drawing()
+{
+    const DrawnFor wanted{m_image, m_fallback, size(), devicePixelRatioF()};
+    if (m_drawing.isNull() || wanted != m_drawnFor) {
+        m_drawing = Manager::DrawSkinPixmap(m_image, size(), devicePixelRatioF());
+        if (m_drawing.isNull())
+            m_drawing = Manager::DrawSkinPixmap(m_fallback, size(), devicePixelRatioF());
+        m_drawnFor = wanted;
+    }
+    return m_drawing;
+}
+
+void MPicture::LetDrawingGo()
+{
+    m_drawing = QPixmap();
+}
+
+void MPicture::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    LetDrawingGo();
+}
+
 void MPicture::paintEvent(QPaintEvent*)
 {
-    QPixmap image = Manager::SkinPixmap(m_image, size(), devicePixelRatioF());
-    if (image.isNull())
-        image = Manager::SkinPixmap(m_fallback, size(), devicePixelRatioF());
+    const QPixmap image = Drawing();
+    // Drawn while hidden (a grab of a page not on show): nothing is kept for later.
+    if (!isVisible())
+        LetDrawingGo();
     if (image.isNull())
         return;
     QPainter painter(this);

@@ -4,6 +4,7 @@
 
 #include "gui/widgets/m_control.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class QMovie;
@@ -29,10 +30,30 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // What a drawing was made for.
+    struct DrawnFor
+    {
+        QString image;
+        QString fallback;
+        QSize size;
+        qreal ratio = 0;
+        bool operator==(const DrawnFor& other) const = default;
+    };
+
+    // The image (else the fallback) drawn at the widget's size; drawn again when any of those
+    // changed.
+    const QPixmap& Drawing();
+    void LetDrawingGo();
+
     QString m_image;
     QString m_fallback;
+    // A picture keeps its drawing while it is shown and lets it go when hidden: the home view's
+    // picture (over a megabyte) would otherwise stay in the shared image cache all session.
+    QPixmap m_drawing;
+    DrawnFor m_drawnFor;
 };
 
 // An animation: plays the skin's animated image when there is one, else a spinning arc.

@@ -25,8 +25,8 @@ QString Rgb(const QColor& colour)
 
 QStringList FontFamilies()
 {
-    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("Noto Sans CJK JP"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
+    return {QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans Serif")};
 }
 
 QFont Font(int designPixelSize, bool bold)

@@ -21,7 +21,9 @@ inline const QColor kAccent{0x22, 0xd3, 0xee};
 inline const QColor kAccentText{0x06, 0x1a, 0x20};
 inline const QColor kDanger{0xef, 0x44, 0x5a};
 
-// Font families tried in order; the CJK families carry Chinese and Japanese glyphs.
+// Font families tried in order. Latin text takes a Latin font; the CJK families follow and carry
+// only the Chinese and Japanese glyphs the Latin ones lack: a CJK font drawing Latin text costs
+// a few megabytes of its tables in every window that shows any text.
 QStringList FontFamilies();
 // The program font at a design pixel size (scaled by the user-interface scale).
 QFont Font(int designPixelSize, bool bold = false);
