@@ -197,14 +197,8 @@ void DeviceDiscovery::UpdateDeviceViews()
                 m_hooks.loadLayout(*row);
             }
         }
-        if (m_hooks.refillSwitchTypes) {
-            m_hooks.refillSwitchTypes(model.modelId);
-        }
         const int kind = m_link.CurrentConnectionKind();
         m_state.connectionKind = kind;
-        if (m_hooks.refillMusicEffects) {
-            m_hooks.refillMusicEffects();
-        }
         if (kind != 1 && kind != 2) {
             m_state.keyboardConnected = true;
             Post([](DeviceViews& v) { v.SetStatusText(kStatusTextKeyboardFound); });
@@ -219,8 +213,8 @@ void DeviceDiscovery::UpdateDeviceViews()
     }
     Post([](DeviceViews& v) { v.ShowHomeView(); });
     m_state.connectionKind = -1;
-    if (m_hooks.closeAdvancedKeyEditor) {
-        m_hooks.closeAdvancedKeyEditor();
+    if (m_hooks.noKeyboardLeft) {
+        m_hooks.noKeyboardLeft();
     }
     Post([](DeviceViews& v) { v.SetStatusText(kStatusTextNoKeyboard); });
     if (m_link.LastScanAccessDenied()) {

@@ -20,17 +20,14 @@ class TaskQueue;
 class UiDispatcher;
 struct DeviceState;
 
-// Work of later features that joins the view update; each runs on the worker thread.
+// What the program does when discovery changes the keyboard in use; each runs on the worker
+// thread.
 struct DiscoveryHooks
 {
     // A model became current: load its layout and choose its switch precision record.
     std::function<void(const ModelRecord&)> loadLayout;
-    // Refill the performance page's switch-type selector (see SwitchTypeItemForModel).
-    std::function<void(int modelId)> refillSwitchTypes;
-    // Refill the music-lighting foreground-effect selector.
-    std::function<void()> refillMusicEffects;
-    // No keyboard is left: close the advanced-key editor when it is open.
-    std::function<void()> closeAdvancedKeyEditor;
+    // No keyboard is left.
+    std::function<void()> noKeyboardLeft;
 };
 
 class DeviceDiscovery

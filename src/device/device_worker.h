@@ -58,7 +58,7 @@ public:
 
     // Work of later features.
     void SetStartupExtra(Operation prepareAudioCapture);
-    // Idle work that runs whenever a keyboard is there, even hidden in the tray (music lighting).
+    // Idle work that runs whenever a keyboard is there, even hidden in the tray.
     void SetIdleAlways(Operation work);
     void SetIdleLiveColours(Operation readLiveColours);
     // reportsQuiet: true while the tick has nothing to do until the keyboard sends a report; the

@@ -23,6 +23,9 @@ for path in usr/bin/kelvaronix usr/bin/kelvaronix-cli usr/share/kelvaronix/confi
             usr/lib/udev/rules.d/70-kelvaronix.rules; do
   [ -e "$scratch/root/$path" ] || { echo "missing from the package: $path"; exit 1; }
 done
+# The HTTP module the update check loads, in the library folder beside the program.
+find "$scratch/root/usr/lib" -path '*/kelvaronix/kx_http_curl.so' | grep -q . ||
+  { echo "missing from the package: the HTTP module kx_http_curl.so"; exit 1; }
 
 export ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
 "$scratch/root/usr/bin/kelvaronix" --version

@@ -119,11 +119,11 @@ const std::vector<FeatureEntry>& FeatureList()
         {nullptr, page_item::kCustomKeys, CustomKeyPageOver},
         // Switch performance and the device options, with the live-report poll.
         {nullptr, page_item::kPerformance, PerformancePageOver},
-        // The settings page's factory reset makes the settings file anew before task 12.
+        // The settings page's factory reset makes the settings file anew before the keyboard's reset (task 12).
         {nullptr, page_item::kSettings, SettingsPageOver},
         // Light modes, per-key colours and their schemes, with the live colour mirror.
         {nullptr, page_item::kLighting, LightingPageOver},
-        // Macros: the table on the keyboard (task 8 and applying a profile), the macro page.
+        // Macros: the table on the keyboard (sending the macro table, task 8, and applying a profile), the macro page.
         {nullptr, page_item::kMacros, MacroPageOver},
         // Music lighting: the capture and the Visualizer, streaming key colours while the mode
         // is on; its controls sit on the lighting page.

@@ -396,7 +396,7 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
             p.openRgb.OfferKeyboard();
         });
     };
-    discoveryHooks.closeAdvancedKeyEditor = [&p] {
+    discoveryHooks.noKeyboardLeft = [&p] {
         p.dispatcher.Post([&p] {
             p.keyboardRead = false;
             p.busService.TellKeyboard(false);
