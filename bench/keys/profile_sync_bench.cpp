@@ -17,7 +17,6 @@
 #include "features/keys/key_page_views.h"
 #include "features/keys/key_table_device.h"
 #include "features/keys/keys_feature.h"
-#include "features/performance/performance_tasks.h"
 #include "features/profiles/profile_list.h"
 #include "features/profiles/profile_loader.h"
 #include "features/profiles/profile_views.h"
@@ -79,7 +78,8 @@ public:
 };
 
 // The last step of each measured task tells the bench it is done: the device options written
-// back at the end of task 5, the performance table at the end of task 6.
+// back at the end of reading the keyboard (task 5), the performance table at the end of applying a
+// profile (task 6).
 class FinishLine final : public Feature
 {
 public:
@@ -87,7 +87,7 @@ public:
     const char* Name() const override { return "finish line"; }
     void Register(FeatureRegistrar& registrar) override
     {
-        registrar.KeyboardTask(PerformanceTask::SendDeviceOptions, [this](const TaskArgs&) {
+        registrar.ReadStep(read_step::kWriteBackDeviceOptions, [this](ReadScope) {
             m_finish();
             return TaskResult::Done();
         });
