@@ -183,6 +183,19 @@ TEST_F(PerformancePageTest, SeparateSensitivitiesContinuousModeAndPresets)
     EXPECT_EQ(KeyboardEntry(0, kKeyW), (Bytes{0xA3, 0x00, 0x59, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
+TEST_F(PerformancePageTest, QuickActuationPutsEveryKeyAtTheShallowPointOnTheKeyboardAtOnce)
+{
+    Select({kKeyW});
+    Release(kQuickActuation, 0);
+    RunPerformanceTasks();
+    for (const int key : {kKeyQ, kKeyW}) {
+        EXPECT_EQ(Row(key).keyActuation, 26);
+        EXPECT_EQ(picture.Key(key)->perf.actuation, 26);
+        EXPECT_EQ(KeyboardEntry(0, key)[2], 0x19) << "the keyboard holds what the store says";
+    }
+    EXPECT_TRUE(picture.SelectedKeys().empty()) << "every key is deselected";
+}
+
 TEST_F(PerformancePageTest, DeadZonesReachTheSelectedKeys)
 {
     Select({kKeyA});

@@ -334,11 +334,13 @@ void PerformancePage::OnResetPerformance()
 
 void PerformancePage::OnQuickActuation()
 {
-    // Every key at the shallow point; it goes to the keyboard with the next change that sends.
+    // Every key at the shallow point. The rows hold it at once, so it goes to the keyboard at
+    // once too: a keyboard read back (a replug) before another change would otherwise lose it.
     m_gauge->SetCurKeyActuation(kQuickActuationValue);
     ChangeAllKeys(perf_change::Actuation(kQuickActuationValue));
     m_picture->ResetAllItemCheck(false);
     Store(perf_key::kActuation, kQuickActuationValue);
+    SendKeyPerformance();
 }
 
 void PerformancePage::OnLiveTravelSwitch(bool on)
