@@ -123,7 +123,8 @@ const std::vector<FeatureEntry>& FeatureList()
         {nullptr, page_item::kSettings, SettingsPageOver},
         // Light modes, per-key colours and their schemes, with the live colour mirror.
         {nullptr, page_item::kLighting, LightingPageOver},
-        // Macros: the table on the keyboard (sending the macro table, task 8, and applying a profile), the macro page.
+        // Macros: the macro table on the keyboard (sent on its own and when a profile is applied), the
+        // macro page.
         {nullptr, page_item::kMacros, MacroPageOver},
         // Music lighting: the capture and the Visualizer, streaming key colours while the mode
         // is on; its controls sit on the lighting page.
