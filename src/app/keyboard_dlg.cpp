@@ -116,10 +116,6 @@ void KeyboardDlg::InitUI()
     CreateFrameControls();
     CreatePages();
     ApplyTexts();
-    // Draw every page once now, while only the home view shows, so the first switch to the
-    // pages when a keyboard arrives does not pay for styling and glyph caches in one frame.
-    for (MTabLayout* page : findChildren<MTabLayout*>())
-        page->grab();
 }
 
 void KeyboardDlg::CreateFrameControls()
@@ -202,25 +198,55 @@ void KeyboardDlg::SetPageFactory(int itemId, PageFactory factory)
 
 void KeyboardDlg::CreatePages()
 {
+    // Only the tabs and the pages' layouts now: a page's controls are built when it is first
+    // shown, so the pages never visited cost nothing.
     MTabCtrl* tabs = Tabs();
     m_pages.clear();
     for (const PageSpec& entry : m_pageTable) {
         auto* layout =
             dynamic_cast<MTabLayout*>(CreateControl(QStringLiteral("MTabLayout"), entry.layoutId, QRect()));
         tabs->InsertItem(entry.itemId, GetText(entry.titleTextId), QString::fromLatin1(entry.icon), layout);
-        m_pages.push_back(entry.create(*this));
+        m_pages.push_back(nullptr);
     }
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
-        m_pages[i]->InitUI(*GetControlAs<MTabLayout>(m_pageTable[i].layoutId));
-    for (const auto& page : m_pages)
-        page->OnAllPagesCreated();
-    // Every page with profiles has made its row: the shared bar takes the boxes over.
+}
+
+ShellPage* KeyboardDlg::BuildPageAt(std::size_t index)
+{
+    if (index >= m_pages.size())
+        return nullptr;
+    if (m_pages[index] != nullptr)
+        return m_pages[index].get();
+    auto* layout = GetControlAs<MTabLayout>(m_pageTable[index].layoutId);
+    if (layout == nullptr)
+        return nullptr;
+    m_pages[index] = m_pageTable[index].create(*this);
+    ShellPage* page = m_pages[index].get();
+    page->InitUI(*layout);
+    page->ApplyTexts();
+    for (const auto& built : m_pages) {
+        if (built != nullptr)
+            built->OnPagesBuilt();
+    }
+    // The shared bar takes the new page's profile box over and fills it with what the others show.
     if (m_profileBar != nullptr) {
         for (const ProfileRowIds& row : AllProfileRows()) {
-            if (auto* box = GetControlAs<MComboBox>(row.box))
+            auto* box = GetControlAs<MComboBox>(row.box);
+            if (box != nullptr && !m_profileBar->Boxes().IsBox(row.box))
                 m_profileBar->Add(box, row.box, GetControl(row.moreButton));
         }
+        RelabelDefaultNames();
     }
+    Q_EMIT PageBuilt(m_pageTable[index].itemId);
+    return page;
+}
+
+ShellPage* KeyboardDlg::BuildPage(int itemId)
+{
+    for (std::size_t i = 0; i < m_pageTable.size(); ++i) {
+        if (m_pageTable[i].itemId == itemId)
+            return BuildPageAt(i);
+    }
+    return nullptr;
 }
 
 ShellPage* KeyboardDlg::PageOf(int itemId) const
@@ -367,8 +393,10 @@ void KeyboardDlg::ApplyTexts()
 {
     ApplyFrameTexts();
     SetStatusText(m_statusTextId != 0 ? m_statusTextId : text_id::kStatusNoKeyboard);
-    for (const auto& page : m_pages)
-        page->ApplyTexts();
+    for (const auto& page : m_pages) {
+        if (page != nullptr)
+            page->ApplyTexts();
+    }
     if (m_profileBar != nullptr)
         m_profileBar->ApplyTexts();
     RelabelDefaultNames();

@@ -109,9 +109,13 @@ public:
     // Replaces the factory of a page before the window is initialised (the wiring hands in the
     // pages that show feature logic).
     void SetPageFactory(int itemId, PageFactory factory);
-    // The page of a tab item; null before initialisation or for an unknown item.
+    // The page of a tab item; null until the page was first shown (pages are built then) or for
+    // an unknown item.
     ShellPage* PageOf(int itemId) const;
-    // The profile bar the pages share; it adopts every page's profile box once the pages exist
+    // The page of a tab item, built now if it was not yet; null for an unknown item or before the
+    // window is initialised.
+    ShellPage* BuildPage(int itemId);
+    // The profile bar the pages share; it adopts each page's profile box as the page is built
     // and hears their notifications. Not owned; null: the boxes stay empty.
     void SetProfileBar(ProfileBar* bar) { m_profileBar = bar; }
     // Profiles that follow the application in front (not owned; null: the window offers none).
@@ -154,6 +158,9 @@ public:
 Q_SIGNALS:
     // Every text was read again; additions to the window re-read theirs.
     void TextsApplied();
+    // A page was built (the first time it was shown or needed); what the wiring shows on it
+    // outside its own views (firmware version, update status) goes on it now.
+    void PageBuilt(int itemId);
 
 protected:
     bool OnInitDialog() override;
@@ -190,14 +197,17 @@ private:
     void ShowTrayMenu();
     void OnCloseButton();
     void StopWorker();
-    ShellPage* PageOwning(int id) const;
+    // The page whose ids hold the control id, built if it was not yet (the bottom bar's option
+    // boxes belong to a page but exist without it); null when no page owns the id.
+    ShellPage* PageOwning(int id);
+    ShellPage* BuildPageAt(std::size_t index);
     const PageSpec* SpecOf(int itemId) const;
 
     NullTaskSink m_noTasks;
     ShellServices m_services;
     std::unique_ptr<TrayIcon> m_tray;
     std::vector<PageSpec> m_pageTable;
-    // Parallel to m_pageTable once the window is initialised.
+    // Parallel to m_pageTable once the window is initialised; a page is null until it is built.
     std::vector<std::unique_ptr<ShellPage>> m_pages;
     ProfileBar* m_profileBar = nullptr;
     AppFollowing* m_following = nullptr;

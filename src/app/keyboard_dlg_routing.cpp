@@ -97,11 +97,11 @@ void KeyboardDlg::OnMessage(int id, int code, int value, const QString& text)
     }
 }
 
-ShellPage* KeyboardDlg::PageOwning(int id) const
+ShellPage* KeyboardDlg::PageOwning(int id)
 {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         if (m_pageTable[i].Owns(id))
-            return m_pages[i].get();
+            return BuildPageAt(i);
     }
     return nullptr;
 }
@@ -158,7 +158,7 @@ void KeyboardDlg::ChangePage(int tabIndex)
         m_rememberedTab = tabIndex;
     }
     m_currentItem = newItem;
-    if (ShellPage* entering = PageOf(newItem))
+    if (ShellPage* entering = BuildPage(newItem))
         entering->OnEnter();
     PublishViewState();
 }
@@ -378,8 +378,10 @@ void KeyboardDlg::CloseToolWindows()
         }
     }
     CloseProgressDlg();
-    for (const auto& page : m_pages)
-        page->CloseTools();
+    for (const auto& page : m_pages) {
+        if (page != nullptr)
+            page->CloseTools();
+    }
 }
 
 // ---- Progress and wait windows ----

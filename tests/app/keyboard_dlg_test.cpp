@@ -209,13 +209,36 @@ TEST_F(ShellTest, AdvancedKeyPageAsksForLiveReportsOnlyWhileShown)
 {
     KeyboardDlg& window = Open();
     window.ShowPages(page_item::kCustomKeys);
-    auto* advanced = dynamic_cast<AdvancedKeyPage*>(window.PageOf(page_item::kAdvancedKeys));
+    auto* advanced = dynamic_cast<AdvancedKeyPage*>(window.BuildPage(page_item::kAdvancedKeys));
     ASSERT_NE(advanced, nullptr);
     Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kAdvancedKeys));
     EXPECT_EQ(window.RememberedTab(), window.Tabs()->FindItem(page_item::kAdvancedKeys));
     EXPECT_EQ(m_viewState.pageIdleWork, PageIdleWork::LiveReports);
     Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kLighting));
     EXPECT_EQ(m_viewState.pageIdleWork, PageIdleWork::LiveColours) << "the lighting page mirrors the colours";
+}
+
+TEST_F(ShellTest, APageIsBuiltWhenFirstShownOrWhenItsFrameControlSpeaks)
+{
+    KeyboardDlg& window = Open();
+    for (const int item : {page_item::kCustomKeys, page_item::kPerformance, page_item::kAdvancedKeys,
+                           page_item::kMacros, page_item::kLighting, page_item::kSettings})
+        EXPECT_EQ(window.PageOf(item), nullptr) << "page " << item << " built before it was shown";
+    std::vector<int> built;
+    QObject::connect(&window, &KeyboardDlg::PageBuilt, &window, [&built](int item) { built.push_back(item); });
+
+    window.ShowPages(page_item::kMacros);
+    ASSERT_NE(window.PageOf(page_item::kMacros), nullptr);
+    EXPECT_EQ(window.PageOf(page_item::kLighting), nullptr);
+    Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kLighting));
+    Activate(control_id::kPageTabs, window.Tabs()->FindItem(page_item::kMacros));
+    EXPECT_EQ(built, (std::vector<int>{page_item::kMacros, page_item::kLighting})) << "each page is built once";
+
+    // The bottom bar's option boxes show without the performance page; choosing one builds the
+    // page that handles them.
+    EXPECT_EQ(window.PageOf(page_item::kPerformance), nullptr);
+    Activate(control_id::kTickRate, 1);
+    EXPECT_NE(window.PageOf(page_item::kPerformance), nullptr);
 }
 
 TEST_F(ShellTest, PagesViewAndHomeViewSwapTheirElements)
@@ -273,7 +296,7 @@ TEST_F(ShellTest, ClosingToolWindowsClosesOrHidesThemByTitle)
     QWidget unrelated;
     unrelated.setWindowTitle(QStringLiteral("Something else"));
     unrelated.show();
-    auto* performance = dynamic_cast<PerformancePage*>(window.PageOf(page_item::kPerformance));
+    auto* performance = dynamic_cast<PerformancePage*>(window.BuildPage(page_item::kPerformance));
     ASSERT_NE(performance, nullptr);
     performance->SetCalibrating(true);
     m_tasks.codes.clear();
@@ -307,9 +330,9 @@ TEST_F(ShellTest, ProgressTimerFollowsTheReportedValueOneStepPerTick)
 TEST_F(ShellTest, UpdateCheckButtonQueuesItsTaskAndComesBackAfterAPause)
 {
     KeyboardDlg& window = Open();
-    auto* button =
-        dynamic_cast<MButton*>(window.CreateControl(QStringLiteral("MButton"), control_id::kSoftwareCheck,
-                                                    QRect(), window.GetControl(control_id::kSettingsLayout)));
+    window.ShowPages(page_item::kSettings);
+    auto* button = window.GetControlAs<MButton>(control_id::kSoftwareCheck);
+    ASSERT_NE(button, nullptr);
     Activate(control_id::kSoftwareCheck);
     EXPECT_EQ(m_tasks.codes, std::vector<int>{TaskCode(UpdateTask::CheckSoftwareVersion)});
     EXPECT_FALSE(button->IsEnabled());

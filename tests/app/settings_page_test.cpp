@@ -35,6 +35,7 @@ TEST_F(SettingsTest, InitialStateFollowsTheEntryAndTheStoredValues)
         SetSetting(setting_name::kAutorunMinimize, c.minimise);
         SetSetting(setting_name::kExitMode, c.exitMode);
         KeyboardDlg& window = Open();
+        window.ShowPages(page_item::kSettings);
         EXPECT_EQ(Check(window, control_id::kAutorun)->GetCheck(), c.entry);
         EXPECT_EQ(Check(window, control_id::kStartMinimised)->IsEnabled(), c.entry);
         EXPECT_EQ(Check(window, control_id::kStartMinimised)->GetCheck(), QByteArray(c.minimise) == "1");
@@ -47,6 +48,7 @@ TEST_F(SettingsTest, InitialStateFollowsTheEntryAndTheStoredValues)
 TEST_F(SettingsTest, AutorunWritesTheEntryAndClearingItAlsoClearsStartMinimised)
 {
     KeyboardDlg& window = Open();
+    window.ShowPages(page_item::kSettings);
     Check(window, control_id::kAutorun)->click();
     EXPECT_TRUE(m_autostart->Exists());
     EXPECT_TRUE(m_autostart->Command().contains(QStringLiteral("-autorun")));
@@ -69,6 +71,7 @@ TEST_F(SettingsTest, AutorunThatCannotBeWrittenDoesNotStayTicked)
     m_autostart = std::make_unique<AutostartEntry>(QStringLiteral("KxShellTest"),
                                                    m_folder.FilePath(QStringLiteral("blocked/autostart")));
     KeyboardDlg& window = Open();
+    window.ShowPages(page_item::kSettings);
     Check(window, control_id::kAutorun)->click();
     EXPECT_FALSE(m_autostart->Exists());
     EXPECT_FALSE(Check(window, control_id::kAutorun)->GetCheck());
@@ -78,6 +81,7 @@ TEST_F(SettingsTest, AutorunThatCannotBeWrittenDoesNotStayTicked)
 TEST_F(SettingsTest, CloseBehaviourOptionsStoreTheExitMode)
 {
     KeyboardDlg& window = Open();
+    window.ShowPages(page_item::kSettings);
     Check(window, control_id::kCloseHidesToTray)->click();
     EXPECT_EQ(m_settings->ReadSetting(QString::fromLatin1(setting_name::kExitMode)), 1);
     Check(window, control_id::kCloseExits)->click();

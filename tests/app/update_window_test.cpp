@@ -13,6 +13,7 @@
 #include "sim/sim_transport.h"
 #include "texts/text_ids.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace kx {
@@ -145,6 +146,10 @@ TEST_F(UpdateWindowTest, TheSettingsPageShowsTheVersionsAndKeepsTheFirmwareOneAc
 {
     m_updateWindow->SetFirmwareVersion(QStringLiteral("V1.06(2024-12-28)"));
     m_updateWindow->SetFirmwareStatus(QStringLiteral("Latest"));
+    // Told before the settings page was ever shown: the page built later shows it.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_window->PageOf(page_item::kSettings), nullptr);
+    m_window->ShowPages(page_item::kSettings);
     auto* firmware = m_window->GetControlAs<MButton>(control_id::kFirmwareCheck);
     auto* status = m_window->GetControlAs<MText>(control_id::kFirmwareStatus);
     ASSERT_NE(firmware, nullptr);

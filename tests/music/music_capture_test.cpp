@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -133,7 +134,8 @@ TEST_F(MusicCaptureTest, ATonePlayedOnThePcLightsTheSimulatedKeyboard)
     if (!server.Start())
         GTEST_SKIP() << "no PulseAudio server could be started here";
 
-    PulseCapture* capture = nullptr;
+    // Made by the music thread when the mode is first chosen.
+    std::atomic<PulseCapture*> capture{nullptr};
     const std::string address = server.Address().toStdString();
     MusicLayout layout;
     layout.rows = 6;
@@ -150,10 +152,13 @@ TEST_F(MusicCaptureTest, ATonePlayedOnThePcLightsTheSimulatedKeyboard)
     music.visualizer.SetForegroundType(music::effect::kWhite);
     music.visualizer.SetBackgroundType(music::effect::kBlack);
     music.PrepareCapture();
+    // No connection to the sound server until music lighting is chosen.
+    EXPECT_EQ(music.Status(), CaptureStatus::Starting);
+    EXPECT_EQ(capture.load(), nullptr);
     music.SetMusicMode(true);
-    ASSERT_NE(capture, nullptr);
-    ASSERT_TRUE(Eventually([&] { return capture->Status() == CaptureStatus::Capturing; }));
-    EXPECT_EQ(capture->MonitorName(), "ci_sink.monitor");
+    ASSERT_TRUE(Eventually([&] { return capture.load() != nullptr; }));
+    ASSERT_TRUE(Eventually([&] { return capture.load()->Status() == CaptureStatus::Capturing; }));
+    EXPECT_EQ(capture.load()->MonitorName(), "ci_sink.monitor");
 
     auto keyLit = [&] {
         music.PaintMusicKeys();
@@ -171,14 +176,14 @@ TEST_F(MusicCaptureTest, ATonePlayedOnThePcLightsTheSimulatedKeyboard)
     ASSERT_TRUE(server.Pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                               QStringLiteral("sink_name=ci_other")}));
     ASSERT_TRUE(server.Pactl({QStringLiteral("set-default-sink"), QStringLiteral("ci_other")}));
-    EXPECT_TRUE(Eventually([&] { return capture->MonitorName() == "ci_other.monitor"; }));
+    EXPECT_TRUE(Eventually([&] { return capture.load()->MonitorName() == "ci_other.monitor"; }));
 
     // The server goes away and comes back: the capture says so, then listens again.
     server.Stop();
-    EXPECT_TRUE(Eventually([&] { return capture->Status() == CaptureStatus::NoSoundServer; }));
+    EXPECT_TRUE(Eventually([&] { return capture.load()->Status() == CaptureStatus::NoSoundServer; }));
     ASSERT_TRUE(server.Start());
     EXPECT_TRUE(Eventually([&] {
-        return capture->Status() == CaptureStatus::Capturing && capture->MonitorName() == "ci_sink.monitor";
+        return capture.load()->Status() == CaptureStatus::Capturing && capture.load()->MonitorName() == "ci_sink.monitor";
     }));
     music.Stop();
 }

@@ -291,7 +291,7 @@ TEST_F(LightingSdkTest, TheSwitchOnTheSettingsPageAndTheToolsSettingTakeEffectAt
 {
     OpenWindow(false);
     EXPECT_FALSE(Listening(m_port)) << "off unless the user turns it on";
-    ShellPage* page = m_window->PageOf(page_item::kSettings);
+    ShellPage* page = m_window->BuildPage(page_item::kSettings);
     ASSERT_NE(page, nullptr);
 
     page->OnMessage(control_id::kLightingSdkSwitch, kNotifyActivated, 1, {});

@@ -226,7 +226,10 @@ TEST_F(ProgramWiringTest, PlugShowsThePagesAndUnplugTheHomeView)
     EXPECT_GT(m_wiring.Store().ListKeyAssignments(profiles.front().profile, 0, rows), 60)
         << "the standard layer of the keyboard was read";
 
-    // The profile boxes of all five pages show the same profiles and the same choice.
+    // The profile boxes of all five pages show the same profiles and the same choice, each page
+    // built when it is first shown, after the keyboard was read.
+    for (int tab = 0; tab < m_window->Tabs()->GetItemCount(); ++tab)
+        m_window->ChangePage(tab);
     for (const int boxId : {85, 105, 139, 218, 275}) {
         auto* box = m_window->GetControlAs<MComboBox>(boxId);
         ASSERT_NE(box, nullptr) << boxId;

@@ -21,8 +21,9 @@ public:
 
     // Creates the page's controls inside its layout.
     virtual void InitUI(MTabLayout& layout) = 0;
-    // Every page has created its controls.
-    virtual void OnAllPagesCreated() {}
+    // A page was built (this one or another; pages are built when first shown): join the other
+    // pages that exist now. Called again with each page built, so it must be safe to repeat.
+    virtual void OnPagesBuilt() {}
     // A notification of one of the page's controls.
     virtual void OnMessage(int id, int code, int value, const QString& text) = 0;
     // Reads every text of the page again (after a language change).

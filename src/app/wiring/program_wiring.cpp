@@ -6,8 +6,10 @@
 #include "app/pages/shell_page.h"
 #include "app/pages/updates/update_window.h"
 #include "app/pages/custom_key/deferred_page_views.h"
+#include "app/pages/lighting/lighting_page.h"
 #include "app/pages/lighting/lighting_page_views.h"
 #include "app/pages/macro/macro_page_views.h"
+#include "app/pages/performance/performance_page.h"
 #include "app/pages/performance/performance_page_views.h"
 #include "app/shell_device_views.h"
 #include "app/wiring/feature_list.h"
@@ -427,6 +429,12 @@ void ProgramWiring::AttachWindow(KeyboardDlg& window)
                            return true;
                        }};
     logic.music = &p.music;
+    // Pages are built when first shown. Until then a reload still does what shows or runs
+    // without the page: the window's device-option boxes, the worker's knowledge of the light
+    // mode and music lighting following a stored music mode.
+    p.performanceViews.SetReloadWithoutPage(
+        [&p] { SelectStoredDeviceOptions(p.window, p.bundle.performance.context.store.config); });
+    p.lightingViews.SetReloadWithoutPage([&p] { FollowStoredLightMode(p.bundle.lighting, &p.music); });
     logic.applyLightingSdk = [&p] { return ApplyLightingSdkSettings(p); };
     p.updater = std::make_unique<Updater>(UpdaterContext{
         UpdateSettingsFor(window.Services().config, p.dataFolder, m_simulator != nullptr), p.runtime.Link(),

@@ -62,8 +62,8 @@ void MusicLogic::PrepareCapture()
     if (m_started)
         return;
     m_started = true;
-    if (context.openCapture)
-        m_source = context.openCapture();
+    // The capture is opened by the thread when the mode is first chosen: a session that never
+    // turns music lighting on never speaks to the sound server.
     m_running = true;
     m_thread = std::thread([this] { Loop(); });
 }
@@ -98,6 +98,14 @@ void MusicLogic::Loop()
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t taken = ::read(m_wakeFd, &count, sizeof count);
             lock.lock();
+            continue;
+        }
+        if (!m_sourceOpened) {
+            m_sourceOpened = true;
+            lock.unlock();
+            std::unique_ptr<SampleSource> source = context.openCapture ? context.openCapture() : nullptr;
+            lock.lock();
+            m_source = std::move(source);
             continue;
         }
         lock.unlock();
@@ -148,7 +156,7 @@ bool MusicLogic::ChangeSetting(int profile, MusicControl control, int value)
 
 CaptureStatus MusicLogic::Status() const
 {
-    // The capture is opened by the worker's first task; before that it is starting.
+    // The capture is opened when the mode is first chosen; before that it is starting.
     std::lock_guard<std::mutex> lock(m_threadMutex);
     return m_source ? m_source->Status()
                     : (context.openCapture ? CaptureStatus::Starting : CaptureStatus::NoSoundServer);

@@ -69,7 +69,8 @@ public:
 
     std::unique_ptr<Feature> MakeFeature();
 
-    // The worker's start-up: opens the capture and starts the Visualizer's thread (once).
+    // The worker's start-up: starts the Visualizer's thread (once), which opens the capture when
+    // the mode is first chosen.
     void PrepareCapture();
     // Stops the thread and closes the capture (the wiring, before the program ends).
     void Stop();
@@ -124,6 +125,8 @@ private:
     int m_wakeFd = -1;
     bool m_running = false;
     bool m_started = false;
+    // The capture was opened (the mode was chosen once); it is kept until Stop.
+    bool m_sourceOpened = false;
     std::atomic<bool> m_active{false};
 };
 

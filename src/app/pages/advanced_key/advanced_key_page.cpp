@@ -47,11 +47,14 @@ void AdvancedKeyPage::InitUI(MTabLayout& layout)
         });
 }
 
-void AdvancedKeyPage::OnAllPagesCreated()
+void AdvancedKeyPage::OnPagesBuilt()
 {
-    // Both layer selectors show the current layer whichever page changed it.
-    if (m_panel != nullptr && m_keyViews != nullptr && m_keyViews->Panel() != nullptr)
-        m_keyViews->Panel()->AddLayerSelector(m_panel->LayerSelector());
+    // Both layer selectors show the current layer whichever page changed it, once the custom-key
+    // page is there too.
+    if (m_panel == nullptr || m_keyViews == nullptr || m_keyViews->Panel() == nullptr || m_joinedKeyPanel)
+        return;
+    m_keyViews->Panel()->AddLayerSelector(m_panel->LayerSelector());
+    m_joinedKeyPanel = true;
 }
 
 void AdvancedKeyPage::OnMessage(int id, int code, int value, const QString& text)

@@ -23,7 +23,7 @@ public:
     ~AdvancedKeyPage() override;
 
     void InitUI(MTabLayout& layout) override;
-    void OnAllPagesCreated() override;
+    void OnPagesBuilt() override;
     void OnMessage(int id, int code, int value, const QString& text) override;
     void ApplyTexts() override;
     // The key check runs while the page shows; the page is reset on the way in and out.
@@ -45,6 +45,8 @@ private:
     DeferredPageViews* m_keyViews = nullptr;
     std::unique_ptr<AdvancedKeyPanel> m_panel;
     std::unique_ptr<KeyCheckInput> m_keyCheck;
+    // The custom-key page's layer selector follows this page's too (once both are built).
+    bool m_joinedKeyPanel = false;
 };
 
 } // namespace kx

@@ -21,6 +21,7 @@
 #include "gui/widgets/tab_controls.h"
 #include "gui/widgets/text_controls.h"
 #include "features/lighting/lighting_stores.h"
+#include "features/music/music_logic.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 
@@ -297,6 +298,19 @@ void LightingPage::SelectModeInList(int mode)
             return;
         }
     }
+}
+
+void FollowStoredLightMode(LightingLogic& logic, MusicLogic* music)
+{
+    const int profile = logic.context.pageProfile ? logic.context.pageProfile() : 0;
+    if (profile > 0 && logic.context.store.lights.CountLights(profile) == 0)
+        logic.InsertDefaultRows(profile);
+    LightRecord row;
+    if (!logic.context.store.lights.GetLight(profile, CurrentLightMode(logic.context.store, profile), row))
+        return;
+    logic.state.configFunc = row.configFunc;
+    if (music != nullptr)
+        music->SetMusicMode((row.configFunc & light_func::kMusic) != 0);
 }
 
 void LightingPage::Reload()

@@ -34,6 +34,11 @@ class MusicLogic;
 class PaintStroke;
 struct LightRecord;
 
+// What the page's reload tells the rest of the program, for when the page is not built: the
+// worker learns the functions of the light mode in effect, and music lighting runs while that
+// mode follows the music.
+void FollowStoredLightMode(LightingLogic& logic, MusicLogic* music);
+
 class LightingPage : public ShellPage
 {
 public:

@@ -11,6 +11,8 @@ void LightingPageViews::ReloadPage()
     m_dispatcher.Post([this] {
         if (LightingPage* page = m_page.load())
             page->Reload();
+        else if (m_reloadWithoutPage)
+            m_reloadWithoutPage();
     });
 }
 

@@ -108,9 +108,14 @@ void PerformancePage::InitUI(MTabLayout& layout)
     CreateProfileRow(Host().Dialog(), layout, kOtherProfileRows[3]);
     CreateControls(layout);
     ApplyTexts();
+    // A page built after the keyboard was read shows the model and the stored values at once.
+    if (m_views != nullptr)
+        m_modelId = m_views->Model();
     SetModel(m_modelId);
     if (m_views != nullptr)
         m_views->Attach(this);
+    if (PageProfile() > 0)
+        Reload();
 }
 
 void PerformancePage::CreateControls(MTabLayout& layout)
@@ -302,18 +307,22 @@ void PerformancePage::Reload()
     SelectStoredOptions();
 }
 
-void PerformancePage::SelectStoredOptions()
+void SelectStoredDeviceOptions(MDialog& dialog, ConfigStore& config)
 {
-    if (m_logic == nullptr)
-        return;
     for (const OptionBox& option : kOptionBoxes) {
-        auto* box = Host().Dialog().GetControlAs<MComboBox>(option.id);
+        auto* box = dialog.GetControlAs<MComboBox>(option.id);
         if (box == nullptr)
             continue;
-        const int index = box->FindData(m_logic->context.store.config.GetConfigNumber(kGlobal, QString::fromLatin1(option.key)));
+        const int index = box->FindData(config.GetConfigNumber(kGlobal, QString::fromLatin1(option.key)));
         if (index >= 0)
             box->SetCurSel(index);
     }
+}
+
+void PerformancePage::SelectStoredOptions()
+{
+    if (m_logic != nullptr)
+        SelectStoredDeviceOptions(Host().Dialog(), m_logic->context.store.config);
 }
 
 void PerformancePage::ShowTravel(int, int travel)

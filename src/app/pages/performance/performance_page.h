@@ -27,6 +27,12 @@ class MText;
 class PerformanceLogic;
 class PerformancePageViews;
 
+class ConfigStore;
+class MDialog;
+
+// The window's four device-option boxes show the options stored for every profile.
+void SelectStoredDeviceOptions(MDialog& dialog, ConfigStore& config);
+
 class PerformancePage : public ShellPage
 {
 public:

@@ -9,6 +9,7 @@ namespace kx {
 
 void PerformancePageViews::SetModel(int modelId)
 {
+    m_modelId = modelId;
     m_dispatcher.Post([this, modelId] {
         if (PerformancePage* page = m_page.load())
             page->SetModel(modelId);
@@ -20,6 +21,8 @@ void PerformancePageViews::ReloadPage()
     m_dispatcher.Post([this] {
         if (PerformancePage* page = m_page.load())
             page->Reload();
+        else if (m_reloadWithoutPage)
+            m_reloadWithoutPage();
     });
 }
 

@@ -1,11 +1,13 @@
 // The views the performance logic reports to, built before the page exists: live travel goes
 // into the keyboard picture's model at once (it has its own lock); everything that touches a
-// widget is handed to the UI thread, and dropped while no page is attached.
+// widget is handed to the UI thread, and dropped while no page is attached (but for the window's
+// device-option boxes, which show without the page).
 #pragma once
 
 #include "features/performance/performance_views.h"
 
 #include <atomic>
+#include <functional>
 
 namespace kx {
 
@@ -25,6 +27,11 @@ public:
     void Attach(PerformancePage* page) { m_page = page; }
     // The connected model changed (any thread).
     void SetModel(int modelId);
+    // The model last set; a page built later starts with it.
+    int Model() const { return m_modelId.load(); }
+    // What a reload does while the page is not built (UI thread): the window's device-option
+    // boxes, which show without the page, still show the stored options.
+    void SetReloadWithoutPage(std::function<void()> reload) { m_reloadWithoutPage = std::move(reload); }
 
     void ReloadPage() override;
     void ShowTravel(int keyCode, int travel) override;
@@ -34,6 +41,8 @@ private:
     UiDispatcher& m_dispatcher;
     KeyboardModel& m_picture;
     std::atomic<PerformancePage*> m_page{nullptr};
+    std::atomic<int> m_modelId{0};
+    std::function<void()> m_reloadWithoutPage;
 };
 
 } // namespace kx

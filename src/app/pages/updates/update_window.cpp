@@ -33,6 +33,24 @@ bool IsFirmwarePackage(const QString& package)
 UpdateWindow::UpdateWindow(KeyboardDlg& window, TaskSink& tasks, MessageFn ask)
     : m_window(window), m_guard(&window), m_tasks(tasks), m_ask(std::move(ask))
 {
+    m_pageBuilt = QObject::connect(&window, &KeyboardDlg::PageBuilt, &window, [this](int itemId) { OnPageBuilt(itemId); });
+}
+
+UpdateWindow::~UpdateWindow()
+{
+    QObject::disconnect(m_pageBuilt);
+}
+
+void UpdateWindow::OnPageBuilt(int itemId)
+{
+    if (itemId != page_item::kSettings)
+        return;
+    if (auto* settings = dynamic_cast<SettingsPage*>(m_window.PageOf(page_item::kSettings)); settings && m_firmwareVersion)
+        settings->SetFirmwareVersion(*m_firmwareVersion);
+    for (const auto& [id, text] : m_statusTitles) {
+        if (auto* control = dynamic_cast<MControlFont*>(m_window.GetControl(id)))
+            control->SetTitle(text);
+    }
 }
 
 template <typename Call> void UpdateWindow::Post(Call call)
@@ -52,6 +70,7 @@ int UpdateWindow::Ask(const QString& text, int titleId, int style)
 
 void UpdateWindow::SetControlTitle(int id, const QString& text)
 {
+    m_statusTitles[id] = text;
     if (auto* control = dynamic_cast<MControlFont*>(m_window.GetControl(id)))
         control->SetTitle(text);
 }
@@ -124,6 +143,7 @@ void UpdateWindow::SetFirmwareStatus(const QString& text)
 void UpdateWindow::SetFirmwareVersion(const QString& version)
 {
     Post([this, version] {
+        m_firmwareVersion = version;
         if (auto* settings = dynamic_cast<SettingsPage*>(m_window.PageOf(page_item::kSettings)))
             settings->SetFirmwareVersion(version);
         if (m_firmwareListener)

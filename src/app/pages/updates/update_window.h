@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace kx {
 
@@ -23,6 +25,9 @@ public:
 
     // Without ask the program's message box over the window is used.
     UpdateWindow(KeyboardDlg& window, TaskSink& tasks, MessageFn ask = {});
+    ~UpdateWindow() override;
+    UpdateWindow(const UpdateWindow&) = delete;
+    UpdateWindow& operator=(const UpdateWindow&) = delete;
     void SetUpdater(Updater* updater) { m_updater = updater; }
 
     // The update-prompt message (1692) on the UI thread: the check results and the bootloader
@@ -52,7 +57,10 @@ public:
 
 private:
     template <typename Call> void Post(Call call);
+    // Sets a status label and remembers it for a settings page built later.
     void SetControlTitle(int id, const QString& text);
+    // The settings page was built: it shows the version and statuses told before it existed.
+    void OnPageBuilt(int itemId);
     // The progress display starts from nothing and a fresh dialog opens.
     void OpenFreshProgress();
     int Ask(const QString& text, int titleId, int style);
@@ -65,6 +73,10 @@ private:
     // The keyboard's firmware version last shown (UI thread): a check's result describes it.
     QString m_shownFirmwareVersion;
     std::function<void(const QString&)> m_firmwareListener;
+    // What the settings page shows, kept for when it is built after being told (UI thread).
+    std::optional<QString> m_firmwareVersion;
+    std::map<int, QString> m_statusTitles;
+    QMetaObject::Connection m_pageBuilt;
 };
 
 } // namespace kx
