@@ -55,6 +55,12 @@ KeyboardDB::~KeyboardDB()
         m_db.Close();
 }
 
+KeyboardDB& KeyboardDB::Instance()
+{
+    static KeyboardDB instance;
+    return instance;
+}
+
 QString KeyboardDB::ModelDatabasePath(const QString& dataFolder, const QString& displayName)
 {
     return QDir(dataFolder).filePath(QStringLiteral("db/%1_datav4.db").arg(displayName));

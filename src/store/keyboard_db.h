@@ -49,6 +49,10 @@ public:
     KeyboardDB(const KeyboardDB&) = delete;
     KeyboardDB& operator=(const KeyboardDB&) = delete;
 
+    // The window program's one object; only its start-up (the wiring) uses this, everyone else
+    // receives the table stores they use.
+    static KeyboardDB& Instance();
+
     // --- The file -----------------------------------------------------------------------
     // "<data folder>/db/<display name>_datav4.db"
     static QString ModelDatabasePath(const QString& dataFolder, const QString& displayName);

@@ -164,7 +164,7 @@ struct ProgramWiring::Parts
     KeyboardDlg& window;
     QString dataFolder;
     // The settings database of the model in use; everything below uses it.
-    KeyboardDB db;
+    KeyboardDB& db = KeyboardDB::Instance();
     std::unique_ptr<HidapiTransport> hidapiTransport;
     std::unique_ptr<TracingTransport> tracingTransport;
     SettingsDeviceTypeStore<UserSettings> deviceType;
@@ -289,9 +289,12 @@ ProgramWiring::ProgramWiring(std::optional<std::vector<int>> simulatedModels)
 
 ProgramWiring::~ProgramWiring()
 {
-    // The worker stops (and joins) before the key logic and the views it calls go away.
-    if (m_parts)
+    // The worker stops (and joins) before the key logic and the views it calls go away, and
+    // the process-wide database forgets the handler that points into them.
+    if (m_parts) {
         m_parts->StopAndJoin();
+        m_parts->db.SetFailureHandler(nullptr);
+    }
 }
 
 Simulator* ProgramWiring::Simulation()
