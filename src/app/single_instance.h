@@ -1,14 +1,16 @@
 // One running program per product name: the first start holds a lock and listens on a local
-// socket; a later start asks it to come forward and then ends.
+// socket (a Unix stream socket in the temporary folder, named by ChannelName); a later start asks
+// it to come forward and then ends. A request is one line: "raise" or "exit <key>".
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace kx {
 
@@ -43,15 +45,29 @@ Q_SIGNALS:
     void ExitRequested(long long key);
 
 private:
+    // A caller whose line has not ended yet.
+    struct Caller
+    {
+        int fd = -1;
+        QSocketNotifier* readable = nullptr;
+        QByteArray line;
+    };
+
     bool Send(const QByteArray& message, int timeoutMs) const;
     void Listen();
-    void ReadRequest(QLocalSocket* socket);
+    void AcceptCallers();
+    void ReadFrom(Caller* caller);
+    void HangUp(Caller* caller);
+    void Handle(const QByteArray& line);
 
     QString m_productName;
     QString m_name;
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    QByteArray m_socketPath;
+    QSocketNotifier* m_listening = nullptr;
+    std::vector<std::unique_ptr<Caller>> m_callers;
 };
 
 } // namespace kx

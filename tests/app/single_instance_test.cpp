@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTimer>
@@ -81,6 +82,27 @@ TEST(SingleInstance, ExitRequestCarriesItsKeyAndGarbageIsIgnored)
     ASSERT_TRUE(exits.wait(2000));
     EXPECT_EQ(exits.takeFirst().at(0).toLongLong(), 610);
     EXPECT_EQ(raised.count(), 0);
+}
+
+TEST(SingleInstance, AQtLocalSocketIsHeardAndOnlyTheUserMayOpenTheChannel)
+{
+    // A program of an older version asks through a Qt local socket of the same name.
+    test::TempFolder folder;
+    const QString product = UniqueProduct();
+    SingleInstance first(product, folder.Path());
+    ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
+    QSignalSpy raised(&first, &SingleInstance::RaiseRequested);
+    QLocalSocket older;
+    older.connectToServer(SingleInstance::ChannelName(product));
+    ASSERT_TRUE(older.waitForConnected(1000));
+    older.write("raise\n");
+    older.waitForBytesWritten(1000);
+    EXPECT_TRUE(raised.wait(2000));
+
+    const QFileInfo channel(QDir::tempPath() + u'/' + SingleInstance::ChannelName(product));
+    ASSERT_TRUE(channel.exists());
+    EXPECT_EQ(channel.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 TEST(SingleInstance, ChannelNameKeepsOnlySafeCharactersOfTheProductName)
