@@ -88,13 +88,13 @@ bool FeatureBundle::ResetStore()
 
 void FeatureBundle::SetPairKeyPerformance(const PairKeyPerformance& values)
 {
-    ChangeKeyPerf(context.db, values.profile, std::vector<int>{values.keyCode},
+    ChangeKeyPerf(performance.context.store.keyPerf, values.profile, std::vector<int>{values.keyCode},
                   perf_change::PairKey(values.mode, values.actuation, values.press, values.release));
 }
 
 void FeatureBundle::SyncPairKeyPerformance(int profile)
 {
-    if (profile <= 0 || context.db.CountKeyPerf(profile) <= 0)
+    if (profile <= 0 || performance.context.store.keyPerf.CountKeyPerf(profile) <= 0)
         return;
     // The performance page shows the pair keys' new values.
     performance.context.views.ReloadPage();
